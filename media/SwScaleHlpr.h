@@ -1,0 +1,17 @@
+#pragma once
+// libswscale: pixel format conversion and scaling.
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include "LibraryModule.h"
+
+#define FLAROVEX_SWSCALE_ENTRIES(X) \
+  X(swscale_version) X(sws_get_class) X(sws_getContext) X(sws_getCachedContext) X(sws_scale) \
+  X(sws_freeContext)
+
+FLAROVEX_FUNCTION_TABLE(SwScaleFunctions, FLAROVEX_SWSCALE_ENTRIES);
+
+extern const SwScaleFunctions& lsws;
+LibraryModule& SwScaleHlpr();

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs the whole test suite twice:
+# a normal build and an AddressSanitizer + UndefinedBehaviorSanitizer build.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh"
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
+
+jobs=$(nproc)
+status=0
+for variant in release asan; do
+  dir="$root/build/$variant"
+  opts=()
+  [ "$variant" = asan ] && opts=(-DCMAKE_BUILD_TYPE=Debug -DFLAROVEX_SANITIZE=ON)
+  echo "== $variant build"
+  "$root/scripts/build.sh" "$dir" "${opts[@]}"
+  (cd "$dir" && ctest --output-on-failure -j "$jobs") || status=1
+done
+exit $status
