@@ -22,23 +22,26 @@ struct MediaLibrary {
   const char* name;
   unsigned (*version)();
   unsigned expectedMajor;
+  bool fromFolder;  // false: the C runtime, which only the system provides
 };
 
 const MediaLibrary kLibraries[] = {
-    {AVCodecHlpr, "libavcodec", [] { return lavc.avcodec_version(); }, LIBAVCODEC_VERSION_MAJOR},
+    {AVCodecHlpr, "libavcodec", [] { return lavc.avcodec_version(); }, LIBAVCODEC_VERSION_MAJOR, true},
     {AVFormatHlpr, "libavformat", [] { return lavf.avformat_version(); },
-     LIBAVFORMAT_VERSION_MAJOR},
-    {AVUtilHlpr, "libavutil", [] { return lavu.avutil_version(); }, LIBAVUTIL_VERSION_MAJOR},
-    {SwScaleHlpr, "libswscale", [] { return lsws.swscale_version(); }, LIBSWSCALE_VERSION_MAJOR},
+     LIBAVFORMAT_VERSION_MAJOR, true},
+    {AVUtilHlpr, "libavutil", [] { return lavu.avutil_version(); }, LIBAVUTIL_VERSION_MAJOR, true},
+    {SwScaleHlpr, "libswscale", [] { return lsws.swscale_version(); }, LIBSWSCALE_VERSION_MAJOR, true},
     {SwResampleHlpr, "libswresample", [] { return lswr.swresample_version(); },
-     LIBSWRESAMPLE_VERSION_MAJOR},
-    {MyUtilHlpr, nullptr, nullptr, 0},
+     LIBSWRESAMPLE_VERSION_MAJOR, true},
+    {MyUtilHlpr, nullptr, nullptr, 0, false},
 };
 
 bool LoadOne(const MediaLibrary& library, const std::string& folder, bool versioned,
              LibrarySearch search) {
   LibraryModule& module = library.module();
-  if (!module.Load(lastError, versioned, folder, search)) return false;
+  if (!module.Load(lastError, versioned, library.fromFolder ? folder : std::string(), search)) {
+    return false;
+  }
   if (library.version != nullptr && AV_VERSION_MAJOR(library.version()) != library.expectedMajor) {
     lastError = "Load libraray " + module.FileName() + " error: major version " +
                 std::to_string(AV_VERSION_MAJOR(library.version())) + " found, " +
