@@ -50,14 +50,16 @@ bool LibraryModule::Load(std::string& error, bool versioned, const std::string& 
   const std::string& name = FileName();
   if (handle_ == nullptr) {
     // The folder comes first so that libraries shipped with the program win over the
-    // system's; RTLD_LOCAL keeps their symbols out of the global namespace.
+    // system's; RTLD_LOCAL keeps their symbols out of the global namespace. The code stays
+    // mapped after Unload (RTLD_NODELETE): the libraries and their dependencies register
+    // exit handlers and thread-local destructors that must never outlive it.
     if (!folder.empty()) {
       std::string path = folder;
       if (path.back() != '/') path += '/';
-      handle_ = dlopen((path + name).c_str(), RTLD_NOW | RTLD_LOCAL);
+      handle_ = dlopen((path + name).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     }
     if (handle_ == nullptr && (folder.empty() || search == LibrarySearch::FolderThenSystem)) {
-      handle_ = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+      handle_ = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     }
     if (handle_ == nullptr) {
       return Fail(error, FormatError("Load libraray %s error: %s", name, LastDlError()));

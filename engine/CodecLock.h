@@ -1,0 +1,6 @@
+#pragma once
+
+#include <mutex>
+
+// Makes opening and closing codecs mutually exclusive across engine objects.
+std::mutex& CodecLock();

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// What the before-hook handler decides for one frame.
+enum THookAction { haContinue, haIgnore, haStop };
+
+// A 24-bit picture handed to the custom-hook handler: rows of blue, green, red bytes,
+// top row first.
+struct THookBitmap {
+  int width = 0;
+  int height = 0;
+  int strideBytes = 0;
+  std::vector<uint8_t> pixels;
+};
