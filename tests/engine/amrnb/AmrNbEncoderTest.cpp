@@ -147,6 +147,19 @@ TEST_F(AmrNbEncoderTest, RefusesEverythingBeforeOpen) {
   EXPECT_EQ(encoder.ReceivePacket(packet.get()), AVERROR(EINVAL));
 }
 
+// Open is where the engine first touches the encoder; without the tables it must
+// refuse rather than call through empty entries.
+TEST_F(AmrNbEncoderTest, OpenRefusesWhileTheMediaLibrariesAreNotLoaded) {
+  UnloadMediaLibraries();
+  {
+    AmrNbEncoder encoder;
+    EXPECT_EQ(encoder.Open(12200), AVERROR(EINVAL));
+    EXPECT_EQ(encoder.LastError(), "amrnb: the media libraries are not loaded");
+    EXPECT_FALSE(encoder.IsOpen());
+  }
+  ASSERT_TRUE(LoadMediaLibraries("", true)) << MediaLibrariesError();
+}
+
 // The send/receive contract of libavcodec, step by step.
 TEST_F(AmrNbEncoderTest, FollowsTheSendReceiveContractThroughDrain) {
   PacketPtr first = NewPacket();
