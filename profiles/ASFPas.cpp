@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr auto kVideoRates = MakeItems({"512 Kbps", "768 Kbps", "1200 Kbps", "1500 Kbps", "2000 Kbps",
-                                    "2500 Kbps", "3000 Kbps"});
+constexpr auto kVideoRates = MakeItems(
+    {"512 Kbps", "768 Kbps", "1200 Kbps", "1500 Kbps", "2000 Kbps", "2500 Kbps", "3000 Kbps"});
 // Row 8 of a seven-row list: the box ends with no rate, so the encoder's default applies.
 constexpr int kVideoRateRow = 8;
 

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr auto kVideoRates = MakeItems({"512 Kbps", "800 Kbps", "1200 Kbps", "1500 Kbps", "2000 Kbps",
-                                    "2500 Kbps", "4000 Kbps", "7000 Kbps"});
+constexpr auto kVideoRates = MakeItems({"512 Kbps", "800 Kbps", "1200 Kbps", "1500 Kbps",
+                                        "2000 Kbps", "2500 Kbps", "4000 Kbps", "7000 Kbps"});
 
 // The variant names the frame size.
 constexpr SettingRow AppleTvH264(std::string_view size, std::string_view videoRate,

@@ -15,7 +15,8 @@ constexpr auto kThreeGpVideoCodecs = MakeItems({"MPEG4", "H263"});
 constexpr auto kThreeGpAudioCodecs = MakeItems({"amr_nb", "mpeg4aac"});
 constexpr auto kThreeGpVideoRates =
     MakeItems({"40 Kbps", "80 Kbps", "120 Kbps", "128 Kbps", "256 Kbps", "512 Kbps"});
-constexpr auto kThreeGpFrameRates = MakeItems({"Auto", "11 fps", "15 fps", "20 fps", "24 fps", "25 fps"});
+constexpr auto kThreeGpFrameRates =
+    MakeItems({"Auto", "11 fps", "15 fps", "20 fps", "24 fps", "25 fps"});
 constexpr auto kAmrSampleRates = MakeItems({"8000  Hz", "16000 Hz"});
 constexpr auto kAmrAudioRates = MakeItems(
     {"5150 bps", "5900 bps", "6700 bps", "7400 bps", "7950 bps", "10200 bps", "12200 bps"});

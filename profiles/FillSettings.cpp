@@ -38,14 +38,12 @@ namespace {
 using FamilyRows = std::span<const SettingRow> (*)();
 
 constexpr FamilyRows kFamilies[] = {
-    ThreeGpSettings,   AviSettings,       Mp4Settings,        MovSettings,
-    MpegSettings,      RealMediaSettings, WmvSettings,        FlashSettings,
-    AsfSettings,       AacSettings,       AuSettings,         M4aSettings,
-    Mp3Mp2Settings,    OggSettings,       WavWmaSettings,     IPodSettings,
-    IPodTouchSettings, AppleTvSettings,   AppleTvH264Settings, IPhoneSettings,
-    ZuneSettings,      PspSettings,       Ps3Settings,        ArchosSettings,
-    ZenSettings,       IRiverSettings,    BlackBerrySettings, VideoCdSettings,
-    DvdSettings,
+    ThreeGpSettings,   AviSettings,        Mp4Settings,     MovSettings,         MpegSettings,
+    RealMediaSettings, WmvSettings,        FlashSettings,   AsfSettings,         AacSettings,
+    AuSettings,        M4aSettings,        Mp3Mp2Settings,  OggSettings,         WavWmaSettings,
+    IPodSettings,      IPodTouchSettings,  AppleTvSettings, AppleTvH264Settings, IPhoneSettings,
+    ZuneSettings,      PspSettings,        Ps3Settings,     ArchosSettings,      ZenSettings,
+    IRiverSettings,    BlackBerrySettings, VideoCdSettings, DvdSettings,
 };
 
 // The boxes in the order a row works on them.

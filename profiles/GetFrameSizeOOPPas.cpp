@@ -16,7 +16,8 @@ std::string FrameSizeText(std::string_view text) {
   const std::string_view size = text.substr(0, text.find('('));
   if (size == kOriginalSize) return "original";
   std::string result;
-  std::copy_if(size.begin(), size.end(), std::back_inserter(result), [](char c) { return c != ' '; });
+  std::copy_if(size.begin(), size.end(), std::back_inserter(result),
+               [](char c) { return c != ' '; });
   return result;
 }
 

@@ -6,7 +6,8 @@ namespace {
 
 constexpr auto kVideoCodecs = MakeItems({"MPEG4", "H264", "XVID"});
 constexpr auto kSizes = MakeItems({"160 x 112", "320 x 240", "368 x 208", "480 x 272"});
-constexpr auto kVideoRates = MakeItems({"128 Kbps", "216 Kbps", "384 Kbps", "512 Kbps", "768 Kbps"});
+constexpr auto kVideoRates =
+    MakeItems({"128 Kbps", "216 Kbps", "384 Kbps", "512 Kbps", "768 Kbps"});
 constexpr auto kFrameRates = MakeItems({"14.985 fps", "29.97 fps"});
 constexpr auto kAudioRates =
     MakeItems({"32 Kbps", "48 Kbps", "64 Kbps", "96 Kbps", "128 Kbps", "160 Kbps"});

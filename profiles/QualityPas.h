@@ -11,10 +11,10 @@ inline constexpr int kQualityLevels = 5;
 using QualityRates = std::array<std::string_view, kQualityLevels>;
 
 struct QualityPreset {
-  std::string_view caption;    // matched against ComboOutputFormat's text
+  std::string_view caption;  // matched against ComboOutputFormat's text
   std::string_view extension;
-  QualityRates videoKbps;      // "0" for audio formats: matches no item
-  QualityRates audio;          // Kbps, or bits per second for the AMR rows
+  QualityRates videoKbps;  // "0" for audio formats: matches no item
+  QualityRates audio;      // Kbps, or bits per second for the AMR rows
   int number;
 };
 

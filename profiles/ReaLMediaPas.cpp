@@ -6,8 +6,8 @@ namespace {
 
 constexpr auto kVideoCodecs = MakeItems({"RV10", "RV20"});
 // The low rates are written with two blanks; quality presets never match them.
-constexpr auto kVideoRates = MakeItems({"384  Kbps", "400  Kbps", "600  Kbps", "1200 Kbps", "1800 Kbps",
-                                    "2200 Kbps", "2600 Kbps", "3000 Kbps"});
+constexpr auto kVideoRates = MakeItems({"384  Kbps", "400  Kbps", "600  Kbps", "1200 Kbps",
+                                        "1800 Kbps", "2200 Kbps", "2600 Kbps", "3000 Kbps"});
 
 constexpr SettingRow kRows[] = {
     {.table = SettingTable::Rm,

@@ -4,7 +4,8 @@
 
 namespace {
 
-constexpr auto kSwfVideoRates = MakeItems({"800 Kbps", "400 Kbps", "200 Kbps", "128 Kbps", "100 Kbps"});
+constexpr auto kSwfVideoRates =
+    MakeItems({"800 Kbps", "400 Kbps", "200 Kbps", "128 Kbps", "100 Kbps"});
 constexpr auto kFlvVideoRates =
     MakeItems({"1200 Kbps", "512 Kbps", "368 Kbps", "200 Kbps", "120 Kbps"});
 constexpr auto kSampleRates = MakeItems({"11025 Hz", "22050 Hz", "44100 Hz"});

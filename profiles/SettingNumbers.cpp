@@ -5,9 +5,7 @@
 
 namespace {
 
-std::string_view BeforeFirstBlank(std::string_view text) {
-  return text.substr(0, text.find(' '));
-}
+std::string_view BeforeFirstBlank(std::string_view text) { return text.substr(0, text.find(' ')); }
 
 int ReadDecimal(std::string_view digits, std::string_view text) {
   int value = 0;

@@ -63,10 +63,10 @@ enum class BoxAction {
 
 struct BoxStep {
   BoxAction action = BoxAction::Keep;
-  ItemList items{};             // Fill: the new items, unless `single` is given
-  std::string_view single{};    // Fill: the one new item
-  std::string_view pick{};      // the row with this text ends selected ...
-  int pickRow = -1;             // ... or, when `pick` is empty, this row number
+  ItemList items{};           // Fill: the new items, unless `single` is given
+  std::string_view single{};  // Fill: the one new item
+  std::string_view pick{};    // the row with this text ends selected ...
+  int pickRow = -1;           // ... or, when `pick` is empty, this row number
 };
 
 // Replace the items and select the row reading `pick`.
@@ -74,7 +74,9 @@ constexpr BoxStep Fill(ItemList items, std::string_view pick) {
   return {BoxAction::Fill, items, {}, pick, -1};
 }
 // Replace the items and select a row number; a row the list lacks leaves no selection.
-constexpr BoxStep FillAtRow(ItemList items, int row) { return {BoxAction::Fill, items, {}, {}, row}; }
+constexpr BoxStep FillAtRow(ItemList items, int row) {
+  return {BoxAction::Fill, items, {}, {}, row};
+}
 // A single item, which is also the selected one.
 constexpr BoxStep Only(std::string_view item) { return {BoxAction::Fill, {}, item, item, -1}; }
 constexpr BoxStep OnlyAtRow(std::string_view item, int row) {

@@ -226,15 +226,15 @@ TEST(FormatList, CaptionMatchingNoEntryLeavesLabelAndSettingsAlone) {
 
 TEST(AudioOnly, NineCaptionsDisableTheThreeVideoBoxes) {
   const std::vector<std::string> audioOnly = {
-      "AU - SUN Audio (*.au)",          "M4A - Mpeg4 Audio File (*.m4a)",
-      "OGG - Ogg Vorbis Audio (*.ogg)", "RA - Real Audio (*.ra)",
-      "WAV - Waveform Audio (*.wav)",   "WMA - Windows Media Audio (*.wma)",
+      "AU - SUN Audio (*.au)",           "M4A - Mpeg4 Audio File (*.m4a)",
+      "OGG - Ogg Vorbis Audio (*.ogg)",  "RA - Real Audio (*.ra)",
+      "WAV - Waveform Audio (*.wav)",    "WMA - Windows Media Audio (*.wma)",
       "MP2 - Mpeg Layer2 Audio (*.mp2)", "AAC - Advance Audio Coding (*.aac)",
       "MP3 - Mpeg Layer3 Audio (*.mp3)"};
   for (const CatalogueEntry& entry : kCatalogue) {
     SCOPED_TRACE(std::string(entry.caption));
-    const bool expected = std::find(audioOnly.begin(), audioOnly.end(), entry.caption) !=
-                          audioOnly.end();
+    const bool expected =
+        std::find(audioOnly.begin(), audioOnly.end(), entry.caption) != audioOnly.end();
     EXPECT_EQ(IsAudioOnlyCaption(entry.caption), expected);
   }
 }
@@ -269,8 +269,8 @@ TEST(OutputFiller, EachEntryRunsItsKindOfFillerWithTheRow) {
     int entry;
     OutputFiller kind;
   } cases[] = {
-      {0, F::ThreeGP}, {1, F::ThreeGP}, {3, F::Apple},   {9, F::Apple},   {12, F::Apple},
-      {6, F::None},    {13, F::None},   {2, F::None},    {18, F::Generic}, {33, F::Generic},
+      {0, F::ThreeGP},  {1, F::ThreeGP},  {3, F::Apple},    {9, F::Apple},    {12, F::Apple},
+      {6, F::None},     {13, F::None},    {2, F::None},     {18, F::Generic}, {33, F::Generic},
       {41, F::Generic}, {70, F::Generic}, {74, F::Generic},
   };
   for (const auto& c : cases) {

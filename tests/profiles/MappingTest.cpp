@@ -16,17 +16,13 @@ TEST(SettingNumbers, ReadTheNumberBeforeTheFirstBlank) {
   const struct {
     const char* text;
     int number;
-    int bitRate;  // BitRateOfText
+    int bitRate;       // BitRateOfText
     int audioBitRate;  // AudioBitRateOfText
   } cases[] = {
-      {"512 Kbps", 512, 512000, 512000},
-      {"384  Kbps", 384, 384000, 384000},
-      {"12200 bps", 12200, 12200000, 12200},
-      {"4750 bps", 4750, 4750000, 4750},
-      {"44100 Hz", 44100, 44100000, 44100},
-      {"8000  Hz", 8000, 8000000, 8000},
-      {"8000  bps", 8000, 8000000, 8000},
-      {"512", 512, 512000, 512},  // no blank: the whole text
+      {"512 Kbps", 512, 512000, 512000},     {"384  Kbps", 384, 384000, 384000},
+      {"12200 bps", 12200, 12200000, 12200}, {"4750 bps", 4750, 4750000, 4750},
+      {"44100 Hz", 44100, 44100000, 44100},  {"8000  Hz", 8000, 8000000, 8000},
+      {"8000  bps", 8000, 8000000, 8000},    {"512", 512, 512000, 512},  // no blank: the whole text
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -57,14 +53,10 @@ TEST(FrameRate, AutoGives25AndOtherTextsEndAtTheFirstBlank) {
     const char* box;
     const char* rate;
   } cases[] = {
-      {" Auto", "25"},
-      {"Auto", "25"},
-      {" AUTO  ", "25"},
-      {"29.97 fps", "29.97"},
-      {"25 fps [PAL]", "25"},
-      {"23.976 fps [NTSC]", "23.976"},
-      {"15.0 fps", "15.0"},
-      {"", ""},  // emptied box: no rate is passed
+      {" Auto", "25"},        {"Auto", "25"},
+      {" AUTO  ", "25"},      {"29.97 fps", "29.97"},
+      {"25 fps [PAL]", "25"}, {"23.976 fps [NTSC]", "23.976"},
+      {"15.0 fps", "15.0"},   {"", ""},  // emptied box: no rate is passed
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.box);
@@ -102,15 +94,22 @@ TEST(CodecMapping, VideoNamesInAnyCase) {
     const char* full;
     const char* shortName;
   } cases[] = {
-      {"XVid", "libxvid", "libxvid"},     {"XVID", "libxvid", "libxvid"},
-      {"xvid", "libxvid", "libxvid"},     {"H264", "libx264", "libx264"},
-      {"MPEG4", "mpeg4", "mpeg4"},        {"WMV2", "wmv2", "wmv2"},
-      {"wmv2x", "wmv2", "wmv2x"},         {"MPEG4_QT", "mpeg4", "mpeg4_qt"},
-      {"H263", "h263", "h263"},           {"RV10", "rv10", "rv10"},
-      {"RV20", "rv20", "rv20"},           {"MSMPEG4", "msmpeg4", "msmpeg4"},
+      {"XVid", "libxvid", "libxvid"},
+      {"XVID", "libxvid", "libxvid"},
+      {"xvid", "libxvid", "libxvid"},
+      {"H264", "libx264", "libx264"},
+      {"MPEG4", "mpeg4", "mpeg4"},
+      {"WMV2", "wmv2", "wmv2"},
+      {"wmv2x", "wmv2", "wmv2x"},
+      {"MPEG4_QT", "mpeg4", "mpeg4_qt"},
+      {"H263", "h263", "h263"},
+      {"RV10", "rv10", "rv10"},
+      {"RV20", "rv20", "rv20"},
+      {"MSMPEG4", "msmpeg4", "msmpeg4"},
       {"MPEG1VIDEO", "mpeg1video", "mpeg1video"},
       {"MPEG2VIDEO", "mpeg2video", "mpeg2video"},
-      {"RAWVIDEO", "rawvideo", "rawvideo"}, {"FLV", "flv", "flv"},
+      {"RAWVIDEO", "rawvideo", "rawvideo"},
+      {"FLV", "flv", "flv"},
       {"", "", ""},
   };
   for (const auto& c : cases) {
@@ -125,12 +124,24 @@ TEST(CodecMapping, AudioNamesInAnyCase) {
     const char* box;
     const char* encoder;
   } cases[] = {
-      {"aac", "libfaac"},         {"AC3", "ac3"},           {"flac", "flac"},
-      {"asf", "mp3"},             {"MP3", "libmp3lame"},    {"m4a", "mpeg4aac"},
-      {"mpeg4aac", "libfaac"},    {"RA", "ac3"},            {"wma7x", "wmav2"},
-      {"wav", "pcm_s16le"},       {"mpeg4aac_qt", "libfaac"}, {"amr_nb", "libamr_nb"},
-      {"wmav2", "wmav2"},         {"vorbis", "vorbis"},     {"pcm_s16le", "pcm_s16le"},
-      {"pcm_s16be", "pcm_s16be"}, {"MP2", "mp2"},           {"", ""},
+      {"aac", "libfaac"},
+      {"AC3", "ac3"},
+      {"flac", "flac"},
+      {"asf", "mp3"},
+      {"MP3", "libmp3lame"},
+      {"m4a", "mpeg4aac"},
+      {"mpeg4aac", "libfaac"},
+      {"RA", "ac3"},
+      {"wma7x", "wmav2"},
+      {"wav", "pcm_s16le"},
+      {"mpeg4aac_qt", "libfaac"},
+      {"amr_nb", "libamr_nb"},
+      {"wmav2", "wmav2"},
+      {"vorbis", "vorbis"},
+      {"pcm_s16le", "pcm_s16le"},
+      {"pcm_s16be", "pcm_s16be"},
+      {"MP2", "mp2"},
+      {"", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.box);
@@ -139,7 +150,8 @@ TEST(CodecMapping, AudioNamesInAnyCase) {
 }
 
 TEST(CodecMapping, AudioOnlyExtensions) {
-  for (const char* ext : {"aac", "ac3", "au", "mp2", "MP3", "wav", "WMA", "ra", "m4a", "ASF", "amr"}) {
+  for (const char* ext :
+       {"aac", "ac3", "au", "mp2", "MP3", "wav", "WMA", "ra", "m4a", "ASF", "amr"}) {
     EXPECT_TRUE(IsAudioOnlyExtension(ext)) << ext;
   }
   for (const char* ext : {"ogg", "OGG", "flv", "mp4", "3gp", "mpg", "", "mp"}) {
