@@ -1,0 +1,22 @@
+#include "MOVPas.h"
+
+#include "OOPFillBitrateSizeFrameRatePas.h"
+
+namespace {
+
+constexpr SettingRow kRows[] = {
+    {.table = SettingTable::Mov,
+     .videoCodec = Only("MPEG4"),
+     .audioCodec = Only("mpeg4aac"),
+     .videoSize = Fill(kSizes23, "Original Video Size"),
+     .videoBitrate = Fill(kVideoRates13, "1200 Kbps"),
+     .frameRate = Fill(kFrameRates7, "Auto"),
+     .audioBitrate = Fill(kAudioRates13, "128 Kbps"),
+     .samplingRate = Fill(kSampleRates8, "44100 Hz"),
+     .audioChannels = Pick("Stereo"),
+     .aspectRatio = Pick("Original")},
+};
+
+}  // namespace
+
+std::span<const SettingRow> MovSettings() { return kRows; }
