@@ -9,7 +9,12 @@ namespace {
 
 constexpr char kLocalProtocols[] = "file";
 
+// Marks the contexts opened here. Demuxers that open nested inputs (playlists, concat
+// lists) give them contexts of their own, which never carry the mark.
+char openedHere;
+
 bool MayOpen(const AVFormatContext* context, const char* url) {
+  if (context->opaque != &openedHere) return false;
   if (context->url != nullptr && std::strcmp(url, context->url) == 0) return true;
   return context->iformat != nullptr && std::strcmp(context->iformat->name, "image2") == 0;
 }
@@ -31,6 +36,7 @@ int OpenLocalInput(AVFormatContext** context, const std::string& fileName,
                    const AVInputFormat* format, AVDictionary** options) {
   if (*context == nullptr) *context = lavf.avformat_alloc_context();
   if (*context == nullptr) return AVERROR(ENOMEM);
+  (*context)->opaque = &openedHere;
   (*context)->io_open = OpenNested;
   lavu.av_dict_set(options, "protocol_whitelist", kLocalProtocols, 0);
   return lavf.avformat_open_input(context, fileName.c_str(), format, options);
