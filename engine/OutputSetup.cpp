@@ -12,6 +12,17 @@ namespace {
 
 constexpr char kLocalProtocols[] = "file";
 
+// Audio muxers whose default video codec exists only for cover art: a converted
+// video must not become their picture.
+const char* const kCoverArtOnlyMuxers[] = {"mp3", "flac"};
+
+bool HasDefaultVideo(const AVOutputFormat* format) {
+  for (const char* name : kCoverArtOnlyMuxers) {
+    if (std::strcmp(format->name, name) == 0) return false;
+  }
+  return format->video_codec != AV_CODEC_ID_NONE;
+}
+
 void SetTag(AVDictionary** metadata, const char* key, const std::string& value) {
   if (!value.empty()) lavu.av_dict_set(metadata, key, value.c_str(), 0);
 }
@@ -107,7 +118,7 @@ bool TCustomFFmpeg::OpenOutputFile(const std::string& fileName, const AVOutputFo
   context->url = lavu.av_strdup(fileName.c_str());
 
   StreamKinds wanted;
-  wanted.video = format->video_codec != AV_CODEC_ID_NONE || options_.videoStreamCopy ||
+  wanted.video = HasDefaultVideo(format) || options_.videoStreamCopy ||
                  !options_.videoCodecName.empty();
   wanted.audio = format->audio_codec != AV_CODEC_ID_NONE || options_.audioStreamCopy ||
                  !options_.audioCodecName.empty();
@@ -138,6 +149,8 @@ bool TCustomFFmpeg::OpenOutputFile(const std::string& fileName, const AVOutputFo
       {wanted.audio, &TCustomFFmpeg::NewAudioStream, "new_audio_stream fail: %s"},
       {wanted.subtitle, &TCustomFFmpeg::NewSubtitleStream, "new_subtitle_stream fail: %s"},
   };
+  // The disable switches hold for this file only.
+  options_.videoDisable = options_.audioDisable = options_.subtitleDisable = false;
   for (const StreamStep& step : steps) {
     if (!step.wanted) continue;
     try {
