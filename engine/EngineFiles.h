@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "EngineLimits.h"
+#include "LocalInput.h"
 #include "MediaPtr.h"
 
 struct InputFile {
-  InputContextPtr context;
+  LocalInput source;
+  AVFormatContext* Context() const { return source.Context(); }
   int64_t tsOffsetUs = 0;
   std::array<double, MAX_STREAMS> tsScale{};  // per stream; 0 = no scaling asked
 };

@@ -8,7 +8,6 @@
 #include "CodecLock.h"
 #include "CodecLookup.h"
 #include "FFmpeg.h"
-#include "LocalInput.h"
 #include "OpenErrorText.h"
 #include "OptionParsing.h"
 
@@ -95,14 +94,15 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& fileName) {
   raw->audio_codec_id = audio.id;
   raw->subtitle_codec_id = subtitle.id;
 
+  InputFile input;
   AVDictionary* openOptions = parameters.release();
-  const int result = OpenLocalInput(&raw, fileName, options_.inputFormat, &openOptions);
+  const int result = input.source.Open(fileName, options_.inputFormat, raw, &openOptions);
   lavu.av_dict_free(&openOptions);
   if (result < 0) {
     SetLastError(OpenErrorText(fileName, result));
     return false;
   }
-  InputContextPtr context(raw);
+  AVFormatContext* context = input.Context();
 
   if (options_.programId != 0) {
     for (unsigned i = 0; i < context->nb_programs; ++i) {
@@ -113,7 +113,7 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& fileName) {
   int found;
   {
     std::lock_guard lock(CodecLock());
-    found = lavf.avformat_find_stream_info(context.get(), nullptr);
+    found = lavf.avformat_find_stream_info(context, nullptr);
   }
   if (found < 0 && options_.verbosity >= 0) {
     SetLastError(Format("%s: could not find codec parameters", fileName.c_str()));
@@ -123,7 +123,7 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& fileName) {
   int64_t seekUs = options_.startTimeUs;
   if (context->start_time != AV_NOPTS_VALUE) seekUs += context->start_time;
   if (options_.startTimeUs != 0) {
-    lavf.av_seek_frame(context.get(), -1, seekUs, AVSEEK_FLAG_BACKWARD);
+    lavf.av_seek_frame(context, -1, seekUs, AVSEEK_FLAG_BACKWARD);
     options_.startTimeUs = 0;
   }
 
@@ -178,14 +178,12 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& fileName) {
     }
   }
 
-  InputFile input;
   input.tsOffsetUs = options_.inputTsOffsetUs - (options_.copyTimestamps ? 0 : seekUs);
   input.tsScale = options_.inputStreamTimeScale;
   options_.inputStreamTimeScale = {};
   if (options_.verbosity >= 0) {
-    lavf.av_dump_format(context.get(), static_cast<int>(inputFiles_.size()), fileName.c_str(), 0);
+    lavf.av_dump_format(context, static_cast<int>(inputFiles_.size()), fileName.c_str(), 0);
   }
-  input.context = std::move(context);
   inputFiles_.push_back(std::move(input));
   ResetInputFileOptions();
   return true;

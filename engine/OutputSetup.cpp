@@ -75,8 +75,8 @@ void ApplyPrivateOptions(AVCodecContext* codec, const DictionaryPtr& options) {
 TCustomFFmpeg::StreamKinds TCustomFFmpeg::InputStreamKinds() const {
   StreamKinds kinds;
   for (const InputFile& input : inputFiles_) {
-    for (unsigned i = 0; i < input.context->nb_streams; ++i) {
-      switch (input.context->streams[i]->codecpar->codec_type) {
+    for (unsigned i = 0; i < input.Context()->nb_streams; ++i) {
+      switch (input.Context()->streams[i]->codecpar->codec_type) {
         case AVMEDIA_TYPE_VIDEO: kinds.video = true; break;
         case AVMEDIA_TYPE_AUDIO: kinds.audio = true; break;
         case AVMEDIA_TYPE_SUBTITLE: kinds.subtitle = true; break;

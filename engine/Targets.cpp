@@ -143,7 +143,7 @@ void TCustomFFmpeg::ApplyTarget(const std::string& name, const std::string& norm
     if (options_.frameRate.den == 0) throw FFMpegException("frame_rate is invalid.");
     norm = NormOfRate(RoundedMilli(options_.frameRate.num, options_.frameRate.den));
     for (size_t i = 0; norm < 0 && i < inputFiles_.size(); ++i) {
-      const AVFormatContext* input = inputFiles_[i].context.get();
+      const AVFormatContext* input = inputFiles_[i].Context();
       for (unsigned s = 0; norm < 0 && s < input->nb_streams; ++s) {
         const AVStream* stream = input->streams[s];
         if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) continue;

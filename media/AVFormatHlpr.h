@@ -14,8 +14,7 @@ extern "C" {
   X(av_guess_format) X(av_guess_codec) X(avformat_new_stream) X(avformat_write_header) \
   X(av_interleaved_write_frame) X(av_write_trailer) X(av_read_frame) X(av_seek_frame)  \
   X(avio_open2) X(avio_closep) X(avio_size) X(avio_seek) X(av_dump_format)            \
-  X(av_filename_number_test) X(av_codec_get_id) X(av_codec_get_tag)         \
-  X(av_demuxer_iterate)
+  X(av_filename_number_test) X(av_codec_get_id) X(av_codec_get_tag)
 
 FLAROVEX_FUNCTION_TABLE(AVFormatFunctions, FLAROVEX_AVFORMAT_ENTRIES);
 

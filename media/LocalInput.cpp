@@ -1,65 +1,85 @@
 #include "LocalInput.h"
 
-#include <cstring>
-
-#include "AVFormatHlpr.h"
-#include "AVUtilHlpr.h"
+#include <cerrno>
 
 namespace {
 
-constexpr char kLocalProtocols[] = "file";
+// The file itself is read through the file protocol only. A name is always a path: the
+// prefix keeps "http://..." or "concat:..." from choosing another protocol.
+constexpr char kFileProtocol[] = "file";
+constexpr char kFilePrefix[] = "file:";
+// The demuxer gets no protocol at all, so it cannot open what a file names
+// (playlist entries, concatenated files, references): nested readers inherit it.
+constexpr char kNoProtocols[] = "";
 
-// Marks the contexts opened here. Demuxers that open nested inputs (playlists, concat
-// lists) give them contexts of their own, which never carry the mark.
-char openedHere;
-
-bool MayOpen(const AVFormatContext* context, const char* url) {
-  if (context->opaque != &openedHere) return false;
-  if (context->url != nullptr && std::strcmp(url, context->url) == 0) return true;
-  return context->iformat != nullptr && std::strcmp(context->iformat->name, "image2") == 0;
+// Options holding only `key` = `value`; null when out of memory.
+DictionaryPtr OneOption(const char* key, const char* value) {
+  AVDictionary* options = nullptr;
+  if (lavu.av_dict_set(&options, key, value, 0) < 0) lavu.av_dict_free(&options);
+  return DictionaryPtr(options);
 }
 
-// Demuxers that open further files named inside their input (concat lists, playlists,
-// manifests) in contexts of their own. The format whitelist, which nested contexts
-// inherit, leaves them out.
-const char* const kReferencingDemuxers[] = {"concat", "hls", "dash", "imf"};
-
-const std::string& DemuxerWhitelist() {
-  static const std::string list = [] {
-    std::string names;
-    void* cursor = nullptr;
-    while (const AVInputFormat* format = lavf.av_demuxer_iterate(&cursor)) {
-      bool referencing = false;
-      for (const char* name : kReferencingDemuxers) referencing |= std::strcmp(format->name, name) == 0;
-      if (referencing) continue;
-      if (!names.empty()) names += ',';
-      names += format->name;
-    }
-    return names;
-  }();
-  return list;
-}
-
-int OpenNested(AVFormatContext* context, AVIOContext** pb, const char* url, int flags,
-               AVDictionary** options) {
-  if (!MayOpen(context, url) || (flags & AVIO_FLAG_WRITE)) return AVERROR(EPERM);
-  AVDictionary* limited = nullptr;
-  if (options != nullptr) lavu.av_dict_copy(&limited, *options, 0);
-  lavu.av_dict_set(&limited, "protocol_whitelist", kLocalProtocols, 0);
-  const int result = lavf.avio_open2(pb, url, flags, &context->interrupt_callback, &limited);
-  lavu.av_dict_free(&limited);
+// Calls `open` with the options' address, as the library may replace them.
+template <class Open>
+int WithOptions(DictionaryPtr& options, Open open) {
+  AVDictionary* raw = options.release();
+  int result = open(&raw);
+  options.reset(raw);
   return result;
 }
 
 }  // namespace
 
-int OpenLocalInput(AVFormatContext** context, const std::string& fileName,
-                   const AVInputFormat* format, AVDictionary** options) {
-  if (*context == nullptr) *context = lavf.avformat_alloc_context();
-  if (*context == nullptr) return AVERROR(ENOMEM);
-  (*context)->opaque = &openedHere;
-  (*context)->io_open = OpenNested;
-  lavu.av_dict_set(options, "protocol_whitelist", kLocalProtocols, 0);
-  lavu.av_dict_set(options, "format_whitelist", DemuxerWhitelist().c_str(), 0);
-  return lavf.avformat_open_input(context, fileName.c_str(), format, options);
+int LocalInput::Open(const std::string& fileName, const AVInputFormat* format) {
+  return Open(fileName, format, nullptr, nullptr);
+}
+
+int LocalInput::Open(const std::string& fileName, const AVInputFormat* format,
+                     AVFormatContext* prepared, AVDictionary** demuxerOptions) {
+  Close();
+  InputContextPtr owned(prepared);
+  DictionaryPtr streamOptions = OneOption("protocol_whitelist", kFileProtocol);
+  DictionaryPtr formatOptions = OneOption("protocol_whitelist", kNoProtocols);
+  if (!streamOptions || !formatOptions) return AVERROR(ENOMEM);
+  if (demuxerOptions != nullptr && *demuxerOptions != nullptr) {
+    AVDictionary* merged = formatOptions.release();
+    // The caller's options may not widen the protocols.
+    lavu.av_dict_copy(&merged, *demuxerOptions, AV_DICT_DONT_OVERWRITE);
+    formatOptions.reset(merged);
+  }
+
+  const std::string path = kFilePrefix + fileName;
+  AVIOContext* stream = nullptr;
+  int result = WithOptions(streamOptions, [&](AVDictionary** options) {
+    return lavf.avio_open2(&stream, path.c_str(), AVIO_FLAG_READ, nullptr, options);
+  });
+  if (result < 0) return result;
+  stream_.reset(stream);
+
+  AVFormatContext* context = owned ? owned.release() : lavf.avformat_alloc_context();
+  if (context == nullptr) {
+    Close();
+    return AVERROR(ENOMEM);
+  }
+  context->pb = stream;
+  context->flags |= AVFMT_FLAG_CUSTOM_IO;
+  // On failure the library frees the context and nulls the pointer; the stream stays ours.
+  result = WithOptions(formatOptions, [&](AVDictionary** options) {
+    return lavf.avformat_open_input(&context, fileName.c_str(), format, options);
+  });
+  if (demuxerOptions != nullptr) {
+    lavu.av_dict_free(demuxerOptions);
+    *demuxerOptions = formatOptions.release();
+  }
+  if (result < 0) {
+    Close();
+    return result;
+  }
+  context_.reset(context);
+  return 0;
+}
+
+void LocalInput::Close() {
+  context_.reset();
+  stream_.reset();
 }

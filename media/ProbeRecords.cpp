@@ -1,0 +1,16 @@
+#include "ProbeRecords.h"
+
+#include <cstring>
+
+void TFormatInfo::Reset() {
+  std::memset(this, 0, sizeof *this);
+  StartTime = Duration = Timestamp = -1;
+  BitRate = Year = Track = -1;
+}
+
+void TVideoStreamInfo::Reset() {
+  std::memset(this, 0, sizeof *this);
+  StartTime = StartTimeUs = Duration = DurationUs = -1;
+  BitRate = Height = Width = PixelFormat = FrameRateNum = FrameRateDen = -1;
+  DisplayAspect = -1.0f;
+}

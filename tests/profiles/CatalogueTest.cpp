@@ -1,0 +1,304 @@
+// The format catalogue, the format list and the reaction to a new format.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ChooseFormat.h"
+#include "FillComboOutputFormatPAS.h"
+#include "FormatCatalogue.h"
+#include "isAudioPas.h"
+
+namespace {
+
+struct ExpectedEntry {
+  int number;
+  std::string caption;
+  std::string extension;
+  SettingTable table;
+  std::string variant;
+  OutputFiller filler;
+};
+
+using T = SettingTable;
+using F = OutputFiller;
+
+const std::vector<ExpectedEntry> kExpectedCatalogue = {
+    {0, "3GP - Mobile Video Format (*.3gp)", "3GP", T::ThreeGP, "", F::ThreeGP},
+    {1, "3G2 - Mobile Video Format (*.3g2)", "3G2", T::ThreeGP, "", F::ThreeGP},
+    {2, "345 (*.mp4)", "MP4", T::None, "", F::None},
+    {3, "iPod (*.mp4)", "MP4", T::IPod, "Normal", F::Apple},
+    {4, "iPod Extra (640 x 480) (*.mp4)", "MP4", T::IPod, "Extra", F::Apple},
+    {5, "iPod Wide Screen (*.mp4)", "MP4", T::IPod, "Wide Screen", F::Apple},
+    {6, "iPod Video For TV (*.mp4)", "MP4", T::IPod, "Extra", F::None},
+    {7, "Apple TV H264 (320 x 240) (*.mp4)", "MP4", T::AppleTvH264, "320 x 240", F::Apple},
+    {8, "Apple TV H264 (640 x 480) (*.mp4)", "MP4", T::AppleTvH264, "640 x 480", F::Apple},
+    {9, "Apple TV H264 (1280 x 720) (*.mp4)", "MP4", T::AppleTvH264, "1280 x 720", F::Apple},
+    {10, "Apple TV (*.mp4)", "MP4", T::AppleTv, "Good", F::Apple},
+    {11, "Apple TV (Normal Quality) (*.mp4)", "MP4", T::AppleTv, "Normal", F::Apple},
+    {12, "Apple TV (High Quality) (*.mp4)", "MP4", T::AppleTv, "Good", F::Apple},
+    {13, "iPod Touch (*.mp4)", "MP4", T::IPodTouch, "Normal", F::None},
+    {14, "iPod Touch Extra (640 x 480) (*.mp4)", "MP4", T::IPodTouch, "Extra", F::None},
+    {15, "iPod Touch Wide Screen (*.mp4)", "MP4", T::IPodTouch, "Wide Screen", F::None},
+    {16, "iPod Touchx", "MP4", T::None, "", F::None},
+    {17, "iPod Touchy", "MP4", T::None, "", F::None},
+    {18, "iPhone (*.mp4)", "MP4", T::IPhone, "480 x 320", F::Generic},
+    {19, "iPhone Extra (640 x 480) (*.mp4)", "MP4", T::IPhone, "640 x 480", F::Generic},
+    {20, "iPhone Wide Screen (*.mp4)", "MP4", T::IPhone, "720 x 480", F::Generic},
+    {21, "iphonexxxx", "MP4", T::None, "", F::None},
+    {22, "AVI - Audio Video Interleave (*.avi)", "AVI", T::Avi, "normal", F::Generic},
+    {23, "AVI - DivX Video (*.avi)", "AVI", T::Avi, "divx", F::Generic},
+    {24, "AVI - XviD Video (*.avi)", "AVI", T::Avi, "xvid", F::Generic},
+    {25, "AVI - Uncompress (*.avi)", "AVI", T::Avi, "uncompress", F::Generic},
+    {26, "MOV - QuickTime Video (*.mov)", "MOV", T::Mov, "", F::Generic},
+    {27, "MP4 - MPEG4 Video (*.mp4)", "MP4", T::Mp4, "", F::Generic},
+    {28, "MPEG-1 Movie (*.mpg)", "MPG", T::Mpeg, "mpeg1", F::Generic},
+    {29, "MPEG-2 Movie (*.mpg)", "MPG", T::Mpeg, "mpeg2", F::Generic},
+    {30, "RM - Real Video (*.rm)", "RM", T::Rm, "", F::Generic},
+    {31, "WMV - Windows Media Video (*.wmv)", "WMV", T::Wmv, "", F::Generic},
+    {32, "SWF - Flash Swf Video (*.swf)", "SWF", T::Swf, "", F::Generic},
+    {33, "FLV - Flash Flv Video (*.flv)", "FLV", T::Flv, "", F::Generic},
+    {34, "Video CD (*.mpg)", "MPG", T::VideoCd, "", F::Generic},
+    {35, "Super Video CD (*.mpg)", "MPG", T::SuperVideoCd, "", F::Generic},
+    {36, "DVD - VOB (*.vob)", "VOB", T::Dvd, "", F::Generic},
+    {37, "AAC - Advance Audio Coding (*.aac)", "AAC", T::Aac, "", F::Generic},
+    {38, "ASF - Advance Streaming Format (*.asf)", "ASF", T::Asf, "", F::Generic},
+    {39, "AU - SUN Audio (*.au)", "AU", T::Au, "", F::Generic},
+    {40, "M4A - Mpeg4 Audio File (*.m4a)", "M4A", T::M4a, "", F::Generic},
+    {41, "MP3 - Mpeg Layer3 Audio (*.mp3)", "MP3", T::Mp3Mp2, "mp3", F::Generic},
+    {42, "OGG - Ogg Vorbis Audio (*.ogg)", "OGG", T::Ogg, "", F::Generic},
+    {43, "RA - Real Audio (*.ra)", "RA", T::Ra, "", F::Generic},
+    {44, "WAV - Waveform Audio (*.wav)", "WAV", T::Wav, "", F::Generic},
+    {45, "WMA - Windows Media Audio (*.wma)", "WMA", T::Wma, "", F::Generic},
+    {46, "MP2 - Mpeg Layer2 Audio (*.mp2)", "MP2", T::Mp3Mp2, "mp2", F::Generic},
+    {47, "aaaaaa", "MP4", T::None, "", F::None},
+    {48, "aaaaaaa", "MP4", T::None, "", F::None},
+    {49, "Zune Mpeg4 Video (*.mp4)", "MP4", T::ZuneMpeg4, "", F::Generic},
+    {50, "Zune WMV Windows Media Video (*.wmv)", "WMV", T::ZuneWmv, "", F::Generic},
+    {51, "Zune Mpeg4 AVC Video (*.mp4)", "MP4", T::ZuneAvc, "", F::Generic},
+    {52, "Zune - Future Version", "MP4", T::None, "", F::None},
+    {53, "PSP Video (*.mp4)", "MP4", T::Psp, "Good Quality", F::Generic},
+    {54, "PSP Video - Good Quality (*.mp4)", "MP4", T::Psp, "Good Quality", F::Generic},
+    {55, "PSP Video - Normal Quality (*.mp4)", "MP4", T::Psp, "Normal Quality", F::Generic},
+    {56, "PSP Video - Small File Size (*.mp4)", "MP4", T::Psp, "Small File Size", F::Generic},
+    {57, "PSP - Future Formats", "MP4", T::None, "", F::None},
+    {58, "PS3 Video (*.mp4)", "MP4", T::Ps3, "", F::Generic},
+    {59, "PS3 Video(480P) (*.mp4)", "MP4", T::Ps3, "", F::Generic},
+    {60, "PS3 Video(720P) (*.mp4)", "MP4", T::Ps3_720p, "", F::Generic},
+    {61, "PS3 Video(1080P) (*.mp4)", "MP4", T::Ps3_1080p, "", F::Generic},
+    {62, "PS3 - Future Version", "MP4", T::None, "", F::None},
+    {63, "Archos AV500/GMini402 (*.avi)", "AVI", T::ArchosAv500, "", F::Generic},
+    {64, "Archos AV700 (*.avi)", "AVI", T::ArchosAv700, "", F::Generic},
+    {65, "Creative Zen Vision (*.avi)", "AVI", T::CreativeZenVision, "", F::Generic},
+    {66, "iRiver PMP100 (*.avi)", "AVI", T::IRiverPmp100, "", F::Generic},
+    {67, "BlackBerry MPEG-4 Video (*.mp4)", "MP4", T::BlackBerryMpeg4, "", F::Generic},
+    {68, "BlackBerry AVI Video (*.avi)", "AVI", T::BlackBerryAvi, "", F::Generic},
+    {69, "BlackBerry 3GP Video (*.3gp)", "3GP", T::BlackBerry3gp, "", F::Generic},
+    {70, "BlackBerry AMR Audio (*.amr)", "AMR", T::BlackBerryAmr, "", F::Generic},
+    {71, "Xbox360 MPEG4 Video (*.mp4)", "MP4", T::Mp4, "", F::Generic},
+    {72, "Xbox360 WMV Video (*.wmv)", "WMV", T::Wmv, "", F::Generic},
+    {73, "Xbox360 AVI Video (*.avi)", "AVI", T::Avi, "normal", F::Generic},
+    {74, "Xbox360 MPEG2 Video (*.mpg)", "MPG", T::Mpeg, "mpeg2", F::Generic},
+};
+
+TEST(Catalogue, EveryEntryHasItsCaptionExtensionTableAndFiller) {
+  ASSERT_EQ(kCatalogue.size(), kExpectedCatalogue.size());
+  for (const ExpectedEntry& expected : kExpectedCatalogue) {
+    SCOPED_TRACE(expected.number);
+    const CatalogueEntry& entry = kCatalogue[expected.number];
+    EXPECT_EQ(entry.number, expected.number);
+    EXPECT_EQ(entry.caption, expected.caption);
+    EXPECT_EQ(entry.extension, expected.extension);
+    EXPECT_EQ(entry.table, expected.table);
+    EXPECT_EQ(entry.variant, expected.variant);
+    EXPECT_EQ(entry.filler, expected.filler);
+  }
+}
+
+TEST(Catalogue, FindEntryMatchesTheWholeCaptionOnly) {
+  const struct {
+    std::string caption;
+    int number;  // -1: no entry
+  } cases[] = {
+      {"MPEG-1 Movie (*.mpg)", 28},
+      {"Xbox360 MPEG2 Video (*.mpg)", 74},
+      {"mpeg-1 movie (*.mpg)", -1},
+      {"MPEG-1 Movie (*.mpg) ", -1},
+      {"MPEG-1  Movie (*.mpg)", -1},
+      {"MPEG-1 Movie", -1},
+      {"", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    const CatalogueEntry* entry = FindEntry(c.caption);
+    if (c.number < 0) {
+      EXPECT_EQ(entry, nullptr);
+    } else {
+      ASSERT_NE(entry, nullptr);
+      EXPECT_EQ(entry->number, c.number);
+    }
+  }
+}
+
+const std::vector<std::string> kOfferedRows = {
+    "FLV - Flash Flv Video (*.flv)",
+    "SWF - Flash Swf Video (*.swf)",
+    std::string(14, ' ') + std::string(41, '-'),
+    "3GP - Mobile Video Format (*.3gp)",
+    "3G2 - Mobile Video Format (*.3g2)",
+    "AVI - Audio Video Interleave (*.avi)",
+    "AVI - DivX Video (*.avi)",
+    "MOV - QuickTime Video (*.mov)",
+    "MP4 - MPEG4 Video (*.mp4)",
+    "MPEG-1 Movie (*.mpg)",
+    "MPEG-2 Movie (*.mpg)",
+    "RM - Real Video (*.rm)",
+    "WMV - Windows Media Video (*.wmv)",
+};
+constexpr int kSeparatorRow = 2;
+
+TEST(FormatList, OffersThirteenRowsShowsThemAllAndSelectsTheFirst) {
+  SettingsModel model;
+  FillFormatList(model);
+  FillFormatList(model);  // a second fill replaces, never appends
+  EXPECT_EQ(model.ComboOutputFormat.Items(), kOfferedRows);
+  EXPECT_EQ(model.ComboOutputFormat.DropDownCount(), 13);
+  EXPECT_EQ(model.ComboOutputFormat.SelectedRow(), 0);
+}
+
+TEST(FormatList, ChangeSetsLabelSettingsRowCountAndLastIndex) {
+  SettingsModel model;
+  FillFormatList(model);
+  EXPECT_EQ(Choose(model, "AVI - DivX Video (*.avi)"), FormatChange::Applied);
+  EXPECT_EQ(model.OutputLabel, "AVI");
+  EXPECT_EQ(model.ComboVideoCodec.Items(), std::vector<std::string>{"MPEG4"});
+  EXPECT_EQ(model.ComboAudioCodec.Items(), std::vector<std::string>{"mp3"});
+  EXPECT_EQ(model.LastFormatIndex, 6);
+  EXPECT_EQ(model.ComboOutputFormat.DropDownCount(), kDefaultFormatRows);
+
+  model.ComboOutputFormat.SelectText("MPEG-1 Movie (*.mpg)");
+  OutputFormatChanged(model, 40);
+  EXPECT_EQ(model.OutputLabel, "MPG");
+  EXPECT_EQ(model.ComboOutputFormat.DropDownCount(), 40);
+  EXPECT_EQ(model.LastFormatIndex, 9);
+}
+
+TEST(FormatList, SeparatorPutsThePreviousFormatBackAndChangesNothingElse) {
+  SettingsModel model;
+  FillFormatList(model);
+  Choose(model, "MP4 - MPEG4 Video (*.mp4)");
+  model.ComboVideoSize.SelectText("640 x 480");
+  const SettingsModel before = model;
+
+  EXPECT_EQ(ChooseRow(model, kSeparatorRow), FormatChange::SeparatorRestored);
+
+  EXPECT_EQ(model.ComboOutputFormat.Text(), "MP4 - MPEG4 Video (*.mp4)");
+  EXPECT_EQ(model.LastFormatIndex, before.LastFormatIndex);
+  EXPECT_EQ(model.OutputLabel, "MP4");
+  EXPECT_EQ(model.ComboVideoSize.Text(), "640 x 480");
+  EXPECT_EQ(model.ComboVideoCodec.Items(), before.ComboVideoCodec.Items());
+  EXPECT_EQ(model.ComboOutputFormat.DropDownCount(), before.ComboOutputFormat.DropDownCount());
+}
+
+TEST(FormatList, SeparatorBeforeAnyChangeReturnsToTheFirstRow) {
+  SettingsModel model;
+  FillFormatList(model);
+  ChooseRow(model, kSeparatorRow);
+  EXPECT_EQ(model.ComboOutputFormat.SelectedRow(), 0);
+}
+
+TEST(FormatList, CaptionMatchingNoEntryLeavesLabelAndSettingsAlone) {
+  SettingsModel model;
+  FillFormatList(model);
+  Choose(model, "FLV - Flash Flv Video (*.flv)");
+  const SettingsModel before = model;
+  model.ComboOutputFormat.SetItems(std::vector<std::string_view>{"FLV - Flash FLV Video (*.flv)"});
+  model.ComboOutputFormat.SelectRow(0);
+
+  EXPECT_EQ(SelectFormat(model), nullptr);
+  EXPECT_EQ(model.OutputLabel, "FLV");
+  EXPECT_EQ(model.ComboVideoBitrate.Items(), before.ComboVideoBitrate.Items());
+  EXPECT_EQ(model.ComboVideoBitrate.Text(), before.ComboVideoBitrate.Text());
+}
+
+TEST(AudioOnly, NineCaptionsDisableTheThreeVideoBoxes) {
+  const std::vector<std::string> audioOnly = {
+      "AU - SUN Audio (*.au)",          "M4A - Mpeg4 Audio File (*.m4a)",
+      "OGG - Ogg Vorbis Audio (*.ogg)", "RA - Real Audio (*.ra)",
+      "WAV - Waveform Audio (*.wav)",   "WMA - Windows Media Audio (*.wma)",
+      "MP2 - Mpeg Layer2 Audio (*.mp2)", "AAC - Advance Audio Coding (*.aac)",
+      "MP3 - Mpeg Layer3 Audio (*.mp3)"};
+  for (const CatalogueEntry& entry : kCatalogue) {
+    SCOPED_TRACE(std::string(entry.caption));
+    const bool expected = std::find(audioOnly.begin(), audioOnly.end(), entry.caption) !=
+                          audioOnly.end();
+    EXPECT_EQ(IsAudioOnlyCaption(entry.caption), expected);
+  }
+}
+
+TEST(AudioOnly, VideoFormatAfterMp3EnablesTheVideoBoxesAgain) {
+  SettingsModel model;
+  ShowWholeCatalogue(model);
+  Choose(model, "MP3 - Mpeg Layer3 Audio (*.mp3)");
+  EXPECT_FALSE(model.ComboVideoQuality.Enabled());
+  EXPECT_FALSE(model.ComboVideoSize.Enabled());
+  EXPECT_FALSE(model.ComboVideoFramerate.Enabled());
+  EXPECT_TRUE(model.ComboAudioQuality.Enabled());
+  EXPECT_TRUE(model.ComboVideoBitrate.Enabled());
+
+  Choose(model, "FLV - Flash Flv Video (*.flv)");
+  EXPECT_TRUE(model.ComboVideoQuality.Enabled());
+  EXPECT_TRUE(model.ComboVideoSize.Enabled());
+  EXPECT_TRUE(model.ComboVideoFramerate.Enabled());
+}
+
+TEST(AudioOnly, ReenablingAfterAConversionIsUndoneForAnAudioFormat) {
+  SettingsModel model;
+  ShowWholeCatalogue(model);
+  Choose(model, "WAV - Waveform Audio (*.wav)");
+  model.ComboVideoSize.SetEnabled(true);  // the window re-enables every control
+  ApplyAudioOnlyControls(model);
+  EXPECT_FALSE(model.ComboVideoSize.Enabled());
+}
+
+TEST(OutputFiller, EachEntryRunsItsKindOfFillerWithTheRow) {
+  const struct {
+    int entry;
+    OutputFiller kind;
+  } cases[] = {
+      {0, F::ThreeGP}, {1, F::ThreeGP}, {3, F::Apple},   {9, F::Apple},   {12, F::Apple},
+      {6, F::None},    {13, F::None},   {2, F::None},    {18, F::Generic}, {33, F::Generic},
+      {41, F::Generic}, {70, F::Generic}, {74, F::Generic},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    SettingsModel model;
+    ShowWholeCatalogue(model);
+    model.ComboOutputFormat.SelectRow(c.entry);
+    std::vector<std::pair<OutputFiller, int>> calls;
+    OutputFillers fillers{
+        [&](int row) { calls.emplace_back(F::Generic, row); },
+        [&](int row) { calls.emplace_back(F::ThreeGP, row); },
+        [&](int row) { calls.emplace_back(F::Apple, row); },
+    };
+    EXPECT_EQ(RunOutputFiller(model, 7, fillers), c.kind);
+    if (c.kind == F::None) {
+      EXPECT_TRUE(calls.empty());
+    } else {
+      ASSERT_EQ(calls.size(), 1u);
+      EXPECT_EQ(calls[0], std::make_pair(c.kind, 7));
+    }
+  }
+}
+
+TEST(OutputFiller, NoMatchingEntryOrAnEmptySlotRunsNothing) {
+  SettingsModel model;
+  EXPECT_EQ(RunOutputFiller(model, 0, {}), F::None);  // no format listed yet
+  FillFormatList(model);
+  EXPECT_EQ(RunOutputFiller(model, 0, {}), F::Generic);  // FLV, with no filler supplied
+}
+
+}  // namespace
