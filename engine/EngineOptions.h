@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <libavutil/rational.h>
@@ -18,7 +19,24 @@ extern "C" {
 struct AVInputFormat;
 struct AVOutputFormat;
 
+// "map": which input stream feeds the next output stream, and which stream it syncs to.
+struct TStreamMap {
+  int fileIndex = 0;
+  int streamIndex = 0;
+  int syncFileIndex = 0;
+  int syncStreamIndex = 0;
+};
+
+// "map_meta_data": which input's meta data an output gets.
+struct TMetaDataMap {
+  int outFile = 0;
+  int inFile = 0;
+};
+
 struct EngineOptions {
+  std::vector<TStreamMap> streamMaps;
+  std::vector<TMetaDataMap> metaDataMaps;
+
   // Formats ("f").
   const AVInputFormat* inputFormat = nullptr;
   const AVOutputFormat* outputFormat = nullptr;

@@ -89,6 +89,94 @@ class TCustomFFmpeg {
   const EngineOptions& Options() const { return options_; }
   int InputFileCount() const { return static_cast<int>(inputFiles_.size()); }
   int OutputFileCount() const { return static_cast<int>(outputFiles_.size()); }
+  const InputFile& Input(int index) const { return inputFiles_.at(index); }
+  const OutputFile& Output(int index) const { return outputFiles_.at(index); }
+  void SetTotalOutputDurationMs(int ms) { totalOutputDurationMs_ = ms; }
+
+  // ---- Options by name (the command-line vocabulary, names without their dash). ----
+  // Runs the handler of `name`, or offers it to the libraries' option tables when no
+  // handler knows it. Throws FFMpegException (or EConvertError) on a rejected value.
+  void HandleOption(const std::string& name, const std::string& value);
+  // Sets an option of the libraries' own tables in the default contexts; false when no
+  // table knows the name.
+  bool GenericOption(const std::string& name, const std::string& value);
+  bool GenericOption(const std::string& name, int64_t value);
+  // Copies the options accepted so far, whose flags include `requiredFlags`, from a
+  // default context to `target` (both objects with an AVClass).
+  void ReplayOptions(void* target, void* defaultContext, int requiredFlags) const;
+  const std::vector<std::string>& AcceptedOptionNames() const { return acceptedOptionNames_; }
+  // The default context of a media type (0 video ... 4 attachment), of the container,
+  // of the scaler.
+  AVCodecContext* DefaultCodecContext(int type) const { return defaultCodecContexts_.at(type).get(); }
+  AVFormatContext* DefaultFormatContext() const { return defaultFormatContext_.get(); }
+  SwsContext* DefaultScaler() const { return defaultScaler_.get(); }
+
+  // Typed setters: the handlers behind the names, for callers with typed values.
+  void SetInputFormat(const std::string& name);
+  void SetOutputFormat(const std::string& name);
+  void SetFormat(const std::string& name);  // "f": both directions
+  void SetFrameRate(const std::string& rate);
+  void SetFrameSize(const std::string& size);
+  void SetAspectRatio(const std::string& aspect);
+  void SetPixelFormat(const std::string& name);
+  void SetCropTop(int pixels);
+  void SetCropBottom(int pixels);
+  void SetCropLeft(int pixels);
+  void SetCropRight(int pixels);
+  void SetPadTop(int pixels);
+  void SetPadBottom(int pixels);
+  void SetPadLeft(int pixels);
+  void SetPadRight(int pixels);
+  void SetPadColor(uint32_t rgb);  // red in the low byte
+  void SetVideoCodec(const std::string& name);
+  void SetAudioCodec(const std::string& name);
+  void SetSubtitleCodec(const std::string& name);
+  void SetVideoTag(const std::string& tag);
+  void SetAudioTag(const std::string& tag);
+  void SetAudioVolume(int volume);
+  void SetAudioSampleRate(int hz);
+  void SetAudioChannels(int channels);
+  void SetVideoSync(int method);
+  void SetAudioSync(int method);
+  void SetMuxDelay(float seconds);
+  void SetMuxPreload(float seconds);
+  void SetRecordingTimeMs(int64_t ms);
+  void SetStartTimeUs(int64_t us);
+  void SetProgramId(int id);
+  void SetRecordingTimestampS(int64_t seconds);
+  void SetYear(int year);
+  void SetTrack(int track);
+  void SetTitle(const std::string& text);
+  void SetAuthor(const std::string& text);
+  void SetCopyright(const std::string& text);
+  void SetComment(const std::string& text);
+  void SetAlbum(const std::string& text);
+  void SetGenre(const std::string& text);
+  void SetAudioLanguage(const std::string& text);
+  void SetSubtitleLanguage(const std::string& text);
+  void SetCopyTimestamps(bool on);
+  void SetAudioDisable(bool on);
+  void SetVideoDisable(bool on);
+  void SetSubtitleDisable(bool on);
+
+  // ---- Disc and tape targets. ----
+  // `norm` "pal", "ntsc", "film", or anything else to detect it; `fallbackNorm` when
+  // detection finds nothing. Throws on an unknown target or an undetectable rate.
+  void ApplyTarget(const std::string& name, const std::string& norm, const std::string& fallbackNorm);
+
+  // ---- Files. ----
+  // Both return false with LastError() set instead of throwing.
+  bool OpenInput(const std::string& fileName);
+  bool OpenOutput(const std::string& fileName);
+  // Add one stream to an output file; throw FFMpegException on failure.
+  void NewVideoStream(OutputFile& output);
+  void NewAudioStream(OutputFile& output);
+  void NewSubtitleStream(OutputFile& output);
+  struct StreamKinds {
+    bool video = false, audio = false, subtitle = false;
+  };
+  // What the opened inputs hold; throws on a stream of no known type.
+  StreamKinds InputStreamKinds() const;
 
   LogCallback onLog;
   ProgressCallback onProgress;
@@ -117,13 +205,17 @@ class TCustomFFmpeg {
 
   EngineOptions options_;
   std::vector<InputFile> inputFiles_;
-  std::vector<OutputFilePtr> outputFiles_;
+  std::vector<OutputFile> outputFiles_;
   // Default contexts collecting options set by name: codec contexts by media type
   // (video, audio, data, subtitle, attachment), one container, one scaler.
   std::array<CodecContextPtr, 5> defaultCodecContexts_;
   FormatContextPtr defaultFormatContext_;
   ScalerPtr defaultScaler_;
   std::vector<std::string> acceptedOptionNames_;
+  // Options that only a particular encoder (by media type) or muxer knows; handed over
+  // when a stream or file of that kind is created.
+  std::array<DictionaryPtr, 5> encoderPrivateOptions_;
+  DictionaryPtr muxerPrivateOptions_;
   // Codecs opened by the current run, newest first; closed at the end of every run.
   std::list<AVCodecContext*> openEncoders_;
   std::list<AVCodecContext*> openDecoders_;
@@ -135,6 +227,24 @@ class TCustomFFmpeg {
   void TerminateOnWorker();
   void CloseOpenCodecs();
   void ThreadEnded();
+  // Option handlers behind the table.
+  friend struct OptionTable;
+  void HandleIgnored(const std::string& name);
+  void HandleMap(const std::string& value);
+  void HandleMetaDataMap(const std::string& value);
+  void HandleTime(const std::string& name, const std::string& value);
+  void HandleBitRate(const std::string& name, const std::string& value);
+  void HandleTarget(const std::string& value);
+  void HandleMatrix(const std::string& name, const std::string& value);
+  void HandleVideoStats(const std::string& name, const std::string& value);
+  void HandleVideoHook(const std::string& value);
+  void HandleNewStream(const std::string& name);
+  void SetCropSide(int& side, int pixels, const char* which, bool vertical);
+  void SetPadSide(int& side, int pixels, const char* which);
+  void SetCodecName(std::string& name, bool& streamCopy, const std::string& value);
+  bool OpenInputUnlocked(const std::string& fileName);
+  bool OpenOutputFile(const std::string& fileName, const AVOutputFormat* format);
+  void ResetInputFileOptions();
 
   std::atomic<bool> running_{false};
   std::atomic<bool> stopRequested_{false};
@@ -179,5 +289,6 @@ class TFFmpeg : public TCustomFFmpeg {
   int taskIndex_ = -1;
 };
 
-// The level that the media libraries and the log router filter with (see SetLogLevel).
+// The library log level (in the libraries' units) that the media libraries and the log
+// router filter with; SetLogLevel sets it.
 int CachedLogLevel();

@@ -4,6 +4,7 @@
 
 #include "CodecLock.h"
 #include "FFmpeg.h"
+#include "LogLevels.h"
 #include "MediaLibraries.h"
 
 namespace {
@@ -171,8 +172,8 @@ void TCustomFFmpeg::Terminate() {
 
 void TCustomFFmpeg::SetLogLevel(int level) {
   options_.verbosity = level;
-  if (MediaLibrariesLoaded()) lavu.av_log_set_level(level);
-  cachedLogLevel = level;
+  if (MediaLibrariesLoaded()) lavu.av_log_set_level(LibraryLogLevel(level));
+  cachedLogLevel = LibraryLogLevel(level);
 }
 
 void TCustomFFmpeg::Destroy() {

@@ -31,10 +31,22 @@ int WithOptions(DictionaryPtr& options, Open open) {
 }  // namespace
 
 int LocalInput::Open(const std::string& fileName, const AVInputFormat* format) {
+  return Open(fileName, format, nullptr, nullptr);
+}
+
+int LocalInput::Open(const std::string& fileName, const AVInputFormat* format,
+                     AVFormatContext* prepared, AVDictionary** demuxerOptions) {
   Close();
+  InputContextPtr owned(prepared);
   DictionaryPtr streamOptions = OneOption("protocol_whitelist", kFileProtocol);
   DictionaryPtr formatOptions = OneOption("protocol_whitelist", kNoProtocols);
   if (!streamOptions || !formatOptions) return AVERROR(ENOMEM);
+  if (demuxerOptions != nullptr && *demuxerOptions != nullptr) {
+    AVDictionary* merged = formatOptions.release();
+    // The caller's options may not widen the protocols.
+    lavu.av_dict_copy(&merged, *demuxerOptions, AV_DICT_DONT_OVERWRITE);
+    formatOptions.reset(merged);
+  }
 
   const std::string path = kFilePrefix + fileName;
   AVIOContext* stream = nullptr;
@@ -44,7 +56,7 @@ int LocalInput::Open(const std::string& fileName, const AVInputFormat* format) {
   if (result < 0) return result;
   stream_.reset(stream);
 
-  AVFormatContext* context = lavf.avformat_alloc_context();
+  AVFormatContext* context = owned ? owned.release() : lavf.avformat_alloc_context();
   if (context == nullptr) {
     Close();
     return AVERROR(ENOMEM);
@@ -55,6 +67,10 @@ int LocalInput::Open(const std::string& fileName, const AVInputFormat* format) {
   result = WithOptions(formatOptions, [&](AVDictionary** options) {
     return lavf.avformat_open_input(&context, fileName.c_str(), format, options);
   });
+  if (demuxerOptions != nullptr) {
+    lavu.av_dict_free(demuxerOptions);
+    *demuxerOptions = formatOptions.release();
+  }
   if (result < 0) {
     Close();
     return result;

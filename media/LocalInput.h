@@ -15,6 +15,10 @@ class LocalInput {
   // with `format` forced when not null. Returns 0, or the libraries' negative error
   // code with nothing open.
   int Open(const std::string& fileName, const AVInputFormat* format);
+  // The same with a context the caller prepared (forced codecs, options; taken over and
+  // freed on failure) and further demuxer options (left holding the unused ones).
+  int Open(const std::string& fileName, const AVInputFormat* format, AVFormatContext* prepared,
+           AVDictionary** demuxerOptions);
   void Close();
 
   // The open file's context, or null.

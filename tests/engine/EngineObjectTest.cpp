@@ -363,11 +363,18 @@ TEST_F(EngineObjectTest, ResetEngineWithoutLibrariesChangesNothing) {
 
 TEST_F(EngineObjectTest, SetLogLevelReachesTheLibrariesAndTheRouter) {
   TFFmpeg engine;
-  engine.SetLogLevel(AV_LOG_DEBUG);
-  EXPECT_EQ(engine.Options().verbosity, AV_LOG_DEBUG);
-  EXPECT_EQ(lavu.av_log_get_level(), AV_LOG_DEBUG);
-  EXPECT_EQ(CachedLogLevel(), AV_LOG_DEBUG);
-  engine.SetLogLevel(MediaLibrariesLogLevel());
+  const struct {
+    int verbosity;
+    int libraryLevel;
+  } cases[] = {{-1, AV_LOG_QUIET}, {0, AV_LOG_WARNING}, {1, AV_LOG_INFO}, {2, AV_LOG_DEBUG},
+               {3, AV_LOG_TRACE}};
+  for (const auto& c : cases) {
+    engine.SetLogLevel(c.verbosity);
+    EXPECT_EQ(engine.Options().verbosity, c.verbosity);
+    EXPECT_EQ(lavu.av_log_get_level(), c.libraryLevel);
+    EXPECT_EQ(CachedLogLevel(), c.libraryLevel);
+  }
+  lavu.av_log_set_level(MediaLibrariesLogLevel());
 }
 
 TEST_F(EngineObjectTest, WithoutAConversionBodyARunFailsInsteadOfFinishing) {

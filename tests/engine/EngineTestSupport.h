@@ -1,0 +1,50 @@
+#pragma once
+// An engine object ready for options: libraries loaded, default contexts allocated, and
+// every log line it raises recorded.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FFmpeg.h"
+#include "MediaLibraries.h"
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(LoadMediaLibraries("", true)) << MediaLibrariesError();
+    lavu.av_log_set_level(AV_LOG_QUIET);  // keep the test output readable
+    engine.ResetEngine();
+    engine.onLog = [this](TCustomFFmpeg&, int level, const std::string& text) {
+      logs.push_back(std::to_string(level) + " " + text);
+    };
+  }
+
+  EngineOptions& options() { return engine.Options(); }
+
+  // The message of the exception that `action` throws, or "" when it throws none.
+  template <class Action>
+  static std::string ErrorOf(Action&& action) {
+    try {
+      action();
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "";
+  }
+
+  std::string OptionError(const std::string& name, const std::string& value) {
+    return ErrorOf([&] { engine.HandleOption(name, value); });
+  }
+
+  bool Logged(const std::string& line) const {
+    for (const std::string& l : logs) {
+      if (l == line) return true;
+    }
+    return false;
+  }
+
+  TFFmpeg engine;
+  std::vector<std::string> logs;
+};
