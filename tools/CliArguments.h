@@ -1,0 +1,34 @@
+#pragma once
+// The command line of flarovex-cli, in the engine's own vocabulary:
+//   [input options] -i INPUT [...] [output options] OUTPUT [...]
+// turned into the steps to apply to one engine object, in their order.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct CliStep {
+  enum class Kind { Option, Input, Output };
+  Kind kind = Kind::Option;
+  std::string name;   // Option: the name without its dash
+  std::string value;  // Option: the value ("" for a switch); Input, Output: the file name
+  friend bool operator==(const CliStep&, const CliStep&) = default;
+};
+
+// A command line that cannot be turned into steps; what() says why.
+class CliUsageError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// True for the names that stand alone; every other name takes the argument after it,
+// whatever that looks like (so "-itsoffset -2" works).
+bool OptionTakesValue(std::string_view name);
+
+// Needs at least one input and one output, and an input before the first output.
+// Throws CliUsageError.
+std::vector<CliStep> ParseCliArguments(const std::vector<std::string>& args);
+
+// The usage text, ending in a line feed.
+std::string CliUsage();

@@ -1,0 +1,120 @@
+#include "CliRun.h"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <optional>
+
+#include "CliArguments.h"
+#include "FFmpeg.h"
+#include "InterruptWatcher.h"
+#include "LibraryLogRoute.h"
+#include "MediaLibraries.h"
+#include "ProgressLine.h"
+
+namespace {
+
+constexpr const char* kPrefix = "flarovex-cli: ";
+
+std::string ResultSummary(const char* outcome, const std::optional<ProgressValues>& last,
+                          std::chrono::duration<double> wall) {
+  char text[160];
+  if (!last) {
+    std::snprintf(text, sizeof text, "%s in %.2f s (no progress reported)", outcome, wall.count());
+  } else if (last->frameNumber >= 0) {
+    std::snprintf(text, sizeof text, "%s: %.0f kB, %.2f s of media, %d frames in %.2f s", outcome,
+                  last->currentSizeBytes / 1024.0, last->currentDurationMs / 1000.0,
+                  last->frameNumber, wall.count());
+  } else {
+    std::snprintf(text, sizeof text, "%s: %.0f kB, %.2f s of media in %.2f s", outcome,
+                  last->currentSizeBytes / 1024.0, last->currentDurationMs / 1000.0, wall.count());
+  }
+  return text;
+}
+
+// Applies the steps up to the start; kExitDone when the engine is ready to run.
+CliExit ApplySteps(const std::vector<CliStep>& steps, TCustomFFmpeg& engine, ConsoleOutput& console,
+                   const InterruptWatcher& watcher) {
+  for (const CliStep& step : steps) {
+    if (watcher.Interrupted()) return kExitStopped;
+    switch (step.kind) {
+      case CliStep::Kind::Option:
+        try {
+          engine.HandleOption(step.name, step.value);
+        } catch (const std::exception& error) {
+          const std::string shown =
+              step.value.empty() ? "-" + step.name : "-" + step.name + " " + step.value;
+          console.Message(kPrefix + shown + ": " + error.what());
+          return kExitUsage;
+        }
+        break;
+      case CliStep::Kind::Input:
+      case CliStep::Kind::Output: {
+        const bool input = step.kind == CliStep::Kind::Input;
+        if (!(input ? engine.OpenInput(step.value) : engine.OpenOutput(step.value))) {
+          console.Message(kPrefix + engine.LastError());
+          return kExitFailed;
+        }
+        break;
+      }
+    }
+  }
+  return watcher.Interrupted() ? kExitStopped : kExitDone;
+}
+
+}  // namespace
+
+CliExit RunCli(const std::vector<std::string>& args, ConsoleOutput& console) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-help")) {
+    console.Summary(CliUsage());
+    return kExitDone;
+  }
+  std::vector<CliStep> steps;
+  try {
+    if (args.empty()) throw CliUsageError("nothing to do");
+    steps = ParseCliArguments(args);
+  } catch (const CliUsageError& error) {
+    console.Message(kPrefix + std::string(error.what()) + "\n" + CliUsage());
+    return kExitUsage;
+  }
+
+  if (!LoadMediaLibraries("", true)) {
+    console.Message(kPrefix + MediaLibrariesError());
+    return kExitFailed;
+  }
+  LibraryLogRoute libraryLog(console);
+
+  TFFmpeg engine;
+  engine.ResetEngine();
+  std::optional<ProgressValues> last;
+  engine.onLog = [&](TCustomFFmpeg&, int, const std::string& text) { console.Message(text); };
+  engine.onProgress = [&](TCustomFFmpeg&, int frame, int fps, int durationMs, float quality,
+                          float bitRateKbps, int64_t sizeBytes, int totalMs) {
+    last = ProgressValues{frame, fps, durationMs, quality, bitRateKbps, sizeBytes, totalMs};
+    console.Progress(FormatProgressLine(*last));
+  };
+  // Declared after the engine, so it is gone before the engine is.
+  InterruptWatcher watcher([&] {
+    console.Message(std::string(kPrefix) + "stopping; Ctrl-C again quits at once");
+    engine.StopRequest();
+  });
+
+  if (const CliExit setUp = ApplySteps(steps, engine, console, watcher); setUp != kExitDone)
+    return setUp;
+
+  const auto started = std::chrono::steady_clock::now();
+  engine.Start(false);
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
+
+  if (engine.Finished() && !engine.ExceptionRaised()) {
+    console.Summary(ResultSummary("Done", last, wall));
+    return kExitDone;
+  }
+  if (engine.ExceptionRaised()) {
+    console.Summary("Fail: " + engine.ExceptionMessage());
+    return kExitFailed;
+  }
+  console.Summary(ResultSummary("Abort", last, wall));
+  return watcher.Interrupted() ? kExitStopped : kExitFailed;
+}

@@ -1,0 +1,39 @@
+#include "ConsoleOutput.h"
+
+ConsoleOutput::ConsoleOutput(std::FILE* progressStream, std::FILE* messageStream, bool updatingLine)
+    : progress_(progressStream), messages_(messageStream), updating_(updatingLine) {}
+
+void ConsoleOutput::Progress(const std::string& line) {
+  std::lock_guard lock(mutex_);
+  if (updating_) {
+    // Back to the line's start, the new text, then clear what a longer old text left.
+    std::fprintf(progress_, "\r%s\x1b[K", line.c_str());
+    lineOpen_ = true;
+  } else {
+    std::fprintf(progress_, "%s\n", line.c_str());
+  }
+  std::fflush(progress_);
+}
+
+void ConsoleOutput::Message(const std::string& text) {
+  size_t length = text.size();
+  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) --length;
+  std::lock_guard lock(mutex_);
+  EndProgressLine_locked();
+  std::fprintf(messages_, "%.*s\n", static_cast<int>(length), text.data());
+  std::fflush(messages_);
+}
+
+void ConsoleOutput::Summary(const std::string& text) {
+  std::lock_guard lock(mutex_);
+  EndProgressLine_locked();
+  std::fprintf(progress_, "%s\n", text.c_str());
+  std::fflush(progress_);
+}
+
+void ConsoleOutput::EndProgressLine_locked() {
+  if (!lineOpen_) return;
+  std::fputc('\n', progress_);
+  std::fflush(progress_);
+  lineOpen_ = false;
+}

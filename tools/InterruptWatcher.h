@@ -1,0 +1,33 @@
+#pragma once
+// Ctrl-C (SIGINT) and SIGTERM while a conversion runs: the first one is handed to a
+// thread of the watcher, which may call anything (such as the engine's stop request);
+// the signal handler itself only writes one byte to a pipe. A second signal ends the
+// process at once with status 128 + the signal's number.
+// One watcher at a time; the previous handlers come back when it is destroyed.
+
+#include <atomic>
+#include <csignal>
+#include <functional>
+#include <thread>
+
+class InterruptWatcher {
+ public:
+  // `onInterrupt` runs on the watcher's thread, at most once.
+  explicit InterruptWatcher(std::function<void()> onInterrupt);
+  ~InterruptWatcher();
+  InterruptWatcher(const InterruptWatcher&) = delete;
+  InterruptWatcher& operator=(const InterruptWatcher&) = delete;
+
+  // True once the first signal has been handled by the watcher's thread.
+  bool Interrupted() const { return interrupted_; }
+
+ private:
+  void Watch();
+
+  std::function<void()> onInterrupt_;
+  std::atomic<bool> interrupted_{false};
+  int pipe_[2] = {-1, -1};
+  struct sigaction previousInt_ {};
+  struct sigaction previousTerm_ {};
+  std::thread thread_;
+};
