@@ -1,0 +1,434 @@
+#include "VUDozuvEVA.h"
+
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <thread>
+
+#include "ApplyTaskOptions.h"
+#include "AVUtilHlpr.h"
+#include "LogLevels.h"
+#include "LogRouter.h"
+#include "MediaLibraries.h"
+
+namespace {
+
+constexpr int kMinProgressIntervalMs = 100;
+constexpr auto kStartTimerDelay = std::chrono::milliseconds(100);
+
+// How deep this thread is inside events or task runs of any component: tasks removed
+// meanwhile may still be on this thread's call stack.
+thread_local int tBusyDepth = 0;
+
+struct BusyScope {
+  BusyScope() { ++tBusyDepth; }
+  ~BusyScope() { --tBusyDepth; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+};
+
+// Sets the libraries' level and the level the log router filters with. The engine keeps
+// the filter level and sets it only through an engine object.
+void ApplyLibraryLogLevel(TLogLevel level) {
+  TCustomFFmpeg().SetLogLevel(EngineVerbosity(level));
+}
+
+TLogLevel LogLevelOfEngineLevel(int level) {
+  if (level < 0) return llQuiet;
+  if (level > 3) return llAll;
+  return static_cast<TLogLevel>(level + 1);
+}
+
+}  // namespace
+
+TCustomVUDozuvEVA::TCustomVUDozuvEVA() : timerOwner_(std::make_unique<QObject>()) {
+  LogRouter::Register(this);
+}
+
+TCustomVUDozuvEVA::~TCustomVUDozuvEVA() {
+  LogRouter::Unregister(this);
+  std::vector<std::unique_ptr<TTaskEntry>> entries;
+  {
+    // Waits for a dispatcher in progress. The owner is going away: its handlers get
+    // no more events while the tasks end.
+    std::lock_guard lock(lock_);
+    tasksPending_ = 0;
+    onBeforeHook_ = nullptr;
+    onCustomHook_ = nullptr;
+    onLog_ = nullptr;
+    onProgress_ = nullptr;
+    onTerminate_ = nullptr;
+    entries = tasks_.TakeAll();
+    for (auto& entry : retired_) entries.push_back(std::move(entry));
+    retired_.clear();
+  }
+  timerOwner_.reset();
+  entries.clear();  // each task stops and waits for its threads
+}
+
+// ---- Operations ----
+
+bool TCustomVUDozuvEVA::LoadLibraries(const std::string& folder, bool versioned) {
+  if (!LoadMediaLibraries(folder, versioned)) {
+    SetLastError(MediaLibrariesError());
+    return false;
+  }
+  lavu.av_log_set_callback(LogRouter::Callback);
+  ApplyLibraryLogLevel(logLevel_);
+  return true;
+}
+
+void TCustomVUDozuvEVA::ClearAllTasks() {
+  std::vector<std::unique_ptr<TTaskEntry>> entries;
+  {
+    std::lock_guard lock(lock_);
+    entries = tasks_.TakeAll();
+    lastError_.clear();
+    threadCount_ = 0;
+  }
+  Dispose(std::move(entries));
+}
+
+void TCustomVUDozuvEVA::DeleteTask(int index) {
+  std::vector<std::unique_ptr<TTaskEntry>> entries;
+  {
+    std::lock_guard lock(lock_);
+    entries.push_back(tasks_.Remove(index));
+  }
+  Dispose(std::move(entries));
+}
+
+int TCustomVUDozuvEVA::AddInputFile(const std::string& fileName, const TInputOptions* options) {
+  DisposeRetired();
+  auto entry = std::make_unique<TTaskEntry>();
+  try {
+    if (!MediaLibrariesLoaded()) throw std::runtime_error("The media libraries are not loaded");
+    entry->task = CreateTask();
+    TFFmpeg& task = *entry->task;
+    task.ResetEngine();
+    task.SetLogLevel(EngineVerbosity(logLevel_));
+    if (options != nullptr) {
+      entry->inputOptions = *options;
+      if (entry->inputOptions.FileName.empty()) entry->inputOptions.FileName = fileName;
+      ApplyInputOptions(task, entry->inputOptions);
+    }
+    if (!task.OpenInput(fileName)) {
+      SetLastError(task.LastError());
+      return -1;
+    }
+  } catch (const std::exception& error) {
+    SetLastError(error.what());
+    return -1;
+  }
+  BindTask(*entry->task);
+  std::lock_guard lock(lock_);
+  return tasks_.Add(std::move(entry));
+}
+
+bool TCustomVUDozuvEVA::AssignOutputFile(int index, const std::string& fileName,
+                                         const TOutputOptions* options) {
+  TTaskEntry* entry;
+  {
+    std::lock_guard lock(lock_);
+    entry = &tasks_.At(index);
+  }
+  TFFmpeg& task = *entry->task;
+  try {
+    if (options == nullptr) {
+      entry->outputOptions.Reset();
+    } else {
+      entry->outputOptions = *options;
+      TOutputOptions& record = entry->outputOptions;
+      if (record.FileName.empty()) record.FileName = fileName;
+      ApplyOutputOptions(task, record);
+      if (record.CustomHook) {
+        task.onCustomHook = [this](TCustomFFmpeg& engine, THookBitmap& bitmap, int frameNumber,
+                                   int64_t pts, bool& update, bool& stopHook) {
+          DoCustomHook(static_cast<TFFmpeg&>(engine), bitmap, frameNumber, pts, update, stopHook);
+        };
+      } else if (record.BeforeHook) {
+        task.onBeforeHook = [this](TCustomFFmpeg& engine, int64_t pts, THookAction& action) {
+          DoBeforeHook(static_cast<TFFmpeg&>(engine), pts, action);
+        };
+      } else {
+        entry->hookRanges = ParseHookRanges(record.HookRanges);
+      }
+    }
+    if (!task.OpenOutput(fileName)) {
+      SetLastError(task.LastError());
+      return false;
+    }
+    return true;
+  } catch (const std::exception& error) {
+    SetLastError(error.what());
+    return false;
+  }
+}
+
+void TCustomVUDozuvEVA::StartConversion(int threadCount) {
+  DisposeRetired();
+  LogRouter::ClearPendingLines();
+  std::lock_guard lock(lock_);
+  nextTask_ = 0;
+  tasksFinished_ = 0;
+  threadCount_ = threadCount;
+  tasksPending_ = tasks_.Count();
+  int started = 0;
+  do {
+    StartNextTask_locked();
+    ++started;
+  } while (tasksPending_ > 0 && started < threadCount);
+}
+
+void TCustomVUDozuvEVA::StopConversion() {
+  std::lock_guard lock(lock_);
+  tasksPending_ = 0;
+  for (auto& entry : tasks_) {
+    switch (entry->state) {
+      case TTaskState::Waiting:
+      case TTaskState::Scheduled:
+        entry->state = TTaskState::Stopped;
+        entry->task->StopTask();  // reports its end from a thread of its own
+        break;
+      case TTaskState::Started:
+        // Not StopTask: between a task's "not running" and "terminated" it would take a
+        // task that is ending for one that never ran and report its end twice.
+        entry->task->StopRequest();
+        break;
+      case TTaskState::Stopped:
+        break;
+    }
+  }
+}
+
+void TCustomVUDozuvEVA::PauseConversion() {
+  std::lock_guard lock(lock_);
+  for (auto& entry : tasks_) entry->task->PauseTask();
+}
+
+void TCustomVUDozuvEVA::ResumeConversion() {
+  std::lock_guard lock(lock_);
+  for (auto& entry : tasks_) {
+    if (entry->state == TTaskState::Started) entry->task->ResumeTask();
+  }
+}
+
+std::string TCustomVUDozuvEVA::LastError() const {
+  std::lock_guard lock(lock_);
+  return lastError_;
+}
+
+int TCustomVUDozuvEVA::TaskCount() const {
+  std::lock_guard lock(lock_);
+  return tasks_.Count();
+}
+
+TInputOptions TCustomVUDozuvEVA::TaskInputOptions(int index) const {
+  std::lock_guard lock(lock_);
+  return tasks_.At(index).inputOptions;
+}
+
+TOutputOptions TCustomVUDozuvEVA::TaskOutputOptions(int index) const {
+  std::lock_guard lock(lock_);
+  return tasks_.At(index).outputOptions;
+}
+
+std::vector<THookRange> TCustomVUDozuvEVA::TaskHookRanges(int index) const {
+  std::lock_guard lock(lock_);
+  return tasks_.At(index).hookRanges;
+}
+
+// ---- Properties and events ----
+
+void TCustomVUDozuvEVA::SetLogLevel(TLogLevel level) {
+  logLevel_ = level;
+  if (MediaLibrariesLoaded()) ApplyLibraryLogLevel(level);
+}
+
+void TCustomVUDozuvEVA::SetProgressInterval(int milliseconds) {
+  progressIntervalMs_ = std::max(milliseconds, kMinProgressIntervalMs);
+}
+
+#define FLAROVEX_EVENT_ACCESSORS(Type, Name, field)         \
+  Type TCustomVUDozuvEVA::Name() const {                    \
+    std::lock_guard lock(lock_);                            \
+    return field;                                           \
+  }                                                         \
+  void TCustomVUDozuvEVA::Set##Name(Type handler) {         \
+    std::lock_guard lock(lock_);                            \
+    field = std::move(handler);                             \
+  }
+FLAROVEX_EVENT_ACCESSORS(TBeforeHookEvent, OnBeforeHook, onBeforeHook_)
+FLAROVEX_EVENT_ACCESSORS(TCustomHookEvent, OnCustomHook, onCustomHook_)
+FLAROVEX_EVENT_ACCESSORS(TLogEvent, OnLog, onLog_)
+FLAROVEX_EVENT_ACCESSORS(TProgressEvent, OnProgress, onProgress_)
+FLAROVEX_EVENT_ACCESSORS(TTerminateEvent, OnTerminate, onTerminate_)
+#undef FLAROVEX_EVENT_ACCESSORS
+
+std::unique_ptr<TFFmpeg> TCustomVUDozuvEVA::CreateTask() { return std::make_unique<TFFmpeg>(); }
+
+// ---- Dispatchers ----
+
+void TCustomVUDozuvEVA::DoBeforeHook(TFFmpeg& task, int64_t pts, THookAction& action) {
+  BusyScope busy;
+  TBeforeHookEvent handler;
+  int index;
+  {
+    // Only to read a consistent index and handler: the hook events run unlocked.
+    std::lock_guard lock(lock_);
+    handler = onBeforeHook_;
+    index = task.TaskIndex();
+  }
+  if (handler) handler(index, pts, action);
+}
+
+void TCustomVUDozuvEVA::DoCustomHook(TFFmpeg& task, THookBitmap& bitmap, int frameNumber,
+                                     int64_t pts, bool& update, bool& stopHook) {
+  BusyScope busy;
+  TCustomHookEvent handler;
+  int index;
+  {
+    std::lock_guard lock(lock_);
+    handler = onCustomHook_;
+    index = task.TaskIndex();
+  }
+  if (handler) handler(index, bitmap, frameNumber, pts, update, stopHook);
+}
+
+void TCustomVUDozuvEVA::DoLog(TFFmpeg* task, int level, const std::string& text) {
+  BusyScope busy;
+  std::lock_guard lock(lock_);
+  if (onLog_) onLog_(task != nullptr ? task->TaskIndex() : -1, LogLevelOfEngineLevel(level), text);
+}
+
+void TCustomVUDozuvEVA::DoProgress(TFFmpeg& task, int frameNumber, int framesPerSecond,
+                                   int currentDurationMs, float quality, float bitRateKbps,
+                                   int64_t currentSizeBytes, int totalOutputDurationMs) {
+  BusyScope busy;
+  std::lock_guard lock(lock_);
+  if (onProgress_) {
+    onProgress_(task.TaskIndex(), frameNumber, framesPerSecond, currentDurationMs, quality,
+                bitRateKbps, currentSizeBytes, totalOutputDurationMs);
+  }
+}
+
+void TCustomVUDozuvEVA::DoTerminate(TFFmpeg* task) {
+  BusyScope busy;
+  std::lock_guard lock(lock_);
+  if (task == nullptr) {
+    AllDone_locked();
+    return;
+  }
+  if (onTerminate_) {
+    onTerminate_(task->TaskIndex(), task->Finished(), task->ExceptionRaised(), task->ExceptionMessage());
+  }
+  ++tasksFinished_;
+  if (tasksPending_ > 0) {
+    StartNextTask_locked();
+  } else if (tasksFinished_ >= tasks_.Count()) {
+    AllDone_locked();
+  }
+}
+
+void TCustomVUDozuvEVA::AllDone_locked() {
+  if (onTerminate_) onTerminate_(-1, true, false, std::string());
+  LogRouter::ClearPendingLines();
+}
+
+void TCustomVUDozuvEVA::RouteLibraryLine(ThreadId caller, int level, const std::string& line) {
+  std::lock_guard lock(lock_);
+  TFFmpeg* source = nullptr;
+  for (auto& entry : tasks_) {
+    // A thread id is reused once its thread has ended: match only a task still running.
+    const TFFmpeg& task = *entry->task;
+    if (entry->state == TTaskState::Started && task.WorkerThreadId() == caller && !task.Terminated()) {
+      source = entry->task.get();
+      break;
+    }
+  }
+  DoLog(source, level, line);
+}
+
+// ---- Starting tasks ----
+
+void TCustomVUDozuvEVA::StartNextTask_locked() {
+  if (tasksPending_ <= 0) return;
+  --tasksPending_;
+  const int index = nextTask_++;
+  if (threadCount_ > 0) {
+    StartTask_locked(index);
+    return;
+  }
+  if (index >= tasks_.Count()) return;
+  tasks_.At(index).state = TTaskState::Scheduled;
+  QTimer::singleShot(kStartTimerDelay, timerOwner_.get(), [this, index] { OnStartTimer(index); });
+}
+
+void TCustomVUDozuvEVA::StartTask_locked(int index) {
+  if (index >= tasks_.Count()) return;
+  TTaskEntry& entry = tasks_.At(index);
+  if (entry.state != TTaskState::Waiting) return;  // stopped, or started by an earlier run
+  entry.state = TTaskState::Started;
+  TFFmpeg& task = *entry.task;
+  task.progressIntervalUs = static_cast<int64_t>(progressIntervalMs_) * 1000;
+  task.SetLogLevel(EngineVerbosity(logLevel_));
+  if (task.Start(true, threadPriority_) != nullptr) task.ResumeWorker();
+}
+
+void TCustomVUDozuvEVA::OnStartTimer(int index) {
+  TFFmpeg* task;
+  {
+    std::lock_guard lock(lock_);
+    if (index >= tasks_.Count() || tasks_.At(index).state != TTaskState::Scheduled) return;
+    TTaskEntry& entry = tasks_.At(index);
+    entry.state = TTaskState::Started;
+    task = entry.task.get();
+    task->progressIntervalUs = static_cast<int64_t>(progressIntervalMs_) * 1000;
+    task->SetLogLevel(EngineVerbosity(logLevel_));
+  }
+  // The whole conversion runs here, outside the lock, so that other threads can report.
+  BusyScope busy;
+  task->Start(false, threadPriority_);
+}
+
+// ---- Freeing tasks ----
+
+void TCustomVUDozuvEVA::Dispose(std::vector<std::unique_ptr<TTaskEntry>> entries) {
+  if (tBusyDepth > 0) {
+    std::lock_guard lock(lock_);
+    for (auto& entry : entries) retired_.push_back(std::move(entry));
+    return;
+  }
+  entries.clear();  // outside the lock: a task's end waits for its worker, which may report
+  DisposeRetired();
+}
+
+void TCustomVUDozuvEVA::DisposeRetired() {
+  if (tBusyDepth > 0) return;
+  std::vector<std::unique_ptr<TTaskEntry>> entries;
+  {
+    std::lock_guard lock(lock_);
+    entries = std::move(retired_);
+    retired_.clear();
+  }
+}
+
+// ---- Binding ----
+
+void TCustomVUDozuvEVA::BindTask(TFFmpeg& task) {
+  task.onLog = [this](TCustomFFmpeg& engine, int level, const std::string& text) {
+    DoLog(static_cast<TFFmpeg*>(&engine), level, text);
+  };
+  task.onProgress = [this](TCustomFFmpeg& engine, int frameNumber, int framesPerSecond,
+                           int currentDurationMs, float quality, float bitRateKbps,
+                           int64_t currentSizeBytes, int totalOutputDurationMs) {
+    DoProgress(static_cast<TFFmpeg&>(engine), frameNumber, framesPerSecond, currentDurationMs,
+               quality, bitRateKbps, currentSizeBytes, totalOutputDurationMs);
+  };
+  task.onTerminate = [this](TCustomFFmpeg& engine) { DoTerminate(static_cast<TFFmpeg*>(&engine)); };
+}
+
+void TCustomVUDozuvEVA::SetLastError(const std::string& text) {
+  std::lock_guard lock(lock_);
+  lastError_ = text;
+}
