@@ -1,0 +1,372 @@
+// The engine component running scripted tasks over real media files.
+
+#include <regex>
+
+#include "AVUtilHlpr.h"
+#include "ComponentTestSupport.h"
+#include "MediaLibraries.h"
+#include "OpenErrorText.h"
+
+namespace {
+
+class ComponentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    ASSERT_TRUE(component.LoadLibraries("", true)) << component.LastError();
+    recorder.Attach(component);
+  }
+
+  // Adds one task per script, each reading the Avi fixture and writing its own file.
+  void AddTasks(std::vector<ScriptedTask::Body> scripts) {
+    for (auto& script : scripts) {
+      component.scripts.push_back(std::move(script));
+      const int index = component.AddInputFile(FixturePath(Fixture::Avi).string());
+      ASSERT_GE(index, 0) << component.LastError();
+      const auto output = folder.path() / ("out" + std::to_string(index) + ".avi");
+      ASSERT_TRUE(component.AssignOutputFile(index, output.string())) << component.LastError();
+    }
+  }
+
+  ScriptedTask& Task(int index) { return *component.made.at(index); }
+
+  std::vector<int> TerminatedIndexes() const {
+    std::vector<int> indexes;
+    for (const TerminateRecord& r : recorder.Terminations()) indexes.push_back(r.index);
+    return indexes;
+  }
+
+  TempFolder folder;
+  EventRecorder recorder;
+  ScriptedComponent component;  // destroyed first: its tasks may still report
+};
+
+TEST_F(ComponentTest, PropertiesAndTheirLimits) {
+  EXPECT_STREQ(VUDozuvEVA::Version(), "2.0b");
+  EXPECT_EQ(component.LogLevel(), llInfo);
+  EXPECT_EQ(component.ThreadPriority(), tpNormal);
+  EXPECT_EQ(component.ProgressInterval(), 500);
+  for (const auto& [given, stored] : {std::pair{50, 100}, std::pair{100, 100}, std::pair{101, 101},
+                                      std::pair{-5, 100}}) {
+    component.SetProgressInterval(given);
+    EXPECT_EQ(component.ProgressInterval(), stored) << given;
+  }
+}
+
+TEST_F(ComponentTest, WithoutThreadsTasksRunOneAfterAnotherOnThisThread) {
+  AddTasks({EndAtOnce, EndAtOnce, EndAtOnce});
+  const auto started = std::chrono::steady_clock::now();
+  component.StartConversion(0);
+  EXPECT_TRUE(recorder.Terminations().empty());  // each waits for its timer
+  ASSERT_TRUE(PumpUntil([&] { return recorder.AllDone(); }));
+
+  const auto records = recorder.Terminations();
+  ASSERT_EQ(TerminatedIndexes(), (std::vector<int>{0, 1, 2, -1}));
+  auto previous = started;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Task(i).bodyThread.load(), std::this_thread::get_id());
+    EXPECT_TRUE(records[i].finished);
+    EXPECT_FALSE(records[i].exception);
+    // Each start waits for a timer that is set when the one before has ended.
+    EXPECT_GE(records[i].at - previous, 90ms) << i;
+    previous = records[i].at;
+  }
+  EXPECT_TRUE(records[3].finished);
+  EXPECT_FALSE(records[3].exception);
+  EXPECT_EQ(records[3].message, "");
+}
+
+TEST_F(ComponentTest, TwoThreadsRunTwoTasksAndStartTheThirdWhenOneEnds) {
+  AddTasks({WaitForRelease, WaitForRelease, WaitForRelease});
+  component.StartConversion(2);
+  ASSERT_TRUE(PumpUntil([&] { return Task(0).bodyStarted && Task(1).bodyStarted; }));
+  std::this_thread::sleep_for(100ms);
+  EXPECT_FALSE(Task(2).bodyStarted);
+  EXPECT_NE(Task(0).bodyThread.load(), Task(1).bodyThread.load());
+  EXPECT_NE(Task(0).bodyThread.load(), std::this_thread::get_id());
+
+  Task(1).release = true;
+  ASSERT_TRUE(PumpUntil([&] { return Task(2).bodyStarted.load(); }));
+  EXPECT_EQ(TerminatedIndexes(), std::vector<int>{1});
+  Task(0).release = true;
+  Task(2).release = true;
+  ASSERT_TRUE(PumpUntil([&] { return recorder.AllDone(); }));
+  const auto indexes = TerminatedIndexes();
+  ASSERT_EQ(indexes.size(), 4u);
+  EXPECT_EQ(indexes.back(), -1);
+}
+
+TEST_F(ComponentTest, AnEmptyListStartsNothingAndReportsNothing) {
+  for (int threads : {0, 1, 2}) component.StartConversion(threads);
+  PumpUntil([] { return false; }, 300ms);
+  EXPECT_TRUE(recorder.Terminations().empty());
+}
+
+TEST_F(ComponentTest, StopEndsTheRunningTaskAndReportsTheWaitingOnes) {
+  AddTasks({TickUntilStopped, EndAtOnce, EndAtOnce});
+  component.StartConversion(1);
+  ASSERT_TRUE(PumpUntil([&] { return Task(0).bodyStarted.load(); }));
+  component.StopConversion();
+  ASSERT_TRUE(PumpUntil([&] { return recorder.AllDone(); }));
+
+  const auto records = recorder.Terminations();
+  ASSERT_EQ(records.size(), 4u);
+  std::vector<int> indexes;
+  for (int i = 0; i < 3; ++i) {
+    indexes.push_back(records[i].index);
+    EXPECT_FALSE(records[i].finished);
+    EXPECT_FALSE(records[i].exception);
+    EXPECT_NE(records[i].thread, std::this_thread::get_id());
+  }
+  std::sort(indexes.begin(), indexes.end());
+  EXPECT_EQ(indexes, (std::vector<int>{0, 1, 2}));
+  EXPECT_FALSE(Task(1).bodyStarted);
+  EXPECT_FALSE(Task(2).bodyStarted);
+  EXPECT_EQ(records[3].index, -1);
+
+  PumpUntil([] { return false; }, 200ms);
+  EXPECT_EQ(recorder.Terminations().size(), 4u);  // nothing more, ever
+}
+
+TEST_F(ComponentTest, StopBeforeTheStartTimerCancelsTheStart) {
+  AddTasks({EndAtOnce, EndAtOnce});
+  component.StartConversion(0);
+  component.StopConversion();
+  ASSERT_TRUE(PumpUntil([&] { return recorder.AllDone(); }));
+  PumpUntil([] { return false; }, 300ms);  // past the timer
+  EXPECT_FALSE(Task(0).bodyStarted);
+  EXPECT_EQ(recorder.Terminations().size(), 3u);
+}
+
+TEST_F(ComponentTest, PausedTasksReportNothingUntilResumed) {
+  std::atomic<int> progress{0};
+  component.SetOnProgress([&](int, int, int, int, float, float, int64_t, int) { ++progress; });
+  AddTasks({TickUntilStopped});
+  component.StartConversion(1);
+  ASSERT_TRUE(PumpUntil([&] { return progress > 0; }));
+  component.PauseConversion();
+  ASSERT_TRUE(PumpUntil([&] { return Task(0).WorkerHeldAtPause(); }));
+  const int held = progress;
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(progress, held);
+  component.ResumeConversion();
+  ASSERT_TRUE(PumpUntil([&] { return progress > held; }));
+  component.StopConversion();
+  ASSERT_TRUE(PumpUntil([&] { return recorder.AllDone(); }));
+}
+
+TEST_F(ComponentTest, ProgressCarriesTheTaskIndexAndItsValuesInOrder) {
+  struct Values {
+    int index, frame, fps, duration;
+    float quality, bitRate;
+    int64_t size;
+    int total;
+  };
+  std::vector<Values> seen;
+  component.SetOnProgress([&](int index, int frame, int fps, int duration, float quality, float bitRate,
+                              int64_t size, int total) {
+    seen.push_back({index, frame, fps, duration, quality, bitRate, size, total});
+  });
+  AddTasks({EndAtOnce, [](ScriptedTask& t) { t.Progress(3, 5000000000LL); t.EndLoop(); }});
+  component.StartConversion(1);
+  ASSERT_TRUE(PumpUntil([&] { return recorder.AllDone(); }));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].index, 1);
+  EXPECT_EQ(seen[0].frame, 3);
+  EXPECT_EQ(seen[0].fps, 25);
+  EXPECT_EQ(seen[0].duration, 120);
+  EXPECT_EQ(seen[0].quality, 2.5f);
+  EXPECT_EQ(seen[0].bitRate, 512.0f);
+  EXPECT_EQ(seen[0].size, 5000000000LL);
+  EXPECT_EQ(seen[0].total, 2000);
+}
+
+// A library log line reaches OnLog with the index of the task whose thread made the call.
+TEST_F(ComponentTest, LibraryLogLinesGoToTheTaskOnTheCallingThread) {
+  for (int threads : {1, 0}) {
+    SCOPED_TRACE(threads);
+    component.ClearAllTasks();
+    component.made.clear();
+    component.scripts.clear();
+    EventRecorder local;
+    local.Attach(component);
+    auto script = [](ScriptedTask& t) {
+      lavu.av_log(nullptr, AV_LOG_INFO, "partial ");
+      lavu.av_log(nullptr, AV_LOG_INFO, "line %d\n", 7);
+      lavu.av_log(t.DefaultFormatContext(), AV_LOG_ERROR, "with context\n");
+      lavu.av_log(nullptr, AV_LOG_DEBUG, "too detailed\n");  // below the component's level
+      t.Tick("engine line");
+      t.EndLoop();
+    };
+    AddTasks({EndAtOnce, script});
+    component.StartConversion(threads);
+    ASSERT_TRUE(PumpUntil([&] { return local.AllDone(); }));
+
+    std::vector<LogRecord> fromTask;
+    for (const LogRecord& r : local.Logs()) {
+      if (r.index == 1) fromTask.push_back(r);
+    }
+    ASSERT_EQ(fromTask.size(), 3u);
+    EXPECT_EQ(fromTask[0].text, "partial line 7");
+    EXPECT_EQ(fromTask[0].level, llInfo);
+    EXPECT_TRUE(std::regex_match(fromTask[1].text, std::regex(R"(\[[^ ]+ @ [0-9A-F]{8,}\]with context)")))
+        << fromTask[1].text;
+    EXPECT_EQ(fromTask[1].level, llError);
+    EXPECT_EQ(fromTask[2].text, "engine line");
+    EXPECT_EQ(fromTask[2].level, llInfo);
+  }
+}
+
+TEST_F(ComponentTest, LibraryLogLinesFromOtherThreadsHaveNoTask) {
+  std::thread([] {
+    lavu.av_log(nullptr, AV_LOG_WARNING, "nobody's %s", "line");
+    lavu.av_log(nullptr, AV_LOG_WARNING, "\n");
+  }).join();
+  const auto logs = recorder.Logs();
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(logs[0].index, -1);
+  EXPECT_EQ(logs[0].level, llError);
+  EXPECT_EQ(logs[0].text, "nobody's line");
+}
+
+TEST_F(ComponentTest, LogLevelFiltersLibraryLines) {
+  component.SetLogLevel(llError);
+  lavu.av_log(nullptr, AV_LOG_INFO, "hidden\n");
+  lavu.av_log(nullptr, AV_LOG_WARNING, "shown\n");
+  component.SetLogLevel(llQuiet);
+  lavu.av_log(nullptr, AV_LOG_ERROR, "hidden too\n");
+  component.SetLogLevel(llInfo);
+  const auto logs = recorder.Logs();
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(logs[0].text, "shown");
+}
+
+TEST_F(ComponentTest, AddInputFileOfAMissingFileFails) {
+  AddTasks({EndAtOnce});
+  component.scripts.push_back(EndAtOnce);
+  const std::string missing = (folder.path() / "missing.avi").string();
+  EXPECT_EQ(component.AddInputFile(missing), -1);
+  EXPECT_EQ(component.TaskCount(), 1);
+  EXPECT_EQ(component.LastError(), OpenErrorText(missing, AVERROR(ENOENT)));
+}
+
+TEST_F(ComponentTest, AddInputFileKeepsTheRecordAndRejectsBadOptions) {
+  component.scripts = {EndAtOnce, EndAtOnce};
+  TInputOptions input;
+  input.StartTime = 500;
+  ASSERT_EQ(component.AddInputFile(FixturePath(Fixture::Avi).string(), &input), 0);
+  EXPECT_EQ(component.TaskInputOptions(0).FileName, FixturePath(Fixture::Avi).string());
+  EXPECT_EQ(component.TaskInputOptions(0).StartTime, 500);
+
+  input.ForceFormat = "nosuchformat";
+  EXPECT_EQ(component.AddInputFile(FixturePath(Fixture::Avi).string(), &input), -1);
+  EXPECT_EQ(component.LastError(), "Unknown input format: nosuchformat");
+  EXPECT_EQ(component.TaskCount(), 1);
+}
+
+TEST_F(ComponentTest, AssignOutputFileWithARejectedOptionFailsAndKeepsTheTask) {
+  AddTasks({EndAtOnce});
+  TOutputOptions output;
+  output.FrameSize = "320x241";
+  EXPECT_FALSE(component.AssignOutputFile(0, (folder.path() / "x.avi").string(), &output));
+  EXPECT_EQ(component.LastError(), "Frame size must be a multiple of 2");
+  EXPECT_EQ(component.TaskCount(), 1);
+  EXPECT_THROW(component.AssignOutputFile(1, "y.avi"), std::out_of_range);
+}
+
+TEST_F(ComponentTest, AssignOutputFileKeepsTheRecordAndItsHookChoice) {
+  component.scripts = {EndAtOnce};
+  ASSERT_EQ(component.AddInputFile(FixturePath(Fixture::Avi).string()), 0);
+  TOutputOptions output;
+  output.HookRanges = "2000-3000,0-1000";
+  ASSERT_TRUE(component.AssignOutputFile(0, (folder.path() / "h.avi").string(), &output))
+      << component.LastError();
+  EXPECT_EQ(component.TaskOutputOptions(0).FileName, (folder.path() / "h.avi").string());
+  EXPECT_EQ(component.TaskHookRanges(0), (std::vector<THookRange>{{0, 1000000}, {2000000, 3000000}}));
+  EXPECT_FALSE(Task(0).onBeforeHook);
+  EXPECT_FALSE(Task(0).onCustomHook);
+}
+
+TEST_F(ComponentTest, HookEventsCarryTheTaskIndex) {
+  std::vector<std::string> seen;
+  component.SetOnBeforeHook([&](int index, int64_t pts, THookAction& action) {
+    seen.push_back("before " + std::to_string(index) + " " + std::to_string(pts));
+    action = haStop;
+  });
+  component.SetOnCustomHook([&](int index, THookBitmap& bitmap, int frame, int64_t pts, bool& update, bool&) {
+    seen.push_back("custom " + std::to_string(index) + " " + std::to_string(frame) + " " +
+                   std::to_string(pts) + " " + std::to_string(bitmap.width));
+    update = true;
+  });
+  auto hooks = [](ScriptedTask& t) {
+    THookAction action = haContinue;
+    if (t.onBeforeHook) t.onBeforeHook(t, 40, action);
+    if (action != haStop && t.onCustomHook) {
+      THookBitmap bitmap;
+      bitmap.width = 16;
+      bool update = false, stop = false;
+      t.onCustomHook(t, bitmap, 2, 80, update, stop);
+    }
+    t.EndLoop();
+  };
+  component.scripts = {hooks, hooks};
+  for (bool custom : {false, true}) {
+    const int index = component.AddInputFile(FixturePath(Fixture::Avi).string());
+    TOutputOptions output;
+    output.CustomHook = custom;
+    output.BeforeHook = !custom;
+    ASSERT_TRUE(component.AssignOutputFile(index, (folder.path() / (std::to_string(index) + ".avi")).string(), &output));
+  }
+  component.StartConversion(0);
+  ASSERT_TRUE(PumpUntil([&] { return recorder.AllDone(); }));
+  EXPECT_EQ(seen, (std::vector<std::string>{"before 0 40", "custom 1 2 80 16"}));
+}
+
+TEST_F(ComponentTest, DeleteTaskRenumbersTheTasksAfterIt) {
+  AddTasks({EndAtOnce, EndAtOnce, EndAtOnce});
+  component.DeleteTask(0);
+  EXPECT_EQ(component.TaskCount(), 2);
+  component.StartConversion(1);
+  ASSERT_TRUE(PumpUntil([&] { return recorder.AllDone(); }));
+  EXPECT_EQ(TerminatedIndexes(), (std::vector<int>{0, 1, -1}));
+  EXPECT_THROW(component.DeleteTask(5), std::out_of_range);
+}
+
+// Handlers run under the component's lock and may call back into it, even to free the
+// tasks while their own worker reports.
+TEST_F(ComponentTest, HandlersMayCallBackIntoTheComponent) {
+  std::atomic<bool> cleared{false};
+  component.SetOnTerminate([&](int index, bool, bool, const std::string&) {
+    component.PauseConversion();
+    component.ResumeConversion();
+    (void)component.LastError();
+    if (index < 0) {
+      component.ClearAllTasks();
+      cleared = true;
+    }
+  });
+  AddTasks({EndAtOnce, EndAtOnce});
+  component.StartConversion(1);
+  ASSERT_TRUE(PumpUntil([&] { return cleared.load(); }));
+  EXPECT_EQ(component.TaskCount(), 0);
+}
+
+TEST_F(ComponentTest, TheDefaultEngineReportsItsRunsEnd) {
+  // No scripted run: whatever the engine does, every task ends once, then the run.
+  VUDozuvEVA real;
+  EventRecorder events;
+  events.Attach(real);
+  for (int i = 0; i < 2; ++i) {
+    const int index = real.AddInputFile(FixturePath(Fixture::Avi).string());
+    ASSERT_EQ(index, i) << real.LastError();
+    ASSERT_TRUE(real.AssignOutputFile(index, (folder.path() / ("real" + std::to_string(i) + ".avi")).string()))
+        << real.LastError();
+  }
+  real.StartConversion(1);
+  ASSERT_TRUE(PumpUntil([&] { return events.AllDone(); }, 60s));
+  std::vector<int> indexes;
+  for (const TerminateRecord& r : events.Terminations()) indexes.push_back(r.index);
+  EXPECT_EQ(indexes, (std::vector<int>{0, 1, -1}));
+}
+
+}  // namespace
