@@ -223,6 +223,7 @@ class TCustomFFmpeg {
  private:
   friend class TFFmpegThread;
   friend class TDoTerminateThread;
+  friend class TranscodeRun;
   void RunOnWorker();
   void TerminateOnWorker();
   void CloseOpenCodecs();

@@ -6,6 +6,7 @@
 #include "FFmpeg.h"
 #include "LogLevels.h"
 #include "MediaLibraries.h"
+#include "TranscodeRun.h"
 
 namespace {
 
@@ -137,9 +138,7 @@ void TCustomFFmpeg::Run() {
   Terminate();
 }
 
-void TCustomFFmpeg::Transcode() {
-  throw FFMpegException("The conversion engine cannot transcode in this build");
-}
+void TCustomFFmpeg::Transcode() { TranscodeRun(*this).Execute(); }
 
 void TCustomFFmpeg::CloseOpenCodecs() {
   std::lock_guard lock(CodecLock());

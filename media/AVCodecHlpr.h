@@ -13,6 +13,7 @@ extern "C" {
   X(avcodec_find_encoder_by_name) X(avcodec_find_decoder_by_name) X(avcodec_get_name)  \
   X(avcodec_open2) X(avcodec_close) X(avcodec_flush_buffers)                           \
   X(avcodec_parameters_from_context) X(avcodec_parameters_to_context)                  \
+  X(avcodec_parameters_copy)                                                           \
   X(avcodec_send_packet) X(avcodec_receive_frame) X(avcodec_send_frame)                \
   X(avcodec_receive_packet) X(avcodec_decode_subtitle2) X(avcodec_encode_subtitle)     \
   X(avsubtitle_free) X(av_packet_alloc) X(av_packet_free) X(av_packet_ref)             \

@@ -1,0 +1,336 @@
+// Audio, video and subtitle output of encoded streams, the encoder step and the write path.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+extern "C" {
+#include <libavutil/intreadwrite.h>
+}
+
+#include "MyUtilHlpr.h"
+#include "OpenErrorText.h"
+#include "OptionParsing.h"
+#include "PictureOps.h"
+#include "TranscodeRun.h"
+
+namespace {
+
+constexpr int kSilenceCapBytes = 131072;
+constexpr int kSubtitleBufferBytes = 65536;
+constexpr double kMinFrameTimeBase = 0.001;
+
+// Round to nearest, ties to even.
+int64_t RoundEven(double value) { return std::llrint(value); }
+
+}  // namespace
+
+double TranscodeRun::SyncInputTime(const TOutputStream& ost) const {
+  return static_cast<double>(ost.syncInput->ptsUs - options_.startTimeUs) / 1000000.0;
+}
+
+// ---- Write path ----
+
+void TranscodeRun::WritePacket(TOutputStream& ost, AVPacket* packet) {
+  if (packet->pts != AV_NOPTS_VALUE) {
+    const int64_t end = packet->pts + std::max<int64_t>(packet->duration, 0);
+    ost.outputTimeS = static_cast<double>(end) * av_q2d(ost.stream->time_base);
+  }
+  packet->stream_index = ost.stream->index;
+  const int result = lavf.av_interleaved_write_frame(engine_.outputFiles_[ost.fileIndex].context.get(), packet);
+  if (result < 0) throw FFMpegException(OpenErrorText("av_interleaved_write_frame()", result));
+}
+
+int TranscodeRun::Encode(TOutputStream& ost, const AVFrame* frame) {
+  AVCodecContext* enc = ost.Encoder();
+  const int sent = ost.amrNb ? ost.amrNb->SendFrame(frame) : lavc.avcodec_send_frame(enc, frame);
+  if (sent < 0 && sent != AVERROR_EOF) {
+    if (enc->codec_type == AVMEDIA_TYPE_VIDEO) throw FFMpegException("Video encoding failed");
+    throw FFMpegException(Format("Audio encoding failed for output stream #%d.%d", ost.fileIndex, ost.index));
+  }
+  const AVRational encoderTimeBase = ost.amrNb ? AmrNbEncoder::kTimeBase : enc->time_base;
+  int lastSize = 0;
+  AVPacket* packet = outPacket_.get();
+  for (;;) {
+    const int received = ost.amrNb ? ost.amrNb->ReceivePacket(packet) : lavc.avcodec_receive_packet(enc, packet);
+    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
+    if (received < 0) {
+      if (enc->codec_type == AVMEDIA_TYPE_VIDEO) throw FFMpegException("Video encoding failed");
+      throw FFMpegException(Format("Audio encoding failed for output stream #%d.%d", ost.fileIndex, ost.index));
+    }
+    lastSize = packet->size;
+    if (enc->codec_type == AVMEDIA_TYPE_VIDEO) {
+      size_t statsSize = 0;
+      if (const uint8_t* stats = lavc.av_packet_get_side_data(packet, AV_PKT_DATA_QUALITY_STATS, &statsSize);
+          stats != nullptr && statsSize >= 5) {
+        ost.codedQuality = static_cast<float>(AV_RL32(stats)) / FF_QP2LAMBDA;
+        ost.codedPictureType = stats[4];
+        const int errors = statsSize >= 6 ? std::min<int>(stats[5], 3) : 0;
+        for (int i = 0; i < errors && statsSize >= 8 + 8 * static_cast<size_t>(i + 1); ++i) {
+          ost.codedError[i] = AV_RL64(stats + 8 + 8 * i);
+          ost.errorSum[i] += ost.codedError[i];
+        }
+      }
+      videoBytes_ += packet->size;
+      if (ost.logFile && enc->stats_out != nullptr) myutil.my_fprintf(ost.logFile.get(), "%s", enc->stats_out);
+    } else {
+      audioBytes_ += packet->size;
+      ++ost.frameNumber;
+    }
+    lavc.av_packet_rescale_ts(packet, encoderTimeBase, ost.stream->time_base);
+    WritePacket(ost, packet);
+    lavc.av_packet_unref(packet);
+  }
+  return lastSize;
+}
+
+// ---- Audio ----
+
+void TranscodeRun::EncodeAudioFrame(TOutputStream& ost, const uint8_t* samples, int sampleCount) {
+  AVCodecContext* enc = ost.Encoder();
+  if (!ost.audioFrame) {
+    ost.audioFrame.reset(lavu.av_frame_alloc());
+    if (!ost.audioFrame) throw FFMpegException("av_malloc fail");
+  }
+  AVFrame* frame = ost.audioFrame.get();
+  if (frame->nb_samples < sampleCount || !lavu.av_frame_is_writable(frame)) {
+    lavu.av_frame_unref(frame);
+    frame->format = enc->sample_fmt;
+    frame->sample_rate = enc->sample_rate;
+    frame->nb_samples = std::max(sampleCount, enc->frame_size);
+    lavu.av_channel_layout_copy(&frame->ch_layout, &enc->ch_layout);
+    if (lavu.av_frame_get_buffer(frame, 0) < 0) throw FFMpegException("av_malloc fail");
+  }
+  frame->nb_samples = sampleCount;
+  frame->pts = ost.syncOpts;
+  if (enc->sample_fmt == AV_SAMPLE_FMT_S16) {
+    std::memcpy(frame->data[0], samples, static_cast<size_t>(sampleCount) * enc->ch_layout.nb_channels * 2);
+  } else {
+    if (!ost.toEncoder) {
+      SwrContext* converter = nullptr;
+      lswr.swr_alloc_set_opts2(&converter, &enc->ch_layout, enc->sample_fmt, enc->sample_rate, &enc->ch_layout,
+                               AV_SAMPLE_FMT_S16, enc->sample_rate, 0, nullptr);
+      ost.toEncoder.reset(converter);
+      if (!ost.toEncoder || lswr.swr_init(converter) < 0) throw FFMpegException("av_malloc fail");
+    }
+    const uint8_t* in[] = {samples};
+    lswr.swr_convert(ost.toEncoder.get(), frame->extended_data, sampleCount, in, sampleCount);
+  }
+  Encode(ost, frame);
+}
+
+void TranscodeRun::AudioOutput(TOutputStream& ost, TInputStream& ist, const uint8_t* samples, int size) {
+  AVCodecContext* enc = ost.Encoder();
+  const AVCodecContext* dec = ist.decoder.get();
+  const int encChannels = enc->ch_layout.nb_channels, decChannels = dec->ch_layout.nb_channels;
+  const int encRate = enc->sample_rate, decRate = dec->sample_rate;
+  if (encChannels <= 0 || decChannels <= 0 || decRate <= 0) return;
+
+  if (encChannels != decChannels) ost.audioResample = true;
+  if (ost.audioResample && !ost.resampler) {
+    AVChannelLayout in{}, out{};
+    lavu.av_channel_layout_default(&in, decChannels);
+    lavu.av_channel_layout_default(&out, encChannels);
+    SwrContext* resampler = nullptr;
+    lswr.swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, encRate, &in, AV_SAMPLE_FMT_S16, decRate, 0,
+                             nullptr);
+    ost.resampler.reset(resampler);
+    if (!ost.resampler || lswr.swr_init(resampler) < 0) {
+      throw FFMpegException(Format("Can not resample %d channels @ %d Hz to %d channels @ %d Hz", decChannels,
+                                   decRate, encChannels, encRate));
+    }
+  }
+
+  const int fifoSamples = lavu.av_audio_fifo_size(ost.fifo.get());
+  if (options_.audioSyncMethod != 0) {
+    const double delta = SyncInputTime(ost) * encRate - static_cast<double>(ost.syncOpts) - fifoSamples;
+    const double idelta = delta * decRate / encRate;
+    int byteDelta = static_cast<int>(std::trunc(idelta)) * 2 * decChannels;
+    if (std::fabs(delta) > 50) {
+      if (ist.isStart || std::fabs(delta) > encRate * options_.audioDriftThreshold) {
+        if (byteDelta < 0) {
+          byteDelta = std::max(byteDelta, -size);
+          size += byteDelta;
+          samples -= byteDelta;
+          Detail(Format("discarding %d audio samples", static_cast<int>(std::trunc(-delta))));
+          if (size <= 0) return;
+          ist.isStart = false;
+        } else {
+          if (byteDelta + size <= kSilenceCapBytes) {
+            ist.isStart = false;
+          } else {
+            byteDelta = std::max(kSilenceCapBytes - size, 0);
+          }
+          silence_.resize(std::max<size_t>(silence_.size(), static_cast<size_t>(byteDelta) + size));
+          std::memset(silence_.data(), 0, byteDelta);
+          std::memcpy(silence_.data() + byteDelta, samples, size);
+          samples = silence_.data();
+          size += byteDelta;
+          Detail(Format("adding %d audio samples of silence", static_cast<int>(std::trunc(delta))));
+        }
+      } else if (options_.audioSyncMethod >= 2 && ost.resampler) {
+        const int comp = std::clamp(static_cast<int>(std::trunc(delta)), -options_.audioSyncMethod,
+                                    options_.audioSyncMethod);
+        Detail(Format("compensating audio timestamp drift:%f compensation:%d in:%d", delta, comp, encRate));
+        lswr.swr_set_compensation(ost.resampler.get(), comp, encRate);
+      }
+    }
+  } else {
+    ost.syncOpts = RoundEven(SyncInputTime(ost) * encRate) - fifoSamples;
+  }
+
+  const uint8_t* out = samples;
+  int outSamples = size / (decChannels * 2);
+  if (ost.audioResample) {
+    const int capacity = static_cast<int>(static_cast<int64_t>(outSamples) * encRate / decRate) + 256 +
+                         static_cast<int>(lswr.swr_get_delay(ost.resampler.get(), encRate));
+    audioWork_.resize(std::max<size_t>(audioWork_.size(), static_cast<size_t>(capacity) * encChannels * 2));
+    uint8_t* work = audioWork_.data();
+    outSamples = lswr.swr_convert(ost.resampler.get(), &work, capacity, &samples, outSamples);
+    if (outSamples < 0) return;
+    out = work;
+  }
+
+  if (enc->frame_size > 1) {
+    const uint8_t* in[] = {out};
+    if (lavu.av_audio_fifo_write(ost.fifo.get(), const_cast<void**>(reinterpret_cast<const void* const*>(in)),
+                                 outSamples) < outSamples) {
+      throw FFMpegException("av_fifo_realloc fail");
+    }
+    std::vector<uint8_t>& frameBuffer = audioFrameBytes_;
+    const size_t frameBytes = static_cast<size_t>(enc->frame_size) * encChannels * 2;
+    frameBuffer.resize(std::max(frameBuffer.size(), frameBytes));
+    while (lavu.av_audio_fifo_size(ost.fifo.get()) >= enc->frame_size) {
+      void* data[] = {frameBuffer.data()};
+      lavu.av_audio_fifo_read(ost.fifo.get(), data, enc->frame_size);
+      EncodeAudioFrame(ost, frameBuffer.data(), enc->frame_size);
+      ost.syncOpts += enc->frame_size;
+    }
+  } else if (outSamples > 0) {
+    EncodeAudioFrame(ost, out, outSamples);
+    ost.syncOpts += outSamples;
+  }
+}
+
+// ---- Video ----
+
+int TranscodeRun::VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* picture) {
+  AVCodecContext* enc = ost.Encoder();
+  int framesToEmit = 1;
+  const double timeBase = av_q2d(enc->time_base);
+  const bool synchronise =
+      options_.videoSyncMethod >= 1 || (options_.videoSyncMethod < 0 && timeBase > kMinFrameTimeBase);
+  if (synchronise) {
+    const double vdelta = SyncInputTime(ost) / timeBase - static_cast<double>(ost.syncOpts);
+    if (vdelta < -1.1) {
+      framesToEmit = 0;
+    } else if (options_.videoSyncMethod == 2) {
+      ost.syncOpts = RoundEven(SyncInputTime(ost) / timeBase);
+    } else if (vdelta > 1.1) {
+      framesToEmit = static_cast<int>(RoundEven(vdelta));
+    }
+    if (framesToEmit == 0) {
+      ++drops_;
+      Detail("*** drop!");
+    } else if (framesToEmit > 1) {
+      duplicates_ += framesToEmit;
+      Detail(Format("*** %d dup!", framesToEmit - 1));
+    }
+  } else {
+    ost.syncOpts = RoundEven(SyncInputTime(ost) / timeBase);
+  }
+  framesToEmit = std::min(framesToEmit, options_.videoFrameLimit - ost.frameNumber);
+  if (framesToEmit <= 0) return 0;
+
+  const AVFrame* formatted = picture;
+  if (ost.videoCrop) {
+    const AVCodecParameters* in = ist.stream->codecpar;
+    if (!CropView(ost.view.get(), picture, ost.topBand, ost.leftBand,
+                  in->width - options_.cropLeft - options_.cropRight,
+                  in->height - options_.cropTop - options_.cropBottom)) {
+      if (engine_.onLog) engine_.Log(0, "error cropping picture");
+      return 0;
+    }
+    formatted = ost.view.get();
+  }
+  const AVFrame* final = formatted;
+  if (ost.videoPad || ost.videoResample) {
+    AVFrame* target = ost.pictures.Take(enc->pix_fmt, enc->width, enc->height);
+    if (ost.videoResample) {
+      AVFrame inner{};
+      AVFrame* rescaleTarget = target;
+      if (ost.videoPad) {
+        if (!InnerView(&inner, target, ost.padTop, ost.padLeft, enc->width - ost.padLeft - ost.padRight,
+                       enc->height - ost.padTop - ost.padBottom)) {
+          if (engine_.onLog) engine_.Log(0, "error padding picture");
+          return 0;
+        }
+        rescaleTarget = &inner;
+      }
+      lsws.sws_scale(ost.rescaler.get(), formatted->data, formatted->linesize, 0, ost.resampleHeight,
+                     rescaleTarget->data, rescaleTarget->linesize);
+    }
+    if (ost.videoPad && !PadPicture(target, ost.videoResample ? nullptr : formatted, ost.padTop, ost.padBottom,
+                                    ost.padLeft, ost.padRight, options_.padColorYuv)) {
+      if (engine_.onLog) engine_.Log(0, "error padding picture");
+      return 0;
+    }
+    final = target;
+  }
+
+  // The frame handed to the encoder: the final picture's pixels with this output's
+  // timing and quality.
+  AVFrame* frame = ost.view.get();
+  if (final != frame) {
+    lavu.av_frame_unref(frame);
+    if (lavu.av_frame_ref(frame, final) < 0) throw FFMpegException("Video encoding failed");
+  }
+  frame->interlaced_frame = picture->interlaced_frame;
+  if (enc->flags & (AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME)) {
+    frame->top_field_first = options_.topFieldFirst == -1 ? picture->top_field_first : options_.topFieldFirst;
+  }
+  frame->quality = options_.sameQuality ? static_cast<int>(std::lrint(ist.quality))
+                                        : static_cast<int>(std::lrint(ost.setup->quality));
+  if (options_.meThreshold == 0) frame->pict_type = AV_PICTURE_TYPE_NONE;
+
+  int reported = 0;
+  for (int i = 0; i < framesToEmit; ++i) {
+    if (i > 0 && engine_.stopRequested_) break;
+    engine_.PausePoint();
+    frame->pts = ost.syncOpts;
+    const int size = Encode(ost, frame);
+    if (size > 0) reported = size;
+    ++ost.syncOpts;
+    ++ost.frameNumber;
+  }
+  lavu.av_frame_unref(frame);
+  return reported;
+}
+
+// ---- Subtitles ----
+
+void TranscodeRun::SubtitleOutput(TOutputStream& ost, TInputStream& ist, AVSubtitle* subtitle, int64_t pts) {
+  if (pts == AV_NOPTS_VALUE) {
+    if (engine_.onLog) engine_.Log(0, "Subtitle packets must have a pts");
+    return;
+  }
+  subtitleBuffer_.resize(kSubtitleBufferBytes);
+  AVCodecContext* enc = ost.Encoder();
+  const int packets = enc->codec_id == AV_CODEC_ID_DVB_SUBTITLE ? 2 : 1;
+  for (int i = 0; i < packets; ++i) {
+    const int size = lavc.avcodec_encode_subtitle(enc, subtitleBuffer_.data(), kSubtitleBufferBytes, subtitle);
+    if (size < 0) throw FFMpegException("Subtitle encoding failed");
+    AVPacket* packet = outPacket_.get();
+    lavc.av_packet_unref(packet);
+    packet->data = subtitleBuffer_.data();
+    packet->size = size;
+    packet->pts = lavu.av_rescale_q(pts, ist.stream->time_base, ost.stream->time_base);
+    if (packets == 2) {
+      packet->pts += lavu.av_rescale_q(90 * (i == 0 ? subtitle->start_display_time : subtitle->end_display_time),
+                                       AVRational{1, 90000}, ost.stream->time_base);
+    }
+    packet->dts = packet->pts;
+    WritePacket(ost, packet);
+    lavc.av_packet_unref(packet);
+  }
+}

@@ -1,0 +1,322 @@
+// The second half of a run: the read loop, decoding and dispatch, the drain and the
+// close-down.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "CodecLock.h"
+#include "OptionParsing.h"
+#include "TranscodeRun.h"
+
+namespace {
+
+constexpr int kMinAudioDecodeBytes = 192000;
+constexpr int64_t kRateEmulationSlackUs = 50000;
+
+double Seconds(int64_t value, AVRational timeBase) { return static_cast<double>(value) * av_q2d(timeBase); }
+
+int MaxFramesOf(const EngineOptions& o, AVMediaType type) {
+  switch (type) {
+    case AVMEDIA_TYPE_VIDEO: return o.videoFrameLimit;
+    case AVMEDIA_TYPE_AUDIO: return o.audioFrameLimit;
+    case AVMEDIA_TYPE_DATA: return o.dataFrameLimit;
+    default: return o.subtitleFrameLimit;
+  }
+}
+
+}  // namespace
+
+void TranscodeRun::Detail(const std::string& text) {
+  if (options_.verbosity >= 3 && engine_.onLog) engine_.Log(1, text);
+}
+
+int TranscodeRun::ChooseInputFile(double& optsMin) {
+  double iptsMin = 1e100;
+  optsMin = 1e100;
+  int chosen = -1;
+  for (const auto& ostPtr : outputStreams_) {
+    const TOutputStream& ost = *ostPtr;
+    const TInputStream& ist = *inputStreams_[ost.sourceIndex];
+    const AVCodecContext* enc = ost.Encoder();
+    const double opts = enc->codec_type == AVMEDIA_TYPE_VIDEO && ost.encodingNeeded
+                            ? Seconds(ost.syncOpts, enc->time_base)
+                            : ost.outputTimeS;
+    const double ipts = static_cast<double>(ist.ptsUs);
+    if (!inputFiles_[ist.fileIndex].eofReached) {
+      if (ipts < iptsMin) {
+        iptsMin = ipts;
+        if (options_.inputSync) chosen = ist.fileIndex;
+      }
+      if (opts < optsMin) {
+        optsMin = opts;
+        if (!options_.inputSync) chosen = ist.fileIndex;
+      }
+    }
+    if (ost.frameNumber >= MaxFramesOf(options_, enc->codec_type)) return -1;
+  }
+  return chosen;
+}
+
+void TranscodeRun::ReadLoop() {
+  for (;;) {
+    engine_.PausePoint();
+    double optsMin = 0;
+    const int file = ChooseInputFile(optsMin);
+    if (file < 0) break;
+    if (optsMin >= static_cast<double>(options_.recordingTimeUs) / 1000000.0) break;
+    if (options_.outputSizeLimitBytes != 0) {
+      AVIOContext* pb = engine_.outputFiles_[0].context->pb;
+      if (pb != nullptr && lavf.avio_seek(pb, 0, SEEK_CUR) > options_.outputSizeLimitBytes) break;
+    }
+
+    AVPacket* packet = readPacket_.get();
+    if (lavf.av_read_frame(engine_.inputFiles_[file].Context(), packet) < 0) {
+      inputFiles_[file].eofReached = true;
+      if (options_.shortest) break;
+    } else {
+      const TInputFile& inputFile = inputFiles_[file];
+      if (packet->stream_index < inputFile.streamCount) {
+        TInputStream& ist = *inputStreams_[inputFile.firstStream + packet->stream_index];
+        if (!ist.discard) {
+          CorrectTimestamps(ist, packet, file);
+          if (!OutputPacket(ist, packet) && options_.verbosity >= 0 && engine_.onLog) {
+            engine_.Log(1, Format("Error while decoding stream #%d.%d", ist.fileIndex, ist.index));
+          }
+        }
+      }
+      lavc.av_packet_unref(packet);
+      const int64_t now = lavu.av_gettime();
+      if (now - lastReportUs_ > engine_.progressIntervalUs) {
+        lastReportUs_ = now;
+        ProgressReport(false);
+      }
+    }
+    if (engine_.stopRequested_) break;
+  }
+}
+
+void TranscodeRun::CorrectTimestamps(TInputStream& ist, AVPacket* packet, int fileIndex) {
+  InputFile& file = engine_.inputFiles_[fileIndex];
+  const AVRational timeBase = ist.stream->time_base;
+  const int64_t offset = lavu.av_rescale_q(file.tsOffsetUs, AV_TIME_BASE_Q, timeBase);
+  if (packet->dts != AV_NOPTS_VALUE) packet->dts += offset;
+  if (packet->pts != AV_NOPTS_VALUE) packet->pts += offset;
+  const double scale = ist.index < MAX_STREAMS ? file.tsScale[ist.index] : 0;
+  if (scale != 0) {
+    if (packet->pts != AV_NOPTS_VALUE) packet->pts = std::llrint(packet->pts * scale);
+    if (packet->dts != AV_NOPTS_VALUE) packet->dts = std::llrint(packet->dts * scale);
+  }
+  if (packet->dts == AV_NOPTS_VALUE || ist.nextPtsUs == AV_NOPTS_VALUE || options_.copyTimestamps) return;
+  const int64_t packetDtsUs = lavu.av_rescale_q(packet->dts, timeBase, AV_TIME_BASE_Q);
+  const int64_t delta = packetDtsUs - ist.nextPtsUs;
+  if (std::llabs(delta) > static_cast<int64_t>(options_.dtsDeltaThreshold * 1000000) ||
+      packetDtsUs + 1 < ist.ptsUs) {
+    file.tsOffsetUs -= delta;
+    Detail(Format("timestamp discontinuity %lld, new offset= %lld", static_cast<long long>(delta),
+                  static_cast<long long>(file.tsOffsetUs)));
+    const int64_t shift = lavu.av_rescale_q(delta, AV_TIME_BASE_Q, timeBase);
+    packet->dts -= shift;
+    if (packet->pts != AV_NOPTS_VALUE) packet->pts -= shift;
+  }
+}
+
+bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
+  if (ist.nextPtsUs == AV_NOPTS_VALUE) ist.nextPtsUs = ist.ptsUs;
+  const AVRational timeBase = ist.stream->time_base;
+  if (packet != nullptr && packet->dts != AV_NOPTS_VALUE) {
+    ist.ptsUs = ist.nextPtsUs = lavu.av_rescale_q(packet->dts, timeBase, AV_TIME_BASE_Q);
+  }
+  const AVCodecParameters* parameters = ist.stream->codecpar;
+
+  if (!ist.decodingNeeded) {
+    if (packet == nullptr) return true;
+    ist.ptsUs = ist.nextPtsUs;
+    if (parameters->codec_type == AVMEDIA_TYPE_AUDIO && parameters->sample_rate > 0) {
+      ist.nextPtsUs += static_cast<int64_t>(1000000) * parameters->frame_size / parameters->sample_rate;
+    } else if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && ist.stream->r_frame_rate.num != 0) {
+      ist.nextPtsUs += lavu.av_rescale_q(1, av_inv_q(ist.stream->r_frame_rate), AV_TIME_BASE_Q);
+    }
+    DispatchDecoded(ist, packet, nullptr, nullptr, 0, nullptr);
+    return true;
+  }
+
+  AVCodecContext* dec = ist.decoder.get();
+  if (dec->codec_type == AVMEDIA_TYPE_SUBTITLE) {
+    if (packet == nullptr) return true;
+    AVSubtitle subtitle{};
+    int got = 0;
+    if (lavc.avcodec_decode_subtitle2(dec, &subtitle, &got, const_cast<AVPacket*>(packet)) < 0) return false;
+    if (got) {
+      ist.ptsUs = ist.nextPtsUs;
+      DispatchDecoded(ist, packet, nullptr, nullptr, 0, &subtitle);
+      lavc.avsubtitle_free(&subtitle);
+    }
+    return true;
+  }
+
+  if (lavc.avcodec_send_packet(dec, packet) < 0 && packet != nullptr) return false;
+  AVFrame* frame = decodedFrame_.get();
+  for (;;) {
+    const int received = lavc.avcodec_receive_frame(dec, frame);
+    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
+    if (received < 0) return false;
+    ist.ptsUs = ist.nextPtsUs;
+    if (dec->codec_type == AVMEDIA_TYPE_AUDIO) {
+      const int channels = frame->ch_layout.nb_channels;
+      const int bytes = frame->nb_samples * channels * 2;
+      if (static_cast<int>(decodedAudio_.size()) < std::max(bytes, kMinAudioDecodeBytes)) {
+        decodedAudio_.resize(std::max(bytes, kMinAudioDecodeBytes));
+      }
+      uint8_t* out = decodedAudio_.data();
+      if (frame->format != AV_SAMPLE_FMT_S16) {
+        if (!ist.toS16) {
+          SwrContext* converter = nullptr;
+          lswr.swr_alloc_set_opts2(&converter, &frame->ch_layout, AV_SAMPLE_FMT_S16, frame->sample_rate,
+                                   &frame->ch_layout, static_cast<AVSampleFormat>(frame->format),
+                                   frame->sample_rate, 0, nullptr);
+          ist.toS16.reset(converter);
+          if (!ist.toS16 || lswr.swr_init(converter) < 0) {
+            lavu.av_frame_unref(frame);
+            return false;
+          }
+        }
+        lswr.swr_convert(ist.toS16.get(), &out, frame->nb_samples,
+                         const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+      } else {
+        std::memcpy(out, frame->data[0], bytes);
+      }
+      if (frame->sample_rate > 0 && channels > 0) {
+        ist.nextPtsUs += static_cast<int64_t>(bytes) * 500000 / (static_cast<int64_t>(frame->sample_rate) * channels);
+      }
+      if (options_.audioVolume != 256) {
+        auto* s = reinterpret_cast<int16_t*>(out);
+        for (int i = 0; i < bytes / 2; ++i) {
+          const int v = (s[i] * options_.audioVolume + 128) >> 8;
+          s[i] = static_cast<int16_t>(std::clamp(v, -32768, 32767));
+        }
+      }
+      DispatchDecoded(ist, packet, nullptr, out, bytes, nullptr);
+    } else if (dec->codec_type == AVMEDIA_TYPE_VIDEO) {
+      ist.quality = static_cast<float>(frame->quality);
+      const AVRational rate = dec->framerate.num > 0 ? dec->framerate : ist.stream->r_frame_rate;
+      if (rate.num > 0 && rate.den > 0) {
+        ist.nextPtsUs += static_cast<int64_t>(1000000) * rate.den * (2 + frame->repeat_pict) / (2 * rate.num);
+      }
+      DispatchDecoded(ist, packet, frame, nullptr, 0, nullptr);
+    }
+    lavu.av_frame_unref(frame);
+  }
+  if (packet == nullptr) FlushEncoders(ist);
+  return true;
+}
+
+void TranscodeRun::DispatchDecoded(TInputStream& ist, const AVPacket* packet, AVFrame* picture,
+                                   const uint8_t* samples, int sampleBytes, AVSubtitle* subtitle) {
+  if (ist.decoder && ist.decoder->codec_type == AVMEDIA_TYPE_VIDEO) {
+    // Frame pre-processing (deinterlacing, hooks) happens here.
+  }
+  if (options_.rateEmulation) {
+    const AVRational tb = ist.stream->time_base;
+    const int64_t target = lavu.av_rescale(static_cast<int64_t>(ist.frame) * tb.num, 1000000, tb.den);
+    const int64_t elapsed = lavu.av_gettime() - ist.startUs;
+    if (target - elapsed > kRateEmulationSlackUs) {
+      std::this_thread::sleep_for(std::chrono::microseconds(target - elapsed));
+    }
+    ++ist.frame;
+  }
+  if (options_.startTimeUs != 0 && ist.ptsUs < options_.startTimeUs) return;
+
+  for (auto& ostPtr : outputStreams_) {
+    TOutputStream& ost = *ostPtr;
+    if (inputStreams_[ost.sourceIndex].get() != &ist) continue;
+    if (!ost.encodingNeeded) {
+      if (packet != nullptr) CopyPacket(ost, ist, *packet);
+      continue;
+    }
+    switch (ost.Encoder()->codec_type) {
+      case AVMEDIA_TYPE_AUDIO:
+        if (samples != nullptr) AudioOutput(ost, ist, samples, sampleBytes);
+        break;
+      case AVMEDIA_TYPE_VIDEO:
+        if (picture != nullptr) {
+          const int size = VideoOutput(ost, ist, picture);
+          if (!options_.vstatsFileName.empty() && size != 0) VideoStatistics(ost, size);
+        }
+        break;
+      case AVMEDIA_TYPE_SUBTITLE:
+        if (subtitle != nullptr) SubtitleOutput(ost, ist, subtitle, packet != nullptr ? packet->pts : AV_NOPTS_VALUE);
+        break;
+      default:
+        throw FFMpegException("invalid codec_type");
+    }
+  }
+}
+
+void TranscodeRun::CopyPacket(TOutputStream& ost, TInputStream& ist, const AVPacket& packet) {
+  // A copy starts at a key frame.
+  if (ost.frameNumber == 0 && !(packet.flags & AV_PKT_FLAG_KEY)) return;
+  const AVMediaType type = ist.stream->codecpar->codec_type;
+  if (type == AVMEDIA_TYPE_AUDIO) audioBytes_ += packet.size;
+  if (type == AVMEDIA_TYPE_VIDEO) {
+    videoBytes_ += packet.size;
+    ++ost.syncOpts;
+  }
+  AVPacket* out = outPacket_.get();
+  if (lavc.av_packet_ref(out, &packet) < 0) throw FFMpegException("av_malloc fail");
+  const AVRational from = ist.stream->time_base, to = ost.stream->time_base;
+  out->stream_index = ost.index;
+  out->pts = packet.pts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : lavu.av_rescale_q(packet.pts, from, to);
+  out->dts = packet.dts == AV_NOPTS_VALUE ? lavu.av_rescale_q(ist.ptsUs, AV_TIME_BASE_Q, to)
+                                          : lavu.av_rescale_q(packet.dts, from, to);
+  out->duration = lavu.av_rescale_q(packet.duration, from, to);
+  WritePacket(ost, out);
+  ++ost.frameNumber;
+}
+
+void TranscodeRun::FlushEncoders(TInputStream& ist) {
+  for (auto& ostPtr : outputStreams_) {
+    TOutputStream& ost = *ostPtr;
+    if (inputStreams_[ost.sourceIndex].get() != &ist || !ost.encodingNeeded) continue;
+    AVCodecContext* enc = ost.Encoder();
+    if (enc->codec_type == AVMEDIA_TYPE_AUDIO) {
+      const int remaining = ost.fifo ? lavu.av_audio_fifo_size(ost.fifo.get()) : 0;
+      const bool shortLastFrame =
+          ost.amrNb != nullptr || (enc->codec != nullptr && (enc->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME));
+      if (remaining > 0 && shortLastFrame && enc->frame_size > 1) {
+        const int channels = enc->ch_layout.nb_channels;
+        audioWork_.resize(std::max<size_t>(audioWork_.size(), static_cast<size_t>(remaining) * channels * 2));
+        void* data[] = {audioWork_.data()};
+        lavu.av_audio_fifo_read(ost.fifo.get(), data, remaining);
+        EncodeAudioFrame(ost, audioWork_.data(), remaining);
+      }
+      Encode(ost, nullptr);
+    } else if (enc->codec_type == AVMEDIA_TYPE_VIDEO) {
+      Encode(ost, nullptr);
+    }
+  }
+}
+
+void TranscodeRun::CloseDown() {
+  for (auto& ist : inputStreams_) {
+    if (ist->decodingNeeded) OutputPacket(*ist, nullptr);
+  }
+  for (OutputFile& output : engine_.outputFiles_) lavf.av_write_trailer(output.context.get());
+  ProgressReport(true);
+  for (auto& ost : outputStreams_) {
+    if (!ost->encodingNeeded || ost->amrNb) continue;
+    AVCodecContext* enc = ost->Encoder();
+    lavu.av_freep(&enc->stats_in);
+    std::lock_guard lock(CodecLock());
+    lavc.avcodec_close(enc);
+    engine_.openEncoders_.remove(enc);
+  }
+  for (auto& ist : inputStreams_) {
+    if (!ist->decoder) continue;
+    std::lock_guard lock(CodecLock());
+    engine_.openDecoders_.remove(ist->decoder.get());
+    ist->decoder.reset();
+  }
+  engine_.LoopEnded();
+}

@@ -1,0 +1,169 @@
+#pragma once
+// One transcode run of an engine object: the working records, the set-up that maps
+// input streams to output streams and opens the codecs, the packet loop, the audio,
+// video and subtitle output steps and the progress report. Lives on the thread that
+// runs the engine object, for the length of one Run().
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "AmrNbEncoder.h"
+#include "FFmpeg.h"
+
+struct TInputFile {
+  bool eofReached = false;
+  int firstStream = 0;
+  int streamCount = 0;
+};
+
+struct TInputStream {
+  int fileIndex = 0;
+  int index = 0;
+  AVStream* stream = nullptr;
+  bool discard = true;  // until an output stream takes it as its source
+  bool decodingNeeded = false;
+  int64_t startUs = 0;  // wall clock at set-up, for rate emulation
+  unsigned frame = 0;   // frames passed under rate emulation
+  int64_t nextPtsUs = AV_NOPTS_VALUE;
+  int64_t ptsUs = 0;
+  bool isStart = true;
+  CodecContextPtr decoder;
+  ResamplerPtr toS16;   // decoded audio in the decoder's own format to 16-bit interleaved
+  float quality = 0;    // of the last decoded picture
+};
+
+// Frames with their own picture buffers, reused once the encoder let go of them.
+class FramePool {
+ public:
+  // A writable frame of this format and size; throws on allocation failure.
+  AVFrame* Take(AVPixelFormat format, int width, int height);
+
+ private:
+  std::vector<FramePtr> frames_;
+};
+
+struct TOutputStream {
+  int fileIndex = 0;
+  int index = 0;
+  int sourceIndex = 0;
+  AVStream* stream = nullptr;
+  OutputStreamSetup* setup = nullptr;  // the engine's stream settings (encoder context)
+  bool encodingNeeded = false;
+  int frameNumber = 0;
+  TInputStream* syncInput = nullptr;
+  int64_t syncOpts = 0;
+  double outputTimeS = 0;  // end of the last packet written, seconds
+
+  // Video.
+  bool videoResample = false;
+  ScalerPtr rescaler;
+  int resampleHeight = 0;
+  bool videoCrop = false;
+  int topBand = 0, leftBand = 0;
+  bool videoPad = false;
+  int padTop = 0, padBottom = 0, padLeft = 0, padRight = 0;
+  FramePool pictures;
+  FramePtr view;  // the decoded picture without its crop bands
+
+  // Audio.
+  bool audioResample = false;
+  ResamplerPtr resampler;
+  AudioFifoPtr fifo;          // 16-bit interleaved samples at the encoder's rate
+  ResamplerPtr toEncoder;     // 16-bit interleaved to the encoder's sample format
+  FramePtr audioFrame;
+  std::unique_ptr<AmrNbEncoder> amrNb;
+
+  // What the encoder said of its last picture.
+  float codedQuality = 0;  // in quantiser units
+  int codedPictureType = 0;
+  uint64_t codedError[3] = {};
+  uint64_t errorSum[3] = {};
+
+  std::unique_ptr<FILE, int (*)(FILE*)> logFile{nullptr, nullptr};  // two-pass statistics
+
+  AVCodecContext* Encoder() const { return setup->codec.get(); }
+};
+
+class TranscodeRun {
+ public:
+  explicit TranscodeRun(TCustomFFmpeg& engine);
+  ~TranscodeRun();
+  TranscodeRun(const TranscodeRun&) = delete;
+  TranscodeRun& operator=(const TranscodeRun&) = delete;
+
+  // Set-up, packet loop and close-down; throws FFMpegException on failure.
+  void Execute();
+
+ private:
+  // Set-up steps.
+  void BuildInputRecords();
+  void BuildOutputRecords();
+  void ChooseSources();
+  void PrepareStream(TOutputStream& ost, int position);
+  void PrepareCopy(TOutputStream& ost, TInputStream& ist);
+  void PrepareAudioEncoding(TOutputStream& ost, TInputStream& ist);
+  void PrepareVideoEncoding(TOutputStream& ost, TInputStream& ist);
+  void PrepareTwoPass(TOutputStream& ost, int position);
+  void LogStreamMapping();
+  void OpenEncoders();
+  void OpenDecoders();
+  void MapMetaData();
+  void WriteHeaders();
+
+  // The loop and what it calls.
+  void ReadLoop();
+  int ChooseInputFile(double& optsMin);
+  void CorrectTimestamps(TInputStream& ist, AVPacket* packet, int fileIndex);
+  // Decodes (or passes on) one packet, or drains when `packet` is null; false on a
+  // decoding failure.
+  bool OutputPacket(TInputStream& ist, const AVPacket* packet);
+  void DispatchDecoded(TInputStream& ist, const AVPacket* packet, AVFrame* picture,
+                       const uint8_t* samples, int sampleBytes, AVSubtitle* subtitle);
+  void CopyPacket(TOutputStream& ost, TInputStream& ist, const AVPacket& packet);
+  void FlushEncoders(TInputStream& ist);
+  void CloseDown();
+
+  // Output steps.
+  void AudioOutput(TOutputStream& ost, TInputStream& ist, const uint8_t* samples, int size);
+  void EncodeAudioFrame(TOutputStream& ost, const uint8_t* samples, int sampleCount);
+  int VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* picture);
+  void SubtitleOutput(TOutputStream& ost, TInputStream& ist, AVSubtitle* subtitle, int64_t pts);
+  // Sends a frame (null: drain) to the stream's encoder and writes what comes out.
+  // Returns the size of the last packet written.
+  int Encode(TOutputStream& ost, const AVFrame* frame);
+  void WritePacket(TOutputStream& ost, AVPacket* packet);
+
+  // Progress.
+  void ProgressReport(bool last);
+  void VideoStatistics(TOutputStream& ost, int frameSize);
+  int64_t OutputSize() const;
+  double SyncInputTime(const TOutputStream& ost) const;
+  void Detail(const std::string& text);  // logged at verbosity 3 and up
+
+  TCustomFFmpeg& engine_;
+  EngineOptions& options_;
+  std::vector<TInputFile> inputFiles_;
+  std::vector<std::unique_ptr<TInputStream>> inputStreams_;
+  std::vector<std::unique_ptr<TOutputStream>> outputStreams_;
+
+  // Buffers of the run, grown only, so that steady-state frames allocate nothing.
+  std::vector<uint8_t> decodedAudio_;
+  std::vector<uint8_t> audioWork_;
+  std::vector<uint8_t> silence_;
+  std::vector<uint8_t> audioFrameBytes_;  // one encoder frame taken from a FIFO
+  std::vector<uint8_t> subtitleBuffer_;
+  PacketPtr readPacket_;
+  PacketPtr outPacket_;
+  FramePtr decodedFrame_;
+
+  int64_t videoBytes_ = 0;
+  int64_t audioBytes_ = 0;
+  int64_t globalHeaderBytes_ = 0;
+  int duplicates_ = 0;
+  int drops_ = 0;
+  int64_t startTimeUs_ = 0;
+  int64_t lastReportUs_ = 0;
+  std::unique_ptr<FILE, int (*)(FILE*)> vstatsFile_{nullptr, nullptr};
+};

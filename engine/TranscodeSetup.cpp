@@ -1,0 +1,476 @@
+// The first half of a run: working records, source choice, codec parameters,
+// conversion contexts, codecs and headers.
+
+#include <cstring>
+
+#include "CodecLock.h"
+#include "MyUtilHlpr.h"
+#include "OptionParsing.h"
+#include "TranscodeRun.h"
+
+namespace {
+
+constexpr int kAudioFifoInitialSamples = 1024;
+
+}  // namespace
+
+AVFrame* FramePool::Take(AVPixelFormat format, int width, int height) {
+  for (FramePtr& frame : frames_) {
+    if (frame->format == format && frame->width == width && frame->height == height &&
+        lavu.av_frame_is_writable(frame.get())) {
+      return frame.get();
+    }
+  }
+  FramePtr frame(lavu.av_frame_alloc());
+  if (!frame) throw FFMpegException("av_frame_alloc fail");
+  frame->format = format;
+  frame->width = width;
+  frame->height = height;
+  if (lavu.av_frame_get_buffer(frame.get(), 0) < 0) {
+    throw FFMpegException("Cannot allocate temp picture, check pix fmt");
+  }
+  frames_.push_back(std::move(frame));
+  return frames_.back().get();
+}
+
+TranscodeRun::TranscodeRun(TCustomFFmpeg& engine) : engine_(engine), options_(engine.options_) {}
+
+TranscodeRun::~TranscodeRun() {
+  // Decoders belong to the run: close them here, so the engine's list never holds
+  // a codec that is gone.
+  for (auto& ist : inputStreams_) {
+    if (!ist->decoder) continue;
+    std::lock_guard lock(CodecLock());
+    engine_.openDecoders_.remove(ist->decoder.get());
+    ist->decoder.reset();
+  }
+}
+
+void TranscodeRun::Execute() {
+  BuildInputRecords();
+  BuildOutputRecords();
+  ChooseSources();
+  for (size_t n = 0; n < outputStreams_.size(); ++n) PrepareStream(*outputStreams_[n], static_cast<int>(n));
+  for (size_t k = 0; k < engine_.outputFiles_.size(); ++k) {
+    AVFormatContext* output = engine_.outputFiles_[k].context.get();
+    lavf.av_dump_format(output, static_cast<int>(k), output->url, 1);
+  }
+  LogStreamMapping();
+  OpenEncoders();
+  OpenDecoders();
+  for (auto& ist : inputStreams_) {
+    ist->ptsUs = 0;
+    ist->nextPtsUs = AV_NOPTS_VALUE;
+    ist->isStart = true;
+  }
+  MapMetaData();
+  WriteHeaders();
+  startTimeUs_ = lastReportUs_ = lavu.av_gettime();
+  ReadLoop();
+  CloseDown();
+}
+
+void TranscodeRun::BuildInputRecords() {
+  int streamCount = 0;
+  for (size_t f = 0; f < engine_.inputFiles_.size(); ++f) {
+    const AVFormatContext* input = engine_.inputFiles_[f].Context();
+    if (input == nullptr) throw FFMpegException("Input file #" + std::to_string(f) + " is not open");
+    TInputFile file;
+    file.firstStream = streamCount;
+    file.streamCount = static_cast<int>(input->nb_streams);
+    streamCount += file.streamCount;
+    inputFiles_.push_back(file);
+    for (unsigned s = 0; s < input->nb_streams; ++s) {
+      auto ist = std::make_unique<TInputStream>();
+      ist->fileIndex = static_cast<int>(f);
+      ist->index = static_cast<int>(s);
+      ist->stream = input->streams[s];
+      if (options_.rateEmulation) ist->startUs = lavu.av_gettime();
+      inputStreams_.push_back(std::move(ist));
+    }
+  }
+  readPacket_.reset(lavc.av_packet_alloc());
+  outPacket_.reset(lavc.av_packet_alloc());
+  decodedFrame_.reset(lavu.av_frame_alloc());
+  if (!readPacket_ || !outPacket_ || !decodedFrame_) throw FFMpegException("av_mallocz fail");
+}
+
+void TranscodeRun::BuildOutputRecords() {
+  size_t total = 0;
+  for (const OutputFile& output : engine_.outputFiles_) {
+    if (output.context == nullptr || output.streams.empty()) {
+      throw FFMpegException("Output file does not contain any stream");
+    }
+    total += output.streams.size();
+  }
+  const auto& maps = options_.streamMaps;
+  if (!maps.empty() && maps.size() != total) {
+    throw FFMpegException("Number of stream maps must match number of output streams");
+  }
+  const int files = static_cast<int>(inputFiles_.size());
+  for (const TStreamMap& map : maps) {
+    if (map.fileIndex < 0 || map.fileIndex >= files || map.streamIndex < 0 ||
+        map.streamIndex >= inputFiles_[map.fileIndex].streamCount) {
+      throw FFMpegException(Format("Could not find input stream #%d.%d", map.fileIndex, map.streamIndex));
+    }
+    if (map.syncFileIndex < 0 || map.syncFileIndex >= files || map.syncStreamIndex < 0 ||
+        map.syncStreamIndex >= inputFiles_[map.syncFileIndex].streamCount) {
+      throw FFMpegException(
+          Format("Could not find sync stream #%d.%d", map.syncFileIndex, map.syncStreamIndex));
+    }
+  }
+  for (size_t k = 0; k < engine_.outputFiles_.size(); ++k) {
+    OutputFile& output = engine_.outputFiles_[k];
+    for (size_t i = 0; i < output.streams.size(); ++i) {
+      auto ost = std::make_unique<TOutputStream>();
+      ost->fileIndex = static_cast<int>(k);
+      ost->index = static_cast<int>(i);
+      ost->setup = &output.streams[i];
+      ost->stream = output.streams[i].stream;
+      outputStreams_.push_back(std::move(ost));
+    }
+  }
+}
+
+void TranscodeRun::ChooseSources() {
+  const auto& maps = options_.streamMaps;
+  for (size_t n = 0; n < outputStreams_.size(); ++n) {
+    TOutputStream& ost = *outputStreams_[n];
+    const AVMediaType type = ost.Encoder()->codec_type;
+    auto typeOf = [this](int i) { return inputStreams_[i]->stream->codecpar->codec_type; };
+    auto noMatch = [&] {
+      AVFormatContext* output = engine_.outputFiles_[ost.fileIndex].context.get();
+      lavf.av_dump_format(output, ost.fileIndex, output->url, 1);
+      return FFMpegException(Format("Could not find input stream matching output stream #%d.%d",
+                                    ost.fileIndex, ost.index));
+    };
+    if (!maps.empty()) {
+      const TStreamMap& map = maps[n];
+      ost.sourceIndex = inputFiles_[map.fileIndex].firstStream + map.streamIndex;
+      if (typeOf(ost.sourceIndex) != type) {
+        AVFormatContext* output = engine_.outputFiles_[ost.fileIndex].context.get();
+        lavf.av_dump_format(output, ost.fileIndex, output->url, 1);
+        throw FFMpegException(Format("Codec type mismatch for mapping #%d.%d -> #%d.%d", map.fileIndex,
+                                     map.streamIndex, ost.fileIndex, ost.index));
+      }
+    } else if (options_.programId != 0) {
+      int found = -1;
+      for (size_t f = 0; f < inputFiles_.size() && found < 0; ++f) {
+        const AVFormatContext* input = engine_.inputFiles_[f].Context();
+        for (unsigned p = 0; p < input->nb_programs && found < 0; ++p) {
+          const AVProgram* program = input->programs[p];
+          if (program->id != options_.programId) continue;
+          for (unsigned s = 0; s < program->nb_stream_indexes && found < 0; ++s) {
+            const int i = inputFiles_[f].firstStream + static_cast<int>(program->stream_index[s]);
+            if (inputStreams_[i]->discard && typeOf(i) == type) found = i;
+          }
+        }
+      }
+      if (found < 0) throw noMatch();
+      ost.sourceIndex = found;
+    } else {
+      int found = -1;
+      for (size_t i = 0; i < inputStreams_.size() && found < 0; ++i) {
+        if (inputStreams_[i]->discard && typeOf(static_cast<int>(i)) == type) found = static_cast<int>(i);
+      }
+      // An input stream may feed several outputs: the last of the type, used or not.
+      for (int i = static_cast<int>(inputStreams_.size()) - 1; i >= 0 && found < 0; --i) {
+        if (typeOf(i) == type) found = i;
+      }
+      if (found < 0) throw noMatch();
+      ost.sourceIndex = found;
+    }
+    TInputStream& source = *inputStreams_[ost.sourceIndex];
+    source.discard = false;
+    ost.syncInput = maps.empty()
+                        ? &source
+                        : inputStreams_[inputFiles_[maps[n].syncFileIndex].firstStream + maps[n].syncStreamIndex].get();
+  }
+}
+
+void TranscodeRun::PrepareStream(TOutputStream& ost, int position) {
+  TInputStream& ist = *inputStreams_[ost.sourceIndex];
+  // The language and disposition follow the source unless the options gave them.
+  if (lavu.av_dict_get(ost.stream->metadata, "language", nullptr, 0) == nullptr) {
+    if (const AVDictionaryEntry* language = lavu.av_dict_get(ist.stream->metadata, "language", nullptr, 0)) {
+      lavu.av_dict_set(&ost.stream->metadata, "language", std::string(language->value).substr(0, 3).c_str(), 0);
+    }
+  }
+  ost.stream->disposition = ist.stream->disposition;
+
+  if (ost.setup->streamCopy) {
+    PrepareCopy(ost, ist);
+  } else {
+    switch (ost.Encoder()->codec_type) {
+      case AVMEDIA_TYPE_AUDIO: PrepareAudioEncoding(ost, ist); break;
+      case AVMEDIA_TYPE_VIDEO: PrepareVideoEncoding(ost, ist); break;
+      case AVMEDIA_TYPE_SUBTITLE: break;
+      default: throw FFMpegException("invalid codec_type of output stream");
+    }
+    ost.encodingNeeded = true;
+    ist.decodingNeeded = true;
+    PrepareTwoPass(ost, position);
+  }
+}
+
+void TranscodeRun::PrepareCopy(TOutputStream& ost, TInputStream& ist) {
+  const AVCodecParameters* in = ist.stream->codecpar;
+  AVCodecParameters* out = ost.stream->codecpar;
+  const AVOutputFormat* format = engine_.outputFiles_[ost.fileIndex].context->oformat;
+  switch (in->codec_type) {
+    case AVMEDIA_TYPE_VIDEO:
+      if (engine_.onCustomHook) {
+        throw FFMpegException("-vcodec copy and CustomHook are incompatible (frames are not decoded)");
+      }
+      if (options_.usingVhook) {
+        throw FFMpegException("-vcodec copy and -vhook are incompatible (frames are not decoded)");
+      }
+      break;
+    case AVMEDIA_TYPE_AUDIO:
+      if (options_.audioVolume != 256) {
+        throw FFMpegException("-acodec copy and -vol are incompatible (frames are not decoded)");
+      }
+      break;
+    case AVMEDIA_TYPE_SUBTITLE: break;
+    default: throw FFMpegException("invalid codec_type of output stream");
+  }
+  const uint32_t wantedTag = ost.Encoder()->codec_tag;
+  if (lavc.avcodec_parameters_copy(out, in) < 0) throw FFMpegException("av_mallocz fail");
+  // The source's tag travels when the output format knows no better one.
+  const bool keepTag = wantedTag == 0 &&
+                       (format->codec_tag == nullptr ||
+                        lavf.av_codec_get_id(format->codec_tag, in->codec_tag) != AV_CODEC_ID_NONE ||
+                        lavf.av_codec_get_tag(format->codec_tag, in->codec_id) == 0);
+  out->codec_tag = wantedTag != 0 ? wantedTag : keepTag ? in->codec_tag : 0;
+  if (in->codec_type == AVMEDIA_TYPE_AUDIO) {
+    if ((in->codec_id == AV_CODEC_ID_MP3 && out->block_align == 1) || in->codec_id == AV_CODEC_ID_AC3) {
+      out->block_align = 0;
+    }
+  }
+  ost.stream->time_base = ist.stream->time_base;
+  ost.stream->avg_frame_rate = ist.stream->avg_frame_rate;
+  ost.stream->sample_aspect_ratio = ist.stream->sample_aspect_ratio;
+  if (in->codec_type == AVMEDIA_TYPE_VIDEO) {
+    engine_.options_.videoOutputBufferSize =
+        std::max(engine_.options_.videoOutputBufferSize, 4 * in->width * in->height);
+  }
+}
+
+void TranscodeRun::PrepareAudioEncoding(TOutputStream& ost, TInputStream& ist) {
+  AVCodecContext* enc = ost.Encoder();
+  if (ost.setup->amrNbAdapter) {
+    // The adapter encodes 8000 Hz mono only; the resampler brings anything else there.
+    enc->sample_rate = AmrNbEncoder::kSampleRateHz;
+    lavu.av_channel_layout_uninit(&enc->ch_layout);
+    lavu.av_channel_layout_default(&enc->ch_layout, 1);
+    enc->time_base = AmrNbEncoder::kTimeBase;
+  }
+  ost.fifo.reset(lavu.av_audio_fifo_alloc(AV_SAMPLE_FMT_S16, enc->ch_layout.nb_channels,
+                                          kAudioFifoInitialSamples));
+  if (!ost.fifo) throw FFMpegException("av_fifo_init fail");
+  ost.audioResample = enc->sample_rate != ist.stream->codecpar->sample_rate || options_.audioSyncMethod >= 2;
+}
+
+void TranscodeRun::PrepareVideoEncoding(TOutputStream& ost, TInputStream& ist) {
+  AVCodecContext* enc = ost.Encoder();
+  const AVCodecParameters* in = ist.stream->codecpar;
+  const EngineOptions& o = options_;
+  ost.videoCrop = o.cropTop + o.cropBottom + o.cropLeft + o.cropRight != 0;
+  ost.videoPad = o.padTop + o.padBottom + o.padLeft + o.padRight != 0;
+  const int sourceWidth = in->width - o.cropLeft - o.cropRight;
+  const int sourceHeight = in->height - o.cropTop - o.cropBottom;
+  ost.videoResample = enc->width != sourceWidth + o.padLeft + o.padRight ||
+                      enc->height != sourceHeight + o.padTop + o.padBottom || enc->pix_fmt != in->format;
+  if (ost.videoCrop) {
+    ost.topBand = o.cropTop;
+    ost.leftBand = o.cropLeft;
+  }
+  if (ost.videoPad) {
+    ost.padTop = o.padTop;
+    ost.padBottom = o.padBottom;
+    ost.padLeft = o.padLeft;
+    ost.padRight = o.padRight;
+  }
+  if (ost.videoResample) {
+    int64_t flags = o.scalerFlags;
+    if (engine_.DefaultScaler() != nullptr) lavu.av_opt_get_int(engine_.DefaultScaler(), "sws_flags", 0, &flags);
+    options_.scalerFlags = static_cast<int>(flags);
+    ost.rescaler.reset(lsws.sws_getContext(
+        sourceWidth, sourceHeight, static_cast<AVPixelFormat>(in->format),
+        enc->width - o.padLeft - o.padRight, enc->height - o.padTop - o.padBottom, enc->pix_fmt,
+        options_.scalerFlags, nullptr, nullptr, nullptr));
+    if (!ost.rescaler) throw FFMpegException("Cannot get resampling context");
+    ost.resampleHeight = sourceHeight;
+  }
+  if (ost.videoPad || ost.videoResample) {
+    // Proves the picture can be allocated before any codec opens.
+    ost.pictures.Take(enc->pix_fmt, enc->width, enc->height);
+  }
+  ost.view.reset(lavu.av_frame_alloc());
+  if (!ost.view) throw FFMpegException("av_mallocz fail");
+  options_.videoOutputBufferSize = std::max(options_.videoOutputBufferSize, 4 * enc->width * enc->height);
+}
+
+void TranscodeRun::PrepareTwoPass(TOutputStream& ost, int position) {
+  AVCodecContext* enc = ost.Encoder();
+  if (!(enc->flags & (AV_CODEC_FLAG_PASS1 | AV_CODEC_FLAG_PASS2))) return;
+  const std::string prefix = options_.passLogFilePrefix.empty() ? "ffmpeg2pass" : options_.passLogFilePrefix;
+  const std::string name = Format("%s-%d.log", prefix.c_str(), position).substr(0, 1023);
+  if (enc->flags & AV_CODEC_FLAG_PASS1) {
+    FILE* file = myutil.my_fopen(name.c_str(), "w");
+    if (file == nullptr) throw FFMpegException("creat file fail: " + name);
+    ost.logFile = {file, myutil.my_fclose};
+    return;
+  }
+  FILE* file = myutil.my_fopen(name.c_str(), "r");
+  if (file == nullptr) throw FFMpegException("creat open fail: " + name);
+  std::unique_ptr<FILE, int (*)(FILE*)> closer(file, myutil.my_fclose);
+  myutil.my_fseek(file, 0, SEEK_END);
+  const long size = myutil.my_ftell(file);
+  myutil.my_fseek(file, 0, SEEK_SET);
+  auto* text = static_cast<char*>(lavu.av_malloc(size + 1));
+  if (text == nullptr) throw FFMpegException("Could not allocate log buffer");
+  const size_t read = myutil.my_fread(text, 1, size, file);
+  text[read] = '\0';
+  lavu.av_freep(&enc->stats_in);
+  enc->stats_in = text;
+}
+
+void TranscodeRun::LogStreamMapping() {
+  if (options_.verbosity < 0 || !engine_.onLog) return;
+  engine_.Log(1, "Stream mapping:");
+  for (const auto& ost : outputStreams_) {
+    const TInputStream& source = *inputStreams_[ost->sourceIndex];
+    engine_.Log(1, Format("  Stream #%d.%d -> #%d.%d", source.fileIndex, source.index, ost->fileIndex, ost->index));
+    if (ost->syncInput != &source) {
+      engine_.Log(1, Format(" [sync #%d.%d]", ost->syncInput->fileIndex, ost->syncInput->index));
+    }
+  }
+}
+
+void TranscodeRun::OpenEncoders() {
+  for (auto& ostPtr : outputStreams_) {
+    TOutputStream& ost = *ostPtr;
+    if (!ost.encodingNeeded) continue;
+    AVCodecContext* enc = ost.Encoder();
+    if (ost.setup->amrNbAdapter) {
+      ost.amrNb = std::make_unique<AmrNbEncoder>();
+      if (ost.amrNb->Open(enc->bit_rate) < 0) {
+        throw FFMpegException(Format("Error while opening codec for output stream #%d.%d - maybe incorrect "
+                                     "parameters such as bit_rate, rate, width or height",
+                                     ost.fileIndex, ost.index));
+      }
+      enc->sample_fmt = AV_SAMPLE_FMT_S16;
+      enc->frame_size = ost.amrNb->FrameSize();
+      ost.amrNb->FillParameters(ost.stream->codecpar);
+      ost.stream->time_base = AmrNbEncoder::kTimeBase;
+      continue;
+    }
+    // The encoder the stream was set up for (a name may pick one of several for an id).
+    const AVCodec* codec = enc->codec != nullptr ? enc->codec : lavc.avcodec_find_encoder(enc->codec_id);
+    if (codec == nullptr) {
+      throw FFMpegException(Format("Unsupported codec for output stream #%d.%d", ost.fileIndex, ost.index));
+    }
+    if (enc->codec_type == AVMEDIA_TYPE_AUDIO && codec->sample_fmts != nullptr) {
+      // The encoder's own sample format: 16-bit when it takes it, else its first.
+      enc->sample_fmt = codec->sample_fmts[0];
+      for (const AVSampleFormat* f = codec->sample_fmts; *f != AV_SAMPLE_FMT_NONE; ++f) {
+        if (*f == AV_SAMPLE_FMT_S16) enc->sample_fmt = AV_SAMPLE_FMT_S16;
+      }
+    }
+    if (enc->codec_type == AVMEDIA_TYPE_AUDIO && codec->supported_samplerates != nullptr) {
+      bool supported = false;
+      for (const int* r = codec->supported_samplerates; *r != 0; ++r) supported |= *r == enc->sample_rate;
+      if (!supported) {
+        throw FFMpegException(Format("Error while opening codec for output stream #%d.%d - maybe incorrect "
+                                     "parameters such as bit_rate, rate, width or height",
+                                     ost.fileIndex, ost.index));
+      }
+    }
+    int result;
+    {
+      std::lock_guard lock(CodecLock());
+      result = lavc.avcodec_open2(enc, codec, nullptr);
+      if (result >= 0) engine_.openEncoders_.push_front(enc);
+    }
+    if (result < 0) {
+      throw FFMpegException(Format("Error while opening codec for output stream #%d.%d - maybe incorrect "
+                                   "parameters such as bit_rate, rate, width or height",
+                                   ost.fileIndex, ost.index));
+    }
+    lavc.avcodec_parameters_from_context(ost.stream->codecpar, enc);
+    ost.stream->time_base = enc->time_base;
+    if (enc->codec_type == AVMEDIA_TYPE_VIDEO) ost.stream->avg_frame_rate = {enc->time_base.den, enc->time_base.num};
+    globalHeaderBytes_ += enc->extradata_size;
+  }
+}
+
+void TranscodeRun::OpenDecoders() {
+  for (auto& istPtr : inputStreams_) {
+    TInputStream& ist = *istPtr;
+    if (!ist.decodingNeeded) continue;
+    const AVCodecParameters* parameters = ist.stream->codecpar;
+    const AVCodec* codec = lavc.avcodec_find_decoder(parameters->codec_id);
+    if (codec == nullptr) {
+      throw FFMpegException(Format("Unsupported codec (id=%d) for input stream #%d.%d", parameters->codec_id,
+                                   ist.fileIndex, ist.index));
+    }
+    ist.decoder.reset(lavc.avcodec_alloc_context3(codec));
+    if (!ist.decoder || lavc.avcodec_parameters_to_context(ist.decoder.get(), parameters) < 0) {
+      throw FFMpegException("av_mallocz fail");
+    }
+    AVCodecContext* dec = ist.decoder.get();
+    dec->pkt_timebase = ist.stream->time_base;
+    dec->thread_count = options_.codecThreadCount;
+    if (dec->codec_type == AVMEDIA_TYPE_VIDEO) {
+      engine_.ReplayOptions(dec, engine_.DefaultCodecContext(AVMEDIA_TYPE_VIDEO),
+                            AV_OPT_FLAG_DECODING_PARAM | AV_OPT_FLAG_VIDEO_PARAM);
+    } else if (dec->codec_type == AVMEDIA_TYPE_AUDIO) {
+      engine_.ReplayOptions(dec, engine_.DefaultCodecContext(AVMEDIA_TYPE_AUDIO),
+                            AV_OPT_FLAG_DECODING_PARAM | AV_OPT_FLAG_AUDIO_PARAM);
+    }
+    int result;
+    {
+      std::lock_guard lock(CodecLock());
+      result = lavc.avcodec_open2(dec, codec, nullptr);
+      if (result >= 0) engine_.openDecoders_.push_front(dec);
+    }
+    if (result < 0) {
+      throw FFMpegException(Format("Error while opening codec for input stream #%d.%d", ist.fileIndex, ist.index));
+    }
+  }
+}
+
+void TranscodeRun::MapMetaData() {
+  const int outputs = static_cast<int>(engine_.outputFiles_.size());
+  const int inputs = static_cast<int>(inputFiles_.size());
+  for (const TMetaDataMap& map : options_.metaDataMaps) {
+    if (map.outFile < 0 || map.outFile >= outputs) {
+      throw FFMpegException(Format("Invalid output file index %d map_meta_data(%d,%d)", map.outFile, map.outFile, map.inFile));
+    }
+    if (map.inFile < 0 || map.inFile >= inputs) {
+      throw FFMpegException(Format("Invalid input file index %d map_meta_data(%d,%d)", map.inFile, map.outFile, map.inFile));
+    }
+    const AVFormatContext* in = engine_.inputFiles_[map.inFile].Context();
+    AVFormatContext* out = engine_.outputFiles_[map.outFile].context.get();
+    for (const char* key : {"title", "author", "artist", "copyright", "comment", "album", "date", "track", "genre"}) {
+      if (const AVDictionaryEntry* entry = lavu.av_dict_get(in->metadata, key, nullptr, 0)) {
+        lavu.av_dict_set(&out->metadata, key, entry->value, 0);
+      }
+    }
+  }
+}
+
+void TranscodeRun::WriteHeaders() {
+  for (size_t k = 0; k < engine_.outputFiles_.size(); ++k) {
+    OutputFile& output = engine_.outputFiles_[k];
+    AVDictionary* options = nullptr;
+    if (output.muxerOptions) lavu.av_dict_copy(&options, output.muxerOptions.get(), 0);
+    const int result = lavf.avformat_write_header(output.context.get(), &options);
+    lavu.av_dict_free(&options);
+    if (result < 0) {
+      throw FFMpegException(Format("Could not write header for output file #%d (incorrect codec parameters ?)",
+                                   static_cast<int>(k)));
+    }
+  }
+}
