@@ -40,9 +40,14 @@ int TranscodeRun::ChooseInputFile(double& optsMin) {
     const TOutputStream& ost = *ostPtr;
     const TInputStream& ist = *inputStreams_[ost.sourceIndex];
     const AVCodecContext* enc = ost.Encoder();
-    const double opts = enc->codec_type == AVMEDIA_TYPE_VIDEO && ost.encodingNeeded
-                            ? Seconds(ost.syncOpts, enc->time_base)
-                            : ost.outputTimeS;
+    // Encoded streams count what they fed their encoder: packets an encoder still
+    // holds back would otherwise let the other streams run ahead of the limit.
+    double opts = ost.outputTimeS;
+    if (ost.encodingNeeded && enc->codec_type == AVMEDIA_TYPE_VIDEO) {
+      opts = Seconds(ost.syncOpts, enc->time_base);
+    } else if (ost.encodingNeeded && enc->codec_type == AVMEDIA_TYPE_AUDIO && enc->sample_rate > 0) {
+      opts = static_cast<double>(ost.syncOpts) / enc->sample_rate;
+    }
     const double ipts = static_cast<double>(ist.ptsUs);
     if (!inputFiles_[ist.fileIndex].eofReached) {
       if (ipts < iptsMin) {

@@ -56,7 +56,8 @@ void TranscodeRun::ProgressReport(bool last) {
     const double t = ost.outputTimeS;
     if (t > 0 && t < outputTime) outputTime = t;
   }
-  if (outputTime < 0.01) outputTime = 0.01;
+  // Before any stream has a positive time the floor applies too.
+  if (outputTime < 0.01 || outputTime >= 1e10) outputTime = 0.01;
 
   if (!engine_.onProgress && options_.verbosity <= 0 && !last) return;
   const double bitRate = static_cast<double>(outputSize) * 8 / outputTime / 1000;

@@ -377,7 +377,7 @@ TEST_F(EngineObjectTest, SetLogLevelReachesTheLibrariesAndTheRouter) {
   lavu.av_log_set_level(MediaLibrariesLogLevel());
 }
 
-TEST_F(EngineObjectTest, WithoutAConversionBodyARunFailsInsteadOfFinishing) {
+TEST_F(EngineObjectTest, RunOverFilesThatAreNotOpenFailsInsteadOfFinishing) {
   struct PlainTask : TFFmpeg {
     void AddFiles() {
       inputFiles_.resize(1);

@@ -1,8 +1,14 @@
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <chrono>
+#include <thread>
+#include <tuple>
 #include <filesystem>
 
 #include "EngineTestSupport.h"
 #include "MediaFixtures.h"
+#include "OptionParsing.h"
 
 namespace fs = std::filesystem;
 
@@ -184,6 +190,383 @@ TEST_F(Transcode, EveryProfileContainerAndCodec) {
     // frame of at most 2048 samples) and of the source.
     const double sourceAudio = source.audioSeconds > 0 ? source.audioSeconds : source.videoSeconds;
     EXPECT_NEAR(facts.audioSeconds, sourceAudio, 2 * 2048.0 / c.sampleRate + 0.0011);
+  }
+}
+
+// ---- Stream maps and the set-up's refusals ----
+
+TEST_F(Transcode, StreamMapsChooseSourcesAndAreChecked) {
+  using O = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    O options;
+    std::string error;
+  } cases[] = {
+      {O{{"map", "0.0"}}, "run: Number of stream maps must match number of output streams"},
+      {O{{"map", "0.0"}, {"map", "0.3"}}, "run: Could not find input stream #0.3"},
+      {O{{"map", "0.0"}, {"map", "1.1"}}, "run: Could not find input stream #1.1"},
+      {O{{"map", "0.0"}, {"map", "0.1:0.7"}}, "run: Could not find sync stream #0.7"},
+      {O{{"map", "0.1"}, {"map", "0.2"}}, "run: Codec type mismatch for mapping #0.1 -> #0.0"},
+      {O{{"map", "0.0"}, {"map", "0.2"}}, ""},  // the second audio stream
+      {O{{"acodec", "copy"}, {"vol", "512"}}, "run: -acodec copy and -vol are incompatible (frames are not decoded)"},
+      {O{{"map_meta_data", "1:0"}}, "run: Invalid output file index 1 map_meta_data(1,0)"},
+      {O{{"map_meta_data", "0:2"}}, "run: Invalid input file index 2 map_meta_data(0,2)"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    TFFmpeg task;
+    task.ResetEngine();
+    task.SetLogLevel(-1);
+    const std::string out = Out("map" + std::to_string(n++) + ".avi");
+    EXPECT_EQ(Convert(task, Fixture::TwoAudio, c.options, out), c.error) << out;
+    // A refused run leaves no empty output behind.
+    if (!c.error.empty()) EXPECT_FALSE(fs::exists(out)) << out;
+  }
+}
+
+TEST_F(Transcode, TwoOutputsShareTheOnlyVideoStream) {
+  ASSERT_TRUE(engine.OpenInput(FixturePath(Fixture::Avi)));
+  engine.SetLogLevel(-1);
+  ASSERT_TRUE(engine.OpenOutput(Out("one.avi")));
+  ASSERT_TRUE(engine.OpenOutput(Out("two.flv")));
+  engine.Start(false);
+  ASSERT_FALSE(engine.ExceptionRaised()) << engine.ExceptionMessage();
+  EXPECT_EQ(ReadBack(Out("one.avi")).video, AV_CODEC_ID_MPEG4);
+  EXPECT_EQ(ReadBack(Out("two.flv")).video, AV_CODEC_ID_FLV1);
+  EXPECT_GE(ReadBack(Out("two.flv")).videoFrames, 49);
+}
+
+// ---- Limits, copy, timing ----
+
+TEST_F(Transcode, LimitsEndTheLoopWithTrailersWritten) {
+  using O = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    O options;
+    int frames;         // expected video frames, or -1
+    double seconds;     // expected video length, or -1
+  } cases[] = {
+      {O{{"vframes", "10"}}, 10, -1},
+      {O{{"t", "1"}}, -1, 1.0},
+      {O{{"t", "0.5"}, {"vframes", "100"}}, -1, 0.5},
+      {O{{"t", "0.5"}, {"an", ""}}, -1, 0.5},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    TFFmpeg task;
+    task.ResetEngine();
+    task.SetLogLevel(-1);
+    const std::string out = Out("limit" + std::to_string(n++) + ".avi");
+    ASSERT_EQ(Convert(task, Fixture::Avi, c.options, out), "");
+    const MediaFacts facts = ReadBack(out);
+    if (c.frames >= 0) EXPECT_EQ(facts.videoFrames, c.frames) << out;
+    // The loop ends once the smaller output position reaches the limit; the other
+    // stream may be a few packets ahead by then.
+    if (c.seconds >= 0) {
+      const double shorter = facts.audio == AV_CODEC_ID_NONE ? facts.videoSeconds
+                                                             : std::min(facts.videoSeconds, facts.audioSeconds);
+      EXPECT_GE(shorter, c.seconds - 0.04) << out;
+      EXPECT_LE(shorter, c.seconds + 0.1) << out;
+    }
+  }
+}
+
+// The video packets of a file: whether each is a key frame, and its time in seconds.
+std::vector<std::pair<bool, double>> VideoPackets(const std::string& path) {
+  std::vector<std::pair<bool, double>> packets;
+  AVFormatContext* context = nullptr;
+  if (lavf.avformat_open_input(&context, path.c_str(), nullptr, nullptr) < 0) return packets;
+  InputContextPtr owner(context);
+  PacketPtr packet(lavc.av_packet_alloc());
+  while (lavf.av_read_frame(context, packet.get()) >= 0) {
+    const AVStream* stream = context->streams[packet->stream_index];
+    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+      packets.emplace_back(packet->flags & AV_PKT_FLAG_KEY, packet->pts * av_q2d(stream->time_base));
+    }
+    lavc.av_packet_unref(packet.get());
+  }
+  return packets;
+}
+
+TEST_F(Transcode, CopyStartsAtAKeyFrame) {
+  ASSERT_EQ(Convert(engine, Fixture::Avi, {{"vcodec", "copy"}, {"acodec", "copy"}, {"ss", "0.5"}}, Out("copy.avi")), "");
+  // From half a second on, the copy starts at the first key frame at or after it.
+  const auto source = VideoPackets(FixturePath(Fixture::Avi));
+  size_t firstKey = 0;
+  while (firstKey < source.size() && !(source[firstKey].first && source[firstKey].second >= 0.5)) ++firstKey;
+  ASSERT_GT(firstKey, 0u);
+  ASSERT_LT(firstKey, source.size());
+  const auto copied = VideoPackets(Out("copy.avi"));
+  ASSERT_FALSE(copied.empty());
+  EXPECT_TRUE(copied.front().first);
+  EXPECT_EQ(copied.size(), source.size() - firstKey);
+}
+
+// The last progress line, which carries the duplicate and drop counts at verbosity 2.
+std::string LastProgressLine(const std::vector<std::string>& logs) {
+  for (auto it = logs.rbegin(); it != logs.rend(); ++it) {
+    if (it->find("frame=") != std::string::npos) return *it;
+  }
+  return "";
+}
+
+int CountLines(const std::vector<std::string>& logs, const std::string& text) {
+  return static_cast<int>(std::count(logs.begin(), logs.end(), text));
+}
+
+TEST_F(Transcode, FrameSyncDuplicatesAndDrops) {
+  const fs::path folder = folder_;
+  ClipSpec slow;  // a picture every 0.2 s
+  slow.fileName = "slow.mkv";
+  slow.frameRate = {5, 1};
+  slow.seconds = 1;
+  slow.audioCodec = "";
+  const std::string slowPath = WriteClip(slow, folder).string();
+  ClipSpec fast = slow;  // a picture every 0.02 s
+  fast.fileName = "fast.mkv";
+  fast.frameRate = {50, 1};
+  const std::string fastPath = WriteClip(fast, folder).string();
+
+  // A picture every 0.2 s at 25 fps: the first gap asks vdelta 4 (three copies more),
+  // every later one 5; a picture every 0.02 s drops about every other one.
+  const struct {
+    std::string input;
+    int dups, drops, frames;
+    std::vector<std::pair<std::string, int>> lines;
+  } cases[] = {
+      {slowPath, 19, 0, 20, {{"*** 3 dup!", 1}, {"*** 4 dup!", 3}}},
+      {fastPath, 0, 24, 26, {{"*** drop!", 24}}},
+  };
+  for (const auto& c : cases) {
+    TFFmpeg task;
+    task.ResetEngine();
+    std::vector<std::string> lines;
+    task.onLog = [&](TCustomFFmpeg&, int, const std::string& t) { lines.push_back(t); };
+    ASSERT_TRUE(task.OpenInput(c.input));
+    task.HandleOption("v", "3");
+    lavu.av_log_set_level(AV_LOG_QUIET);
+    task.HandleOption("vsync", "1");
+    task.HandleOption("r", "25");
+    ASSERT_TRUE(task.OpenOutput(Out("sync.avi")));
+    task.Start(false);
+    ASSERT_FALSE(task.ExceptionRaised()) << task.ExceptionMessage();
+    EXPECT_NE(LastProgressLine(lines).find(Format("dup=%d drop=%d", c.dups, c.drops)), std::string::npos)
+        << c.input << ": " << LastProgressLine(lines);
+    EXPECT_EQ(ReadBack(Out("sync.avi")).videoFrames, c.frames) << c.input;
+    for (const auto& [line, count] : c.lines) EXPECT_EQ(CountLines(lines, line), count) << line;
+  }
+}
+
+TEST_F(Transcode, AudioSyncFillsAGapWithSilenceInCappedSteps) {
+  // The audio starts a second late: with "async" the gap becomes silence.
+  for (const char* async : {"0", "1"}) {
+    TFFmpeg task;
+    task.ResetEngine();
+    std::vector<std::string> lines;
+    task.onLog = [&](TCustomFFmpeg&, int, const std::string& t) { lines.push_back(t); };
+    task.HandleOption("itsoffset", "1");
+    ASSERT_TRUE(task.OpenInput(FixturePath(Fixture::Mp3)));  // 44100 Hz stereo
+    task.HandleOption("v", "3");
+    lavu.av_log_set_level(AV_LOG_QUIET);
+    task.HandleOption("async", async);
+    task.HandleOption("ar", "44100");
+    task.HandleOption("ac", "2");
+    const std::string out = Out(std::string("async") + async + ".wav");
+    ASSERT_TRUE(task.OpenOutput(out));
+    task.Start(false);
+    ASSERT_FALSE(task.ExceptionRaised()) << task.ExceptionMessage();
+    const MediaFacts facts = ReadBack(out);
+    std::vector<std::string> silence;
+    for (const auto& l : lines) {
+      if (l.find("audio samples of silence") != std::string::npos) silence.push_back(l);
+    }
+    if (std::string(async) == "0") {
+      EXPECT_TRUE(silence.empty());
+      EXPECT_NEAR(facts.audioSeconds, 2.0, 0.05);
+    } else {
+      // 44100 stereo samples are 176400 bytes: more than one call may add.
+      ASSERT_GE(silence.size(), 2u);
+      int first = 0;
+      ASSERT_EQ(std::sscanf(silence[0].c_str(), "adding %d audio samples", &first), 1);
+      EXPECT_NEAR(first, 44100, 1152);  // the second, less the source's encoder delay
+      EXPECT_NEAR(facts.audioSeconds, 3.0, 0.05);
+    }
+  }
+}
+
+// A copy of `source`'s video whose time stamps jump `jumpS` seconds ahead from packet
+// `at` on.
+std::string WithTimeJump(const std::string& source, const std::string& target, int at, double jumpS) {
+  AVFormatContext* in = nullptr;
+  if (lavf.avformat_open_input(&in, source.c_str(), nullptr, nullptr) < 0) return "";
+  InputContextPtr inOwner(in);
+  lavf.avformat_find_stream_info(in, nullptr);
+  AVFormatContext* out = nullptr;
+  lavf.avformat_alloc_output_context2(&out, nullptr, "matroska", target.c_str());
+  FormatContextPtr outOwner(out);
+  int video = -1;
+  for (unsigned i = 0; i < in->nb_streams; ++i) {
+    if (in->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) continue;
+    video = static_cast<int>(i);
+    AVStream* stream = lavf.avformat_new_stream(out, nullptr);
+    lavc.avcodec_parameters_copy(stream->codecpar, in->streams[i]->codecpar);
+    stream->codecpar->codec_tag = 0;
+    stream->time_base = {1, 1000};
+  }
+  if (lavf.avio_open2(&out->pb, target.c_str(), AVIO_FLAG_WRITE, nullptr, nullptr) < 0) return "";
+  lavf.avformat_write_header(out, nullptr);
+  PacketPtr packet(lavc.av_packet_alloc());
+  const AVRational inBase = in->streams[video]->time_base;
+  int n = 0;
+  while (lavf.av_read_frame(in, packet.get()) >= 0) {
+    if (packet->stream_index == video) {
+      lavc.av_packet_rescale_ts(packet.get(), inBase, out->streams[0]->time_base);
+      if (n++ >= at) {
+        packet->pts += static_cast<int64_t>(jumpS * 1000);
+        packet->dts += static_cast<int64_t>(jumpS * 1000);
+      }
+      packet->stream_index = 0;
+      lavf.av_interleaved_write_frame(out, packet.get());
+    }
+    lavc.av_packet_unref(packet.get());
+  }
+  lavf.av_write_trailer(out);
+  lavf.avio_closep(&out->pb);
+  return target;
+}
+
+TEST_F(Transcode, DiscontinuityMovesTheFileOffset) {
+  ClipSpec clip;
+  clip.fileName = "steady.mkv";
+  clip.audioCodec = "";
+  const std::string jumping = WithTimeJump(WriteClip(clip, folder_).string(), Out("jumping.mkv"), 25, 20.0);
+  ASSERT_FALSE(jumping.empty());
+  for (const bool copyts : {false, true}) {
+    TFFmpeg task;
+    task.ResetEngine();
+    std::vector<std::string> lines;
+    task.onLog = [&](TCustomFFmpeg&, int, const std::string& t) { lines.push_back(t); };
+    ASSERT_TRUE(task.OpenInput(jumping));
+    task.HandleOption("v", "3");
+    lavu.av_log_set_level(AV_LOG_QUIET);
+    if (copyts) task.HandleOption("copyts", "");
+    const std::string out = Out(copyts ? "copyts.avi" : "shifted.avi");
+    ASSERT_TRUE(task.OpenOutput(out));
+    task.Start(false);
+    ASSERT_FALSE(task.ExceptionRaised()) << task.ExceptionMessage();
+    // The jump is 20 s ahead of the predicted 1.0 s: the offset takes 20 s off.
+    EXPECT_EQ(CountLines(lines, "timestamp discontinuity 20000000, new offset= -20000000"), copyts ? 0 : 1);
+    const double length = ReadBack(out).videoSeconds;
+    if (copyts) {
+      EXPECT_GT(length, 20.0);
+    } else {
+      EXPECT_NEAR(length, 2.0, 0.05);
+    }
+  }
+}
+
+// ---- Stop, two passes, progress ----
+
+TEST_F(Transcode, StopDuringTheRunStillWritesAPlayableFile) {
+  ClipSpec longer;
+  longer.fileName = "long.avi";
+  longer.seconds = 20;
+  const std::string input = WriteClip(longer, folder_).string();
+  std::atomic<int> reports{0};
+  engine.progressIntervalUs = 0;
+  engine.onProgress = [&](TCustomFFmpeg& e, int frame, int, int, float, float, int64_t, int) {
+    if (frame >= 25 && reports++ == 0) e.StopRequest();
+  };
+  bool finished = true, exception = true;
+  engine.onTerminate = [&](TCustomFFmpeg& e) {
+    finished = e.Finished();
+    exception = e.ExceptionRaised();
+  };
+  ASSERT_TRUE(engine.OpenInput(input));
+  engine.SetLogLevel(-1);
+  ASSERT_TRUE(engine.OpenOutput(Out("stopped.avi")));
+  std::atomic<bool> ended{false};
+  engine.onTerminate = [&](TCustomFFmpeg& e) {
+    finished = e.Finished();
+    exception = e.ExceptionRaised();
+    ended = true;
+  };
+  ASSERT_NE(engine.Start(true), nullptr);
+  engine.ResumeWorker();
+  for (int i = 0; i < 2000 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(ended);
+  EXPECT_FALSE(finished);
+  EXPECT_FALSE(exception);
+  const MediaFacts facts = ReadBack(Out("stopped.avi"));
+  EXPECT_EQ(facts.video, AV_CODEC_ID_MPEG4);
+  EXPECT_GT(facts.videoFrames, 0);
+  EXPECT_LT(facts.videoSeconds, 19.0);
+}
+
+TEST_F(Transcode, TwoPassesShareTheirStatistics) {
+  const std::string prefix = Out("stats");
+  TFFmpeg first;
+  first.ResetEngine();
+  first.SetLogLevel(-1);
+  ASSERT_EQ(Convert(first, Fixture::Avi, {{"an", ""}, {"pass", "1"}, {"passlogfile", prefix}, {"vb", "200000"}}, Out("p1.avi")), "");
+  ASSERT_TRUE(fs::exists(prefix + "-0.log"));
+  EXPECT_GT(fs::file_size(prefix + "-0.log"), 0u);
+  TFFmpeg second;
+  second.ResetEngine();
+  second.SetLogLevel(-1);
+  EXPECT_EQ(Convert(second, Fixture::Avi, {{"an", ""}, {"pass", "2"}, {"passlogfile", prefix}, {"vb", "200000"}}, Out("p2.avi")), "");
+  EXPECT_EQ(ReadBack(Out("p2.avi")).videoFrames, 50);
+
+  // Without a prefix the statistics live in the current folder, where there are none.
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder_);
+  TFFmpeg missing;
+  missing.ResetEngine();
+  missing.SetLogLevel(-1);
+  EXPECT_EQ(Convert(missing, Fixture::Avi, {{"an", ""}, {"pass", "2"}}, Out("p3.avi")),
+            "run: creat open fail: ffmpeg2pass-0.log");
+  fs::current_path(previous);
+}
+
+TEST_F(Transcode, ProgressValues) {
+  struct Report {
+    int frame, fps, durationMs;
+    float quality, bitRate;
+    int64_t size;
+    int total;
+  };
+  const struct {
+    std::vector<std::pair<std::string, std::string>> options;
+    const char* output;
+    bool video;
+  } cases[] = {{{{"vn", ""}}, "audio.mp3", false}, {{}, "video.avi", true}};
+  for (const auto& c : cases) {
+    TFFmpeg task;
+    task.ResetEngine();
+    task.SetLogLevel(-1);
+    task.progressIntervalUs = 0;
+    std::vector<Report> reports;
+    task.onProgress = [&](TCustomFFmpeg&, int frame, int fps, int ms, float q, float rate, int64_t size, int total) {
+      reports.push_back({frame, fps, ms, q, rate, size, total});
+    };
+    ASSERT_EQ(Convert(task, Fixture::Avi, c.options, Out(c.output)), "");
+    ASSERT_FALSE(reports.empty());
+    const Report& first = reports.front();
+    const Report& last = reports.back();
+    EXPECT_NEAR(last.total, 2000, 100) << c.output;
+    EXPECT_NEAR(last.durationMs, 2000, 100) << c.output;
+    EXPECT_EQ(last.size, static_cast<int64_t>(fs::file_size(Out(c.output)))) << c.output;
+    EXPECT_NEAR(last.bitRate, last.size * 8.0 / (last.durationMs / 1000.0) / 1000, 0.01 * last.bitRate);
+    if (!c.video) {
+      EXPECT_EQ(last.frame, -1);
+      EXPECT_EQ(last.fps, -1);
+      EXPECT_EQ(last.quality, -1.0f);
+      // Before any audio packet has a time, the output time is the 0.01 s floor.
+      EXPECT_EQ(first.durationMs, 10);
+    } else {
+      EXPECT_GE(first.frame, 1);  // nothing is reported before the first picture
+      EXPECT_EQ(last.frame, 50);
+      EXPECT_EQ(last.fps, 0);  // the run took less than a second
+      EXPECT_GT(last.quality, 0.0f);
+    }
   }
 }
 
