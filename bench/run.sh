@@ -86,6 +86,11 @@ for entry in "${cases[@]}"; do
     status=1
     continue
   fi
+  if [ ! -s "$work/$output" ]; then
+    rows+=("$(printf '%-6s FAILED: finished without an output file' "$name")")
+    status=1
+    continue
+  fi
   wall=$(clock_seconds "$(field 'Elapsed (wall clock) time (h:mm:ss or m:ss)' "$stem.time")")
   cpu=$(awk '{ printf "%.2f", $1 + $2 }' <<<"$(field 'User time (seconds)' "$stem.time") $(field 'System time (seconds)' "$stem.time")")
   peak_mb=$(awk '{ printf "%.1f", $1 / 1024 }' <<<"$(field 'Maximum resident set size (kbytes)' "$stem.time")")

@@ -239,7 +239,7 @@ TEST_F(CliProgram, InterruptStopsWithACompleteOutput) {
   spec.fileName = "long.avi";
   spec.width = 640;
   spec.height = 360;
-  spec.seconds = 120;
+  spec.seconds = 60;
   const fs::path input = WriteClip(spec, folder_);
   const std::string out = Path("stopped.mp4");
 
@@ -259,7 +259,7 @@ TEST_F(CliProgram, InterruptStopsWithACompleteOutput) {
   check.ResetEngine();
   ASSERT_TRUE(check.OpenInput(out)) << check.LastError();
   EXPECT_GT(check.TotalOutputDurationMs(), 0);
-  EXPECT_LT(check.TotalOutputDurationMs(), 120000);
+  EXPECT_LT(check.TotalOutputDurationMs(), 60000);
 }
 
 }  // namespace
