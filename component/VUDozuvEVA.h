@@ -87,17 +87,20 @@ class TCustomVUDozuvEVA {
   // The engine object of a new task; a subclass may give its own kind.
   virtual std::unique_ptr<TFFmpeg> CreateTask();
 
-  // Dispatchers, called by the engine objects on the thread that runs them.
-  virtual void DoBeforeHook(TFFmpeg& task, int64_t pts, THookAction& action);
-  virtual void DoCustomHook(TFFmpeg& task, THookBitmap& bitmap, int frameNumber, int64_t pts,
+  // Dispatchers, called by the engine objects and the log router on the thread that runs
+  // the task. Not virtual: they run at any time, also while a subclass is still being
+  // made or already being taken apart, when a virtual call would race with the change
+  // of the object's type.
+  void DoBeforeHook(TFFmpeg& task, int64_t pts, THookAction& action);
+  void DoCustomHook(TFFmpeg& task, THookBitmap& bitmap, int frameNumber, int64_t pts,
                             bool& update, bool& stopHook);
   // `task` null: a line from a thread that runs no task. `level` in engine units.
-  virtual void DoLog(TFFmpeg* task, int level, const std::string& text);
-  virtual void DoProgress(TFFmpeg& task, int frameNumber, int framesPerSecond, int currentDurationMs,
+  void DoLog(TFFmpeg* task, int level, const std::string& text);
+  void DoProgress(TFFmpeg& task, int frameNumber, int framesPerSecond, int currentDurationMs,
                           float quality, float bitRateKbps, int64_t currentSizeBytes,
                           int totalOutputDurationMs);
   // `task` null: the end of the run.
-  virtual void DoTerminate(TFFmpeg* task);
+  void DoTerminate(TFFmpeg* task);
 
  private:
   friend struct LogRouterDispatch;

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr bool kScriptedTasks = true;
-constexpr int kRounds = 40;
+constexpr int kRounds = 100;
 constexpr int kTasksPerRound = 4;
 
 // Ticks a random while, logging through the engine and through the libraries.
@@ -40,6 +40,7 @@ TEST(ComponentStressTest, RandomStartsPausesResumesAndStops) {
   TestApplication();
   std::mt19937 random(20240601);
   TempFolder folder;
+  ASSERT_TRUE(VUDozuvEVA().LoadLibraries("", true));  // before the noise uses the tables
 
   std::atomic<bool> noiseOn{true};
   std::thread noise([&] {
@@ -99,7 +100,9 @@ TEST(ComponentStressTest, RandomStartsPausesResumesAndStops) {
       EXPECT_EQ(allDone, 1);
     }
     for (const auto& output : outputs) {
-      if (std::filesystem::exists(output)) EXPECT_GT(std::filesystem::file_size(output), 0u) << output;
+      if (std::filesystem::exists(output)) {
+        EXPECT_GT(std::filesystem::file_size(output), 0u) << output;
+      }
     }
   }
   noiseOn = false;
