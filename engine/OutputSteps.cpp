@@ -88,18 +88,23 @@ int TranscodeRun::Encode(TOutputStream& ost, const AVFrame* frame) {
 
 void TranscodeRun::EncodeAudioFrame(TOutputStream& ost, const uint8_t* samples, int sampleCount) {
   AVCodecContext* enc = ost.Encoder();
-  if (!ost.audioFrame) {
-    ost.audioFrame.reset(lavu.av_frame_alloc());
-    if (!ost.audioFrame) throw FFMpegException("av_malloc fail");
+  AVFrame* frame = nullptr;
+  for (auto& [candidate, capacity] : ost.audioFrames) {
+    if (capacity >= sampleCount && lavu.av_frame_is_writable(candidate.get())) {
+      frame = candidate.get();
+      break;
+    }
   }
-  AVFrame* frame = ost.audioFrame.get();
-  if (frame->nb_samples < sampleCount || !lavu.av_frame_is_writable(frame)) {
-    lavu.av_frame_unref(frame);
-    frame->format = enc->sample_fmt;
-    frame->sample_rate = enc->sample_rate;
-    frame->nb_samples = std::max(sampleCount, enc->frame_size);
-    lavu.av_channel_layout_copy(&frame->ch_layout, &enc->ch_layout);
-    if (lavu.av_frame_get_buffer(frame, 0) < 0) throw FFMpegException("av_malloc fail");
+  if (frame == nullptr) {
+    FramePtr fresh(lavu.av_frame_alloc());
+    if (!fresh) throw FFMpegException("av_malloc fail");
+    fresh->format = enc->sample_fmt;
+    fresh->sample_rate = enc->sample_rate;
+    fresh->nb_samples = std::max(sampleCount, enc->frame_size);
+    lavu.av_channel_layout_copy(&fresh->ch_layout, &enc->ch_layout);
+    if (lavu.av_frame_get_buffer(fresh.get(), 0) < 0) throw FFMpegException("av_malloc fail");
+    frame = fresh.get();
+    ost.audioFrames.emplace_back(std::move(fresh), frame->nb_samples);
   }
   frame->nb_samples = sampleCount;
   frame->pts = ost.syncOpts;
@@ -121,13 +126,18 @@ void TranscodeRun::EncodeAudioFrame(TOutputStream& ost, const uint8_t* samples, 
 
 void TranscodeRun::AudioOutput(TOutputStream& ost, TInputStream& ist, const uint8_t* samples, int size) {
   AVCodecContext* enc = ost.Encoder();
-  const AVCodecContext* dec = ist.decoder.get();
-  const int encChannels = enc->ch_layout.nb_channels, decChannels = dec->ch_layout.nb_channels;
-  const int encRate = enc->sample_rate, decRate = dec->sample_rate;
+  // The decoded audio's own layout: a stream may change it midway.
+  const int encChannels = enc->ch_layout.nb_channels, decChannels = ist.channels;
+  const int encRate = enc->sample_rate, decRate = ist.sampleRate;
   if (encChannels <= 0 || decChannels <= 0 || decRate <= 0) return;
 
-  if (encChannels != decChannels) ost.audioResample = true;
+  if (encChannels != decChannels || encRate != decRate) ost.audioResample = true;
+  if (ost.resampler && (ost.resamplerChannels != decChannels || ost.resamplerRate != decRate)) {
+    ost.resampler.reset();
+  }
   if (ost.audioResample && !ost.resampler) {
+    ost.resamplerChannels = decChannels;
+    ost.resamplerRate = decRate;
     AVChannelLayout in{}, out{};
     lavu.av_channel_layout_default(&in, decChannels);
     lavu.av_channel_layout_default(&out, encChannels);
@@ -152,7 +162,7 @@ void TranscodeRun::AudioOutput(TOutputStream& ost, TInputStream& ist, const uint
           byteDelta = std::max(byteDelta, -size);
           size += byteDelta;
           samples -= byteDelta;
-          Detail(Format("discarding %d audio samples", static_cast<int>(std::trunc(-delta))));
+          Detail("discarding %d audio samples", static_cast<int>(std::trunc(-delta)));
           if (size <= 0) return;
           ist.isStart = false;
         } else {
@@ -166,12 +176,12 @@ void TranscodeRun::AudioOutput(TOutputStream& ost, TInputStream& ist, const uint
           std::memcpy(silence_.data() + byteDelta, samples, size);
           samples = silence_.data();
           size += byteDelta;
-          Detail(Format("adding %d audio samples of silence", static_cast<int>(std::trunc(delta))));
+          Detail("adding %d audio samples of silence", static_cast<int>(std::trunc(delta)));
         }
       } else if (options_.audioSyncMethod >= 2 && ost.resampler) {
         const int comp = std::clamp(static_cast<int>(std::trunc(delta)), -options_.audioSyncMethod,
                                     options_.audioSyncMethod);
-        Detail(Format("compensating audio timestamp drift:%f compensation:%d in:%d", delta, comp, encRate));
+        Detail("compensating audio timestamp drift:%f compensation:%d in:%d", delta, comp, encRate);
         lswr.swr_set_compensation(ost.resampler.get(), comp, encRate);
       }
     }
@@ -234,7 +244,7 @@ int TranscodeRun::VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* pi
       Detail("*** drop!");
     } else if (framesToEmit > 1) {
       duplicates_ += framesToEmit;
-      Detail(Format("*** %d dup!", framesToEmit - 1));
+      Detail("*** %d dup!", framesToEmit - 1);
     }
   } else {
     ost.syncOpts = RoundEven(SyncInputTime(ost) / timeBase);
@@ -242,18 +252,32 @@ int TranscodeRun::VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* pi
   framesToEmit = std::min(framesToEmit, options_.videoFrameLimit - ost.frameNumber);
   if (framesToEmit <= 0) return 0;
 
-  const AVFrame* formatted = picture;
-  if (ost.videoCrop) {
-    const AVCodecParameters* in = ist.stream->codecpar;
-    if (!CropView(ost.view.get(), picture, ost.topBand, ost.leftBand,
-                  in->width - options_.cropLeft - options_.cropRight,
-                  in->height - options_.cropTop - options_.cropBottom)) {
-      if (engine_.onLog) engine_.Log(0, "error cropping picture");
-      return 0;
-    }
-    formatted = ost.view.get();
+  // The decoded picture decides the rescaling: a stream may change its size or format
+  // midway, or not have said it before decoding.
+  const int sourceWidth = picture->width - options_.cropLeft - options_.cropRight;
+  const int sourceHeight = picture->height - options_.cropTop - options_.cropBottom;
+  if (sourceWidth <= 0 || sourceHeight <= 0) return 0;
+  if (sourceWidth + ost.padLeft + ost.padRight != enc->width ||
+      sourceHeight + ost.padTop + ost.padBottom != enc->height || picture->format != enc->pix_fmt) {
+    ost.videoResample = true;
   }
-  const AVFrame* final = formatted;
+  if (ost.videoResample) {
+    ost.rescaler.reset(lsws.sws_getCachedContext(
+        ost.rescaler.release(), sourceWidth, sourceHeight, static_cast<AVPixelFormat>(picture->format),
+        enc->width - ost.padLeft - ost.padRight, enc->height - ost.padTop - ost.padBottom, enc->pix_fmt,
+        options_.scalerFlags, nullptr, nullptr, nullptr));
+    if (!ost.rescaler) throw FFMpegException("Cannot get resampling context");
+    ost.resampleHeight = sourceHeight;
+  }
+
+  // The decoded picture is this run's own until it is released after dispatch: crop and
+  // timing are set on it directly and undone for the next output of the same input.
+  PictureFields restore(picture);
+  if (ost.videoCrop && !CropInPlace(picture, ost.topBand, ost.leftBand, sourceWidth, sourceHeight)) {
+    if (engine_.onLog) engine_.Log(0, "error cropping picture");
+    return 0;
+  }
+  AVFrame* frame = picture;
   if (ost.videoPad || ost.videoResample) {
     AVFrame* target = ost.pictures.Take(enc->pix_fmt, enc->width, enc->height);
     if (ost.videoResample) {
@@ -267,27 +291,19 @@ int TranscodeRun::VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* pi
         }
         rescaleTarget = &inner;
       }
-      lsws.sws_scale(ost.rescaler.get(), formatted->data, formatted->linesize, 0, ost.resampleHeight,
+      lsws.sws_scale(ost.rescaler.get(), picture->data, picture->linesize, 0, ost.resampleHeight,
                      rescaleTarget->data, rescaleTarget->linesize);
     }
-    if (ost.videoPad && !PadPicture(target, ost.videoResample ? nullptr : formatted, ost.padTop, ost.padBottom,
+    if (ost.videoPad && !PadPicture(target, ost.videoResample ? nullptr : picture, ost.padTop, ost.padBottom,
                                     ost.padLeft, ost.padRight, options_.padColorYuv)) {
       if (engine_.onLog) engine_.Log(0, "error padding picture");
       return 0;
     }
-    final = target;
+    frame = target;
   }
-
-  // The frame handed to the encoder: the final picture's pixels with this output's
-  // timing and quality.
-  AVFrame* frame = ost.view.get();
-  if (final != frame) {
-    lavu.av_frame_unref(frame);
-    if (lavu.av_frame_ref(frame, final) < 0) throw FFMpegException("Video encoding failed");
-  }
-  frame->interlaced_frame = picture->interlaced_frame;
+  frame->interlaced_frame = restore.interlaced;
   if (enc->flags & (AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME)) {
-    frame->top_field_first = options_.topFieldFirst == -1 ? picture->top_field_first : options_.topFieldFirst;
+    frame->top_field_first = options_.topFieldFirst == -1 ? restore.topFieldFirst : options_.topFieldFirst;
   }
   frame->quality = options_.sameQuality ? static_cast<int>(std::lrint(ist.quality))
                                         : static_cast<int>(std::lrint(ost.setup->quality));
@@ -303,7 +319,6 @@ int TranscodeRun::VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* pi
     ++ost.syncOpts;
     ++ost.frameNumber;
   }
-  lavu.av_frame_unref(frame);
   return reported;
 }
 

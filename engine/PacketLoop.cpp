@@ -28,10 +28,6 @@ int MaxFramesOf(const EngineOptions& o, AVMediaType type) {
 
 }  // namespace
 
-void TranscodeRun::Detail(const std::string& text) {
-  if (options_.verbosity >= 3 && engine_.onLog) engine_.Log(1, text);
-}
-
 int TranscodeRun::ChooseInputFile(double& optsMin) {
   double iptsMin = 1e100;
   optsMin = 1e100;
@@ -119,8 +115,8 @@ void TranscodeRun::CorrectTimestamps(TInputStream& ist, AVPacket* packet, int fi
   if (std::llabs(delta) > static_cast<int64_t>(options_.dtsDeltaThreshold * 1000000) ||
       packetDtsUs + 1 < ist.ptsUs) {
     file.tsOffsetUs -= delta;
-    Detail(Format("timestamp discontinuity %lld, new offset= %lld", static_cast<long long>(delta),
-                  static_cast<long long>(file.tsOffsetUs)));
+    Detail("timestamp discontinuity %lld, new offset= %lld", static_cast<long long>(delta),
+           static_cast<long long>(file.tsOffsetUs));
     const int64_t shift = lavu.av_rescale_q(delta, AV_TIME_BASE_Q, timeBase);
     packet->dts -= shift;
     if (packet->pts != AV_NOPTS_VALUE) packet->pts -= shift;
@@ -192,6 +188,8 @@ bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
       } else {
         std::memcpy(out, frame->data[0], bytes);
       }
+      ist.channels = channels;
+      ist.sampleRate = frame->sample_rate;
       if (frame->sample_rate > 0 && channels > 0) {
         ist.nextPtsUs += static_cast<int64_t>(bytes) * 500000 / (static_cast<int64_t>(frame->sample_rate) * channels);
       }

@@ -1,5 +1,6 @@
 #include "PictureOps.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "AVUtilHlpr.h"
@@ -42,15 +43,35 @@ bool Offset(AVFrame* view, const AVFrame* source, const AVPixFmtDescriptor* d, i
 
 }  // namespace
 
-bool CropView(AVFrame* view, const AVFrame* source, int top, int left, int width, int height) {
-  const AVPixFmtDescriptor* d = PlanarDescriptor(source->format);
-  if (d == nullptr) return false;
-  lavu.av_frame_unref(view);
-  if (lavu.av_frame_ref(view, source) < 0) return false;
-  if (!Offset(view, source, d, top, left)) return false;
-  view->width = width;
-  view->height = height;
+bool CropInPlace(AVFrame* frame, int top, int left, int width, int height) {
+  const AVPixFmtDescriptor* d = PlanarDescriptor(frame->format);
+  if (d == nullptr || !Offset(frame, frame, d, top, left)) return false;
+  frame->width = width;
+  frame->height = height;
   return true;
+}
+
+PictureFields::PictureFields(AVFrame* frame)
+    : interlaced(frame->interlaced_frame),
+      topFieldFirst(frame->top_field_first),
+      frame_(frame),
+      width_(frame->width),
+      height_(frame->height),
+      quality_(frame->quality),
+      pts_(frame->pts),
+      pictureType_(frame->pict_type) {
+  std::copy(std::begin(frame->data), std::end(frame->data), data_.begin());
+}
+
+PictureFields::~PictureFields() {
+  std::copy(data_.begin(), data_.end(), std::begin(frame_->data));
+  frame_->width = width_;
+  frame_->height = height_;
+  frame_->quality = quality_;
+  frame_->pts = pts_;
+  frame_->pict_type = pictureType_;
+  frame_->interlaced_frame = interlaced;
+  frame_->top_field_first = topFieldFirst;
 }
 
 bool InnerView(AVFrame* inner, AVFrame* frame, int top, int left, int width, int height) {

@@ -7,10 +7,28 @@ extern "C" {
 
 #include <array>
 
-// Makes `view` show `source` without `top` rows and `left` columns: no pixels are
-// copied, the view refers to the source's buffers. False for formats whose planes
-// cannot be offset (packed sub-sampled or bitstream formats, odd bands).
-bool CropView(AVFrame* view, const AVFrame* source, int top, int left, int width, int height);
+// Makes `frame` show itself without `top` rows and `left` columns, `width` by
+// `height`: no pixels move. False for formats whose planes cannot be offset (packed
+// sub-sampled or bitstream formats, bands that split chroma samples).
+bool CropInPlace(AVFrame* frame, int top, int left, int width, int height);
+
+// The fields of a picture that an output step may change, put back when it ends.
+class PictureFields {
+ public:
+  explicit PictureFields(AVFrame* frame);
+  ~PictureFields();
+  PictureFields(const PictureFields&) = delete;
+  PictureFields& operator=(const PictureFields&) = delete;
+  const int interlaced;
+  const int topFieldFirst;
+
+ private:
+  AVFrame* frame_;
+  std::array<uint8_t*, AV_NUM_DATA_POINTERS> data_;
+  int width_, height_, quality_;
+  int64_t pts_;
+  AVPictureType pictureType_;
+};
 
 // Describes the inner part of `frame`, inside the pad bands, as `inner` (no copy).
 bool InnerView(AVFrame* inner, AVFrame* frame, int top, int left, int width, int height);

@@ -11,6 +11,7 @@
 
 #include "AmrNbEncoder.h"
 #include "FFmpeg.h"
+#include "OptionParsing.h"
 
 struct TInputFile {
   bool eofReached = false;
@@ -32,6 +33,8 @@ struct TInputStream {
   CodecContextPtr decoder;
   ResamplerPtr toS16;   // decoded audio in the decoder's own format to 16-bit interleaved
   float quality = 0;    // of the last decoded picture
+  int channels = 0;     // of the last decoded audio
+  int sampleRate = 0;
 };
 
 // Frames with their own picture buffers, reused once the encoder let go of them.
@@ -65,14 +68,15 @@ struct TOutputStream {
   bool videoPad = false;
   int padTop = 0, padBottom = 0, padLeft = 0, padRight = 0;
   FramePool pictures;
-  FramePtr view;  // the decoded picture without its crop bands
 
   // Audio.
   bool audioResample = false;
   ResamplerPtr resampler;
+  int resamplerChannels = 0, resamplerRate = 0;  // the input the resampler was made for
   AudioFifoPtr fifo;          // 16-bit interleaved samples at the encoder's rate
   ResamplerPtr toEncoder;     // 16-bit interleaved to the encoder's sample format
-  FramePtr audioFrame;
+  // Encoder input frames with their capacity in samples, reused once the encoder let go.
+  std::vector<std::pair<FramePtr, int>> audioFrames;
   std::unique_ptr<AmrNbEncoder> amrNb;
 
   // What the encoder said of its last picture.
@@ -140,7 +144,12 @@ class TranscodeRun {
   void VideoStatistics(TOutputStream& ost, int frameSize);
   int64_t OutputSize() const;
   double SyncInputTime(const TOutputStream& ost) const;
-  void Detail(const std::string& text);  // logged at verbosity 3 and up
+  // Detail lines are logged at verbosity 3 and up, and only then formatted.
+  bool DetailsOn() const { return options_.verbosity >= 3 && engine_.onLog != nullptr; }
+  template <class... Args>
+  void Detail(const char* format, Args... args) {
+    if (DetailsOn()) engine_.Log(1, Format(format, args...));
+  }
 
   TCustomFFmpeg& engine_;
   EngineOptions& options_;

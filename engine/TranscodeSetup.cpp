@@ -306,8 +306,6 @@ void TranscodeRun::PrepareVideoEncoding(TOutputStream& ost, TInputStream& ist) {
     // Proves the picture can be allocated before any codec opens.
     ost.pictures.Take(enc->pix_fmt, enc->width, enc->height);
   }
-  ost.view.reset(lavu.av_frame_alloc());
-  if (!ost.view) throw FFMpegException("av_mallocz fail");
   options_.videoOutputBufferSize = std::max(options_.videoOutputBufferSize, 4 * enc->width * enc->height);
 }
 

@@ -570,4 +570,64 @@ TEST_F(Transcode, ProgressValues) {
   }
 }
 
+// The first decoded picture of a file's video, in its own pixel format.
+FramePtr FirstPicture(const std::string& path) {
+  AVFormatContext* context = nullptr;
+  if (lavf.avformat_open_input(&context, path.c_str(), nullptr, nullptr) < 0) return nullptr;
+  InputContextPtr owner(context);
+  lavf.avformat_find_stream_info(context, nullptr);
+  int video = -1;
+  for (unsigned i = 0; i < context->nb_streams; ++i) {
+    if (context->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) video = static_cast<int>(i);
+  }
+  if (video < 0) return nullptr;
+  const AVCodec* codec = lavc.avcodec_find_decoder(context->streams[video]->codecpar->codec_id);
+  CodecContextPtr decoder(lavc.avcodec_alloc_context3(codec));
+  lavc.avcodec_parameters_to_context(decoder.get(), context->streams[video]->codecpar);
+  if (lavc.avcodec_open2(decoder.get(), codec, nullptr) < 0) return nullptr;
+  PacketPtr packet(lavc.av_packet_alloc());
+  FramePtr frame(lavu.av_frame_alloc());
+  while (lavf.av_read_frame(context, packet.get()) >= 0) {
+    if (packet->stream_index == video) lavc.avcodec_send_packet(decoder.get(), packet.get());
+    lavc.av_packet_unref(packet.get());
+    if (lavc.avcodec_receive_frame(decoder.get(), frame.get()) >= 0) return frame;
+  }
+  lavc.avcodec_send_packet(decoder.get(), nullptr);
+  if (lavc.avcodec_receive_frame(decoder.get(), frame.get()) >= 0) return frame;
+  return nullptr;
+}
+
+TEST_F(Transcode, CropRescaleAndPad) {
+  const struct {
+    std::vector<std::pair<std::string, std::string>> options;
+    int width, height;
+    int padRows;  // rows of pad colour at the top
+  } cases[] = {
+      {{{"s", "320x240"}, {"croptop", "16"}}, 320, 224, 0},              // cropped, no rescaling
+      {{{"s", "320x240"}, {"croptop", "16"}, {"s", "320x240"}}, 320, 240, 0},  // cropped, then rescaled
+      {{{"s", "320x208"}, {"padtop", "16"}, {"padbottom", "16"}, {"padcolor", "255"}}, 320, 240, 16},
+      {{{"s", "160x120"}, {"padtop", "32"}, {"padleft", "16"}, {"padcolor", "255"}}, 176, 152, 32},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    TFFmpeg task;
+    task.ResetEngine();
+    task.SetLogLevel(-1);
+    const std::string out = Out("geometry" + std::to_string(n++) + ".avi");
+    auto options = c.options;
+    options.insert(options.begin(), {"an", ""});
+    ASSERT_EQ(Convert(task, Fixture::Avi, options, out), "") << out;
+    FramePtr picture = FirstPicture(out);
+    ASSERT_TRUE(picture) << out;
+    EXPECT_EQ(picture->width, c.width) << out;
+    EXPECT_EQ(picture->height, c.height) << out;
+    if (c.padRows > 0) {
+      // Pure red in full-range YUV is 76, 85, 255; the encoder may move it a little.
+      EXPECT_NEAR(picture->data[0][2 * picture->linesize[0] + 40], 76, 8) << out;
+      EXPECT_NEAR(picture->data[1][1 * picture->linesize[1] + 20], 85, 8) << out;
+      EXPECT_NEAR(picture->data[2][1 * picture->linesize[2] + 20], 255, 8) << out;
+    }
+  }
+}
+
 }  // namespace
