@@ -24,6 +24,7 @@ struct TTaskEntry {
   // Where the frame hook runs; the engine takes the list once it has frame hooks.
   std::vector<THookRange> hookRanges;
   TTaskState state = TTaskState::Waiting;
+  bool onWorker = false;  // started on a worker thread rather than the component's own
 };
 
 class TFFmpegList {

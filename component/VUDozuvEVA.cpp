@@ -209,7 +209,13 @@ void TCustomVUDozuvEVA::PauseConversion() {
 void TCustomVUDozuvEVA::ResumeConversion() {
   std::lock_guard lock(lock_);
   for (auto& entry : tasks_) {
-    if (entry->state == TTaskState::Started) entry->task->ResumeTask();
+    if (entry->state != TTaskState::Started || !entry->onWorker) continue;
+    TFFmpeg& task = *entry->task;
+    task.ResumeTask();
+    // A worker paused as its run ended waits in its termination, where the engine no
+    // longer counts it as a worker and resuming does not reach it. A stop request lets
+    // it go; past the run it can no longer change the outcome.
+    if (!task.HasWorkerThread()) task.StopRequest();
   }
 }
 
@@ -372,6 +378,7 @@ void TCustomVUDozuvEVA::StartTask_locked(int index) {
   TFFmpeg& task = *entry.task;
   task.progressIntervalUs = static_cast<int64_t>(progressIntervalMs_) * 1000;
   task.SetLogLevel(EngineVerbosity(logLevel_));
+  entry.onWorker = true;
   if (task.Start(true, threadPriority_) != nullptr) task.ResumeWorker();
 }
 

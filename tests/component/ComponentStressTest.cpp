@@ -3,8 +3,8 @@
 // of no task. Built for ThreadSanitizer: it must end without a deadlock or a race
 // report, every task ending once and no output file left empty.
 //
-// The tasks are scripted while the engine cannot transcode; with real conversions, set
-// kScriptedTasks to false so that the plain component converts the fixture clips.
+// Every other round converts the fixture clip for real; the rounds between run scripted
+// tasks, which log through the libraries far more often than a conversion does.
 
 #include <random>
 
@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr bool kScriptedTasks = true;
 constexpr int kRounds = 100;
 constexpr int kTasksPerRound = 4;
 
@@ -30,9 +29,12 @@ void BusyScript(ScriptedTask& t, int ticks) {
 }
 
 class StressComponent : public ScriptedComponent {
+ public:
+  bool realTasks = false;
+
  protected:
   std::unique_ptr<TFFmpeg> CreateTask() override {
-    return kScriptedTasks ? ScriptedComponent::CreateTask() : std::make_unique<TFFmpeg>();
+    return realTasks ? std::make_unique<TFFmpeg>() : ScriptedComponent::CreateTask();
   }
 };
 
@@ -58,6 +60,8 @@ TEST(ComponentStressTest, RandomStartsPausesResumesAndStops) {
       StressComponent component;
       ASSERT_TRUE(component.LoadLibraries("", true)) << component.LastError();
       recorder.Attach(component);
+      component.realTasks = round % 2 == 0;
+      component.SetProgressInterval(100);
       // A handler under the component's lock whose library call logs through the router.
       component.SetOnProgress([](int index, int frame, int, int, float, float, int64_t, int) {
         if (frame % 4 == 0) lavu.av_log(nullptr, AV_LOG_INFO, "progress %d %d\n", index, frame);

@@ -155,6 +155,21 @@ TEST_F(ComponentTest, PausedTasksReportNothingUntilResumed) {
   ASSERT_TRUE(PumpUntil([&] { return recorder.AllDone(); }));
 }
 
+TEST_F(ComponentTest, ResumeLetsGoATaskPausedAsItsRunEnds) {
+  AddTasks({WaitForRelease});
+  component.StartConversion(1);
+  ASSERT_TRUE(PumpUntil([&] { return Task(0).bodyStarted.load(); }));
+  component.PauseConversion();
+  Task(0).release = true;  // the run ends while the task is paused
+  ASSERT_TRUE(PumpUntil([&] { return Task(0).WorkerHeldAtPause(); }));
+  EXPECT_TRUE(recorder.Terminations().empty());
+  component.ResumeConversion();
+  ASSERT_TRUE(PumpUntil([&] { return recorder.AllDone(); }));
+  const auto records = recorder.Terminations();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_TRUE(records[0].finished);  // resuming did not turn it into a stop
+}
+
 TEST_F(ComponentTest, ProgressCarriesTheTaskIndexAndItsValuesInOrder) {
   struct Values {
     int index, frame, fps, duration;
