@@ -4,6 +4,8 @@
 # (the first event, Ir) executed in `own` itself, SYSTEM those in the C and C++ run-time
 # and the dynamic loader, MEDIA all other shared libraries, and ALLOCS the calls that
 # code in `own` made to a memory allocator (C, C++ or the media libraries' own).
+# With -v callers=1 it prints instead one line per calling function of `own`:
+# "CALLS ALLOCATOR <- FUNCTION", most calls first.
 
 function basename(path) { sub(/.*\//, "", path); return path }
 
@@ -37,11 +39,14 @@ BEGIN {
 /^positions:/ { positions = NF - 1; next }
 /^ob=/ { object = expand(substr($0, 4), objects); next }
 /^cob=/ { expand(substr($0, 5), objects); next }
-/^fn=/ { expand(substr($0, 4), functions); next }
+/^fn=/ { caller = expand(substr($0, 4), functions); next }
 /^cfn=/ { callee = expand(substr($0, 5), functions); next }
 /^calls=/ {
   split(substr($0, 7), call, " ")
-  if (kind(object) == "own" && callee ~ allocator) allocs += call[1]
+  if (kind(object) == "own" && callee ~ allocator) {
+    allocs += call[1]
+    byCaller[callee " <- " caller] += call[1]
+  }
   skipNext = 1  # the cost line after a call is the callee's inclusive cost
   next
 }
@@ -52,6 +57,10 @@ BEGIN {
 }
 
 END {
+  if (callers) {
+    for (key in byCaller) printf "%d %s\n", byCaller[key], key | "sort -rn"
+    exit
+  }
   total = cost["own"] + cost["media"] + cost["system"]
   printf "%.0f %.0f %.0f %.0f %.0f\n", total, cost["own"], cost["media"], cost["system"], allocs
 }

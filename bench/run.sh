@@ -4,7 +4,8 @@
 # Per case: wall and CPU time, peak resident memory and output size of the whole clip
 # (GNU time), then, on short cuts under callgrind, the share of instructions spent in
 # the program's own code (the engine is linked into it; the libraries are not) and the
-# calls its own code makes to memory allocators per frame once running.
+# calls its own code makes to memory allocators per frame once running (the difference
+# between the cuts; progress is reported only at their end, so reports do not count).
 # Environment: BENCH_DIR (work folder, default BUILD_DIR/bench), CUT_SHORT and CUT_LONG
 # (seconds of the two callgrind cuts, default 1 and 3), CALLGRIND=0 to skip callgrind.
 # Exits non-zero when a conversion fails.
@@ -66,7 +67,10 @@ profile_cut() {  # name seconds extension options...
   local name=$1 seconds=$2 extension=$3; shift 3
   local stem=$work/$name-cut$seconds
   valgrind --tool=callgrind --callgrind-out-file="$stem.callgrind" \
-    "$cli" -i "$clip" -t "$seconds" "$@" "$stem.$extension" >"$stem.out" 2>"$stem.err" || return 1
+    "$cli" --progress-interval 3600000 -i "$clip" -t "$seconds" "$@" "$stem.$extension" \
+    >"$stem.out" 2>"$stem.err" || return 1
+  awk -v own="$cli" -v callers=1 -f "$root/bench/callgrind_objects.awk" "$stem.callgrind" \
+    >"$stem.allocs"
   local frames
   frames=$(frames_of "$stem.out")
   echo "$(awk -v own="$cli" -f "$root/bench/callgrind_objects.awk" "$stem.callgrind") ${frames:-0}"
@@ -118,5 +122,6 @@ echo
 printf '%-6s %8s %8s %8s %10s %9s %12s\n' case "wall s" "cpu s" "peak MB" "output kB" "own Ir" "allocs/frame"
 printf '%s\n' "${rows[@]}"
 echo "Goals: own Ir at most 3% of a conversion's instructions; no allocations per frame."
+[ "$callgrind" = 0 ] || echo "Allocation calls of the program's own code, by caller: $work/*-cut*.allocs"
 [ "$status" -eq 0 ] || echo "Some conversions failed; their output is in $work." >&2
 exit "$status"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 namespace {
 
@@ -40,11 +41,51 @@ constexpr std::array<std::string_view, 25> kStandAloneNames = {
 
 bool IsOption(const std::string& arg) { return arg.size() > 1 && arg.front() == '-'; }
 
+struct ToolOption {
+  std::string_view name;
+  bool takesValue;
+  void (*apply)(CliToolOptions& options, const std::string& value);
+};
+
+const ToolOption kToolOptions[] = {
+    {"--help", false, [](CliToolOptions& o, const std::string&) { o.help = true; }},
+    // Reports come from the conversion's own thread, so under a profiler a long interval
+    // keeps their cost out of the per-frame figures.
+    {"--progress-interval", true,
+     [](CliToolOptions& o, const std::string& v) {
+       int ms = 0;
+       const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), ms);
+       if (error != std::errc() || end != v.data() + v.size() || ms <= 0)
+         throw CliUsageError("--progress-interval takes milliseconds above 0, not '" + v + "'");
+       o.progressIntervalMs = ms;
+     }},
+};
+
 }  // namespace
 
 bool OptionTakesValue(std::string_view name) {
   return std::find(kStandAloneNames.begin(), kStandAloneNames.end(), name) ==
          kStandAloneNames.end();
+}
+
+CliToolOptions ParseToolOptions(std::vector<std::string>& args) {
+  CliToolOptions options;
+  size_t used = 0;
+  while (used < args.size() && args[used].rfind("--", 0) == 0) {
+    const std::string& arg = args[used];
+    const auto* option = std::find_if(std::begin(kToolOptions), std::end(kToolOptions),
+                                      [&](const ToolOption& o) { return o.name == arg; });
+    if (option == std::end(kToolOptions)) throw CliUsageError("unknown option " + arg);
+    std::string value;
+    if (option->takesValue) {
+      if (used + 1 == args.size()) throw CliUsageError("option " + arg + " needs a value");
+      value = args[++used];
+    }
+    option->apply(options, value);
+    ++used;
+  }
+  args.erase(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(used));
+  return options;
 }
 
 std::vector<CliStep> ParseCliArguments(const std::vector<std::string>& args) {
@@ -77,7 +118,8 @@ std::vector<CliStep> ParseCliArguments(const std::vector<std::string>& args) {
 }
 
 std::string CliUsage() {
-  return "usage: flarovex-cli [input options] -i INPUT [output options] OUTPUT\n"
+  return "usage: flarovex-cli [--help] [--progress-interval MS] [input options] -i INPUT\n"
+         "                    [output options] OUTPUT\n"
          "Options are the conversion engine's, each name with one dash; switches take no\n"
          "value, every other name takes the next argument. Options before -i apply to that\n"
          "input, options after it to the next output.\n"

@@ -1,6 +1,7 @@
 #pragma once
-// The command line of flarovex-cli, in the engine's own vocabulary:
-//   [input options] -i INPUT [...] [output options] OUTPUT [...]
+// The command line of flarovex-cli: options of the tool itself (two dashes) first, then
+// the engine's own vocabulary:
+//   [--tool options] [input options] -i INPUT [...] [output options] OUTPUT [...]
 // turned into the steps to apply to one engine object, in their order.
 
 #include <stdexcept>
@@ -21,6 +22,14 @@ class CliUsageError : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
 };
+
+struct CliToolOptions {
+  bool help = false;
+  int progressIntervalMs = 0;  // 0: the engine's own interval
+};
+
+// Takes the leading "--name [value]" arguments off `args`. Throws CliUsageError.
+CliToolOptions ParseToolOptions(std::vector<std::string>& args);
 
 // True for the names that stand alone; every other name takes the argument after it,
 // whatever that looks like (so "-itsoffset -2" works).

@@ -65,13 +65,15 @@ CliExit ApplySteps(const std::vector<CliStep>& steps, TCustomFFmpeg& engine, Con
 
 }  // namespace
 
-CliExit RunCli(const std::vector<std::string>& args, ConsoleOutput& console) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-help")) {
-    console.Summary(CliUsage());
-    return kExitDone;
-  }
+CliExit RunCli(std::vector<std::string> args, ConsoleOutput& console) {
+  CliToolOptions tool;
   std::vector<CliStep> steps;
   try {
+    tool = ParseToolOptions(args);
+    if (tool.help) {
+      console.Summary(CliUsage());
+      return kExitDone;
+    }
     if (args.empty()) throw CliUsageError("nothing to do");
     steps = ParseCliArguments(args);
   } catch (const CliUsageError& error) {
@@ -87,6 +89,8 @@ CliExit RunCli(const std::vector<std::string>& args, ConsoleOutput& console) {
 
   TFFmpeg engine;
   engine.ResetEngine();
+  if (tool.progressIntervalMs > 0)
+    engine.progressIntervalUs = int64_t{tool.progressIntervalMs} * 1000;
   std::optional<ProgressValues> last;
   engine.onLog = [&](TCustomFFmpeg&, int, const std::string& text) { console.Message(text); };
   engine.onProgress = [&](TCustomFFmpeg&, int frame, int fps, int durationMs, float quality,

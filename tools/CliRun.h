@@ -16,4 +16,4 @@ enum CliExit : int {
 };
 
 // `args` without the program name. Loads the media libraries from the system.
-CliExit RunCli(const std::vector<std::string>& args, ConsoleOutput& console);
+CliExit RunCli(std::vector<std::string> args, ConsoleOutput& console);

@@ -77,4 +77,35 @@ TEST(CliArguments, Refusals) {
   }
 }
 
+TEST(CliArguments, ToolOptionsComeFirst) {
+  Args args{"--progress-interval", "250", "--help", "-i", "in.avi", "--not-mine", "out.flv"};
+  const CliToolOptions tool = ParseToolOptions(args);
+  EXPECT_EQ(tool.progressIntervalMs, 250);
+  EXPECT_TRUE(tool.help);
+  EXPECT_EQ(args, (Args{"-i", "in.avi", "--not-mine", "out.flv"})) << "only the leading ones";
+
+  Args none{"-i", "in.avi", "out.flv"};
+  EXPECT_EQ(ParseToolOptions(none).progressIntervalMs, 0);
+  EXPECT_EQ(none.size(), 3u);
+
+  const struct {
+    Args args;
+    const char* message;
+  } refusals[] = {
+      {{"--nope", "-i", "in.avi", "out.flv"}, "unknown option --nope"},
+      {{"--progress-interval"}, "option --progress-interval needs a value"},
+      {{"--progress-interval", "0"}, "--progress-interval takes milliseconds above 0, not '0'"},
+      {{"--progress-interval", "5s"}, "--progress-interval takes milliseconds above 0, not '5s'"},
+  };
+  for (const auto& c : refusals) {
+    Args copy = c.args;
+    try {
+      ParseToolOptions(copy);
+      ADD_FAILURE() << "accepted " << ::testing::PrintToString(c.args);
+    } catch (const CliUsageError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
+}
+
 }  // namespace
