@@ -5,11 +5,8 @@
 #include <string>
 #include <vector>
 
-struct THookRange {
-  int64_t startUs = 0;
-  int64_t endUs = 0;
-  bool operator==(const THookRange&) const = default;
-};
+#include "HookTypes.h"
+
 
 // "1000-5000, 20000-30000": comma-separated start-end pairs in milliseconds. A part that
 // is not a number counts as -1; a pair whose end is before its start or negative is

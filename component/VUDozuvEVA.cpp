@@ -27,11 +27,8 @@ struct BusyScope {
   BusyScope& operator=(const BusyScope&) = delete;
 };
 
-// Sets the libraries' level and the level the log router filters with. The engine keeps
-// the filter level and sets it only through an engine object.
-void ApplyLibraryLogLevel(TLogLevel level) {
-  TCustomFFmpeg().SetLogLevel(EngineVerbosity(level));
-}
+// Sets the libraries' level and the level the log router filters with.
+void ApplyLibraryLogLevel(TLogLevel level) { SetLibraryLogLevel(EngineVerbosity(level)); }
 
 TLogLevel LogLevelOfEngineLevel(int level) {
   if (level < 0) return llQuiet;
@@ -152,6 +149,7 @@ bool TCustomVUDozuvEVA::AssignOutputFile(int index, const std::string& fileName,
         };
       } else {
         entry->hookRanges = ParseHookRanges(record.HookRanges);
+        entry->task->SetHookRanges(entry->hookRanges);
       }
     }
     if (!task.OpenOutput(fileName)) {
@@ -212,10 +210,6 @@ void TCustomVUDozuvEVA::ResumeConversion() {
     if (entry->state != TTaskState::Started || !entry->onWorker) continue;
     TFFmpeg& task = *entry->task;
     task.ResumeTask();
-    // A worker paused as its run ended waits in its termination, where the engine no
-    // longer counts it as a worker and resuming does not reach it. A stop request lets
-    // it go; past the run it can no longer change the outcome.
-    if (!task.HasWorkerThread()) task.StopRequest();
   }
 }
 

@@ -85,6 +85,10 @@ class TCustomFFmpeg {
   // True while the worker waits at a pause point.
   bool WorkerHeldAtPause() const { return pauseGate_.Holding(); }
 
+  // Time ranges in which the frame hook runs (ordered by end time).
+  void SetHookRanges(std::vector<THookRange> ranges) { hookRanges_ = std::move(ranges); }
+  const std::vector<THookRange>& HookRanges() const { return hookRanges_; }
+
   EngineOptions& Options() { return options_; }
   const EngineOptions& Options() const { return options_; }
   int InputFileCount() const { return static_cast<int>(inputFiles_.size()); }
@@ -212,6 +216,7 @@ class TCustomFFmpeg {
   FormatContextPtr defaultFormatContext_;
   ScalerPtr defaultScaler_;
   std::vector<std::string> acceptedOptionNames_;
+  std::vector<THookRange> hookRanges_;
   // Options that only a particular encoder (by media type) or muxer knows; handed over
   // when a stream or file of that kind is created.
   std::array<DictionaryPtr, 5> encoderPrivateOptions_;
@@ -293,3 +298,5 @@ class TFFmpeg : public TCustomFFmpeg {
 // The library log level (in the libraries' units) that the media libraries and the log
 // router filter with; SetLogLevel sets it.
 int CachedLogLevel();
+// Sets the media libraries' level and the cached level for an engine verbosity.
+void SetLibraryLogLevel(int verbosity);

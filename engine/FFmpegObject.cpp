@@ -159,8 +159,10 @@ void TCustomFFmpeg::StopRequest() {
 }
 
 void TCustomFFmpeg::Terminate() {
-  running_ = false;
+  // Terminated before not running: a stop in between must never take the object for
+  // one that never ran and report its end a second time.
   terminated_ = true;
+  running_ = false;
   {
     std::lock_guard lock(threadMutex_);
     thread_ = nullptr;
@@ -169,10 +171,14 @@ void TCustomFFmpeg::Terminate() {
   if (onTerminate) onTerminate(*this);
 }
 
+void SetLibraryLogLevel(int verbosity) {
+  if (MediaLibrariesLoaded()) lavu.av_log_set_level(LibraryLogLevel(verbosity));
+  cachedLogLevel = LibraryLogLevel(verbosity);
+}
+
 void TCustomFFmpeg::SetLogLevel(int level) {
   options_.verbosity = level;
-  if (MediaLibrariesLoaded()) lavu.av_log_set_level(LibraryLogLevel(level));
-  cachedLogLevel = LibraryLogLevel(level);
+  SetLibraryLogLevel(level);
 }
 
 void TCustomFFmpeg::Destroy() {
@@ -222,12 +228,13 @@ void TCustomFFmpeg::PauseWorker() {
 
 void TCustomFFmpeg::ResumeOrStartWorker() {
   std::lock_guard lock(threadMutex_);
-  if (thread_ == nullptr) return;
-  if (thread_->Started()) {
-    pauseGate_.Open();
-  } else {
+  if (thread_ != nullptr && !thread_->Started()) {
     thread_->Resume();
+    return;
   }
+  // Also when the worker is past its run: paused in its termination, it no longer
+  // counts as the object's thread but still waits at the gate.
+  pauseGate_.Open();
 }
 
 void TCustomFFmpeg::ScheduleTerminate() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole test suite twice:
-# a normal build and an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# Installs what is missing, then builds and runs the whole test suite twice, a normal
+# build and an AddressSanitizer + UndefinedBehaviorSanitizer build, and the component's
+# threading tests a third time under ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
@@ -9,15 +10,20 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
+export TSAN_OPTIONS=halt_on_error=1
 
 jobs=$(nproc)
 status=0
-for variant in release asan; do
+for variant in release asan tsan; do
   dir="$root/build/$variant"
   opts=()
-  [ "$variant" = asan ] && opts=(-DCMAKE_BUILD_TYPE=Debug -DFLAROVEX_SANITIZE=ON)
+  only=()
+  case $variant in
+    asan) opts=(-DCMAKE_BUILD_TYPE=Debug -DFLAROVEX_SANITIZE=ON) ;;
+    tsan) opts=(-DCMAKE_BUILD_TYPE=Debug -DFLAROVEX_TSAN=ON); only=(-R 'ComponentStressTest|ComponentTest') ;;
+  esac
   echo "== $variant build"
   "$root/scripts/build.sh" "$dir" "${opts[@]}"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs") || status=1
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" "${only[@]}") || status=1
 done
 exit $status
