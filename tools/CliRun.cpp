@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
-#include <mutex>
 #include <optional>
 
 #include "CliArguments.h"
@@ -107,6 +106,8 @@ CliExit RunCli(std::vector<std::string> args, ConsoleOutput& console) {
   if (const CliExit setUp = ApplySteps(steps, engine, console, watcher); setUp != kExitDone)
     return setUp;
 
+  // A stop asked after the steps and before the start is lost (the start clears it);
+  // a second Ctrl-C still ends the process.
   const auto started = std::chrono::steady_clock::now();
   engine.Start(false);
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;

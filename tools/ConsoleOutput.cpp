@@ -15,7 +15,7 @@ void ConsoleOutput::Progress(const std::string& line) {
   std::fflush(progress_);
 }
 
-void ConsoleOutput::Message(const std::string& text) {
+void ConsoleOutput::Message(std::string_view text) {
   size_t length = text.size();
   while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) --length;
   std::lock_guard lock(mutex_);

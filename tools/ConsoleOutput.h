@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 class ConsoleOutput {
  public:
@@ -13,8 +14,9 @@ class ConsoleOutput {
 
   void Progress(const std::string& line);
   // One message line; trailing line ends of `text` are dropped, one is added. An open
-  // progress line is ended first so that the message does not overwrite it.
-  void Message(const std::string& text);
+  // progress line is ended first so that the message does not overwrite it. Allocates
+  // nothing: the libraries may log once per frame.
+  void Message(std::string_view text);
   // Ends the open progress line, then writes `text` as a line of the progress stream.
   void Summary(const std::string& text);
 

@@ -19,10 +19,10 @@ void RouteLine(void* object, int level, const char* format, va_list args) {
   char piece[1024];
   std::lock_guard lock(gRouteMutex);
   lavu.av_log_format_line2(object, level, format, args, piece, sizeof piece, &gPrintPrefix);
-  gPending += piece;
+  gPending += piece;  // keeps its capacity: no allocation once it has grown
   size_t end;
   while ((end = gPending.find('\n')) != std::string::npos) {
-    if (gConsole != nullptr) gConsole->Message(gPending.substr(0, end));
+    if (gConsole != nullptr) gConsole->Message(std::string_view(gPending).substr(0, end));
     gPending.erase(0, end + 1);
   }
 }
