@@ -9,35 +9,16 @@ namespace {
 // Names that take no value: the engine's switches, and the names whose handler never
 // reads a value (notes, per-output stream additions, the statistics file named after
 // the time). Everything else, known to the engine or not, takes one value.
+// clang-format off
 constexpr std::array<std::string_view, 25> kStandAloneNames = {
     // switches
-    "dump",
-    "hex",
-    "re",
-    "loop_input",
-    "copyts",
-    "shortest",
-    "intra",
-    "vn",
-    "sameq",
-    "deinterlace",
-    "psnr",
-    "qphist",
-    "an",
-    "sn",
-    "isync",
+    "dump", "hex", "re", "loop_input", "copyts", "shortest", "intra", "vn", "sameq",
+    "deinterlace", "psnr", "qphist", "an", "sn", "isync",
     // handlers that ignore the value
-    "L",
-    "h",
-    "version",
-    "formats",
-    "y",
-    "benchmark",
-    "vstats",
-    "newvideo",
-    "newaudio",
+    "L", "h", "version", "formats", "y", "benchmark", "vstats", "newvideo", "newaudio",
     "newsubtitle",
 };
+// clang-format on
 
 bool IsOption(const std::string& arg) { return arg.size() > 1 && arg.front() == '-'; }
 
