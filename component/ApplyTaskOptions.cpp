@@ -27,23 +27,45 @@ const OutputStep kOutputSteps[] = {
     [](E& e, const O& o) { e.SetOutputFormat(o.ForceFormat); },  // empty: no change
     [](E& e, const O& o) { Generic(e, "packetsize", o.PacketSize); },
     [](E& e, const O& o) { Generic(e, "muxrate", o.MuxRate); },
-    [](E& e, const O& o) { if (o.MuxDelay > 0) e.SetMuxDelay(o.MuxDelay); },
-    [](E& e, const O& o) { if (o.MuxPreload > 0) e.SetMuxPreload(o.MuxPreload); },
-    [](E& e, const O& o) { if (!o.AudioCodec.empty()) e.SetAudioCodec(o.AudioCodec); },
-    [](E& e, const O& o) { if (o.DisableAudio) e.SetAudioDisable(true); },
-    [](E& e, const O& o) { if (o.AudioVolume >= 0) e.SetAudioVolume(o.AudioVolume); },
-    [](E& e, const O& o) { if (o.AudioChannels > 0) e.SetAudioChannels(o.AudioChannels); },
-    [](E& e, const O& o) { if (o.AudioSampleRate > 0) e.SetAudioSampleRate(o.AudioSampleRate); },
+    [](E& e, const O& o) {
+      if (o.MuxDelay > 0) e.SetMuxDelay(o.MuxDelay);
+    },
+    [](E& e, const O& o) {
+      if (o.MuxPreload > 0) e.SetMuxPreload(o.MuxPreload);
+    },
+    [](E& e, const O& o) {
+      if (!o.AudioCodec.empty()) e.SetAudioCodec(o.AudioCodec);
+    },
+    [](E& e, const O& o) {
+      if (o.DisableAudio) e.SetAudioDisable(true);
+    },
+    [](E& e, const O& o) {
+      if (o.AudioVolume >= 0) e.SetAudioVolume(o.AudioVolume);
+    },
+    [](E& e, const O& o) {
+      if (o.AudioChannels > 0) e.SetAudioChannels(o.AudioChannels);
+    },
+    [](E& e, const O& o) {
+      if (o.AudioSampleRate > 0) e.SetAudioSampleRate(o.AudioSampleRate);
+    },
     [](E& e, const O& o) { Generic(e, "ab", o.AudioBitrate); },
     [](E& e, const O& o) { Generic(e, "abt", o.AudioBitrateTolerance); },
     [](E& e, const O& o) { e.SetAudioLanguage(o.AudioLanguage); },
     [](E& e, const O& o) { e.SetAudioSync(o.AudioSync); },
-    [](E& e, const O& o) { if (!o.AudioTag.empty()) e.SetAudioTag(o.AudioTag); },
-    [](E& e, const O& o) { if (!o.VideoCodec.empty()) e.SetVideoCodec(o.VideoCodec); },
-    [](E& e, const O& o) { if (o.DisableVideo) e.SetVideoDisable(true); },
+    [](E& e, const O& o) {
+      if (!o.AudioTag.empty()) e.SetAudioTag(o.AudioTag);
+    },
+    [](E& e, const O& o) {
+      if (!o.VideoCodec.empty()) e.SetVideoCodec(o.VideoCodec);
+    },
+    [](E& e, const O& o) {
+      if (o.DisableVideo) e.SetVideoDisable(true);
+    },
     [](E& e, const O& o) { e.SetFrameRate(o.FrameRate); },  // empty: no change
     [](E& e, const O& o) { e.SetFrameSize(o.FrameSize); },  // empty: no change
-    [](E& e, const O& o) { if (!o.AspectRatio.empty()) e.SetAspectRatio(o.AspectRatio); },
+    [](E& e, const O& o) {
+      if (!o.AspectRatio.empty()) e.SetAspectRatio(o.AspectRatio);
+    },
     [](E& e, const O& o) { e.SetCropTop(o.CropTop); },  // negative: no change
     [](E& e, const O& o) { e.SetCropBottom(o.CropBottom); },
     [](E& e, const O& o) { e.SetCropLeft(o.CropLeft); },
@@ -60,8 +82,12 @@ const OutputStep kOutputSteps[] = {
     [](E& e, const O& o) { Generic(e, "bt", o.BitrateTolerance); },
     [](E& e, const O& o) { Generic(e, "bufsize", o.BufSize); },
     [](E& e, const O& o) { e.SetVideoSync(o.VideoSync); },
-    [](E& e, const O& o) { if (!o.VideoTag.empty()) e.SetVideoTag(o.VideoTag); },
-    [](E& e, const O& o) { if (o.DisableSubtitle) e.SetSubtitleDisable(true); },
+    [](E& e, const O& o) {
+      if (!o.VideoTag.empty()) e.SetVideoTag(o.VideoTag);
+    },
+    [](E& e, const O& o) {
+      if (o.DisableSubtitle) e.SetSubtitleDisable(true);
+    },
     [](E& e, const O& o) { e.SetSubtitleLanguage(o.SubtitleLanguage); },
     [](E& e, const O& o) { e.SetCopyTimestamps(o.CopyTS); },
     [](E& e, const O& o) { e.SetRecordingTimeMs(o.RecordingTime); },  // not positive: no change
@@ -87,7 +113,8 @@ const char* NormName(int32_t standard) {
 void ApplyInputOptions(TCustomFFmpeg& engine, const TInputOptions& options) {
   ApplyExtOptions(engine, options.ExtOptions);
   engine.SetInputFormat(options.ForceFormat);  // empty: probed
-  if (const int64_t startUs = MsToUs(options.StartTime); startUs > 0) engine.SetStartTimeUs(startUs);
+  if (const int64_t startUs = MsToUs(options.StartTime); startUs > 0)
+    engine.SetStartTimeUs(startUs);
   if (options.ProgramID >= 0) engine.SetProgramId(options.ProgramID);
 }
 

@@ -33,7 +33,8 @@ std::vector<THookRange> ParseHookRanges(const std::string& text) {
     const size_t dash = part.find('-');
     const std::string start = Trim(part.substr(0, dash));
     const std::string end = dash == std::string::npos ? std::string() : part.substr(dash + 1);
-    const THookRange range{MillisecondsOrMinusOne(start) * 1000, MillisecondsOrMinusOne(end) * 1000};
+    const THookRange range{MillisecondsOrMinusOne(start) * 1000,
+                           MillisecondsOrMinusOne(end) * 1000};
     if (range.endUs >= range.startUs && range.endUs >= 0) ranges.push_back(range);
   }
   std::stable_sort(ranges.begin(), ranges.end(),

@@ -18,7 +18,8 @@ extern "C" {
 
 // The router's only way into a component.
 struct LogRouterDispatch {
-  static void Line(TCustomVUDozuvEVA& component, ThreadId caller, int level, const std::string& line) {
+  static void Line(TCustomVUDozuvEVA& component, ThreadId caller, int level,
+                   const std::string& line) {
     component.RouteLibraryLine(caller, level, line);
   }
 };
@@ -91,13 +92,15 @@ void Callback(void* context, int level, const char* format, va_list arguments) {
   {
     std::lock_guard lock(registry.mutex);
     std::string& pending = registry.logList.Lookup(caller);
-    const AVClass* avClass = context != nullptr ? *static_cast<const AVClass* const*>(context) : nullptr;
+    const AVClass* avClass =
+        context != nullptr ? *static_cast<const AVClass* const*>(context) : nullptr;
 
     char line[kLineBufferBytes] = {};
     if (!pending.empty() || avClass == nullptr) {
       std::snprintf(line, sizeof line, "%s", pending.c_str());
     } else {
-      const char* name = avClass->item_name != nullptr ? avClass->item_name(context) : avClass->class_name;
+      const char* name =
+          avClass->item_name != nullptr ? avClass->item_name(context) : avClass->class_name;
       std::snprintf(line, sizeof line, "[%s @ %08" PRIXPTR "]", name != nullptr ? name : "",
                     reinterpret_cast<uintptr_t>(avClass));
     }
@@ -122,7 +125,8 @@ void Callback(void* context, int level, const char* format, va_list arguments) {
 
   const int engineLevel = EngineLevelOf(level);
   for (TCustomVUDozuvEVA* component : targets) {
-    for (const std::string& text : lines) LogRouterDispatch::Line(*component, caller, engineLevel, text);
+    for (const std::string& text : lines)
+      LogRouterDispatch::Line(*component, caller, engineLevel, text);
   }
 
   std::lock_guard lock(registry.mutex);
@@ -144,7 +148,8 @@ void Unregister(TCustomVUDozuvEVA* component) {
   Registered* entry = Find(registry, component);
   if (entry == nullptr) return;
   entry->leaving = true;
-  registry.dispatchEnded.wait(lock, [&] { return Find(registry, component)->dispatchesInFlight == 0; });
+  registry.dispatchEnded.wait(lock,
+                              [&] { return Find(registry, component)->dispatchesInFlight == 0; });
   std::erase_if(registry.components, [&](const Registered& r) { return r.component == component; });
 }
 

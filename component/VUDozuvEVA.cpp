@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "ApplyTaskOptions.h"
 #include "AVUtilHlpr.h"
+#include "ApplyTaskOptions.h"
 #include "LogLevels.h"
 #include "LogRouter.h"
 #include "MediaLibraries.h"
@@ -249,14 +249,14 @@ void TCustomVUDozuvEVA::SetProgressInterval(int milliseconds) {
   progressIntervalMs_ = std::max(milliseconds, kMinProgressIntervalMs);
 }
 
-#define FLAROVEX_EVENT_ACCESSORS(Type, Name, field)         \
-  Type TCustomVUDozuvEVA::Name() const {                    \
-    std::lock_guard lock(lock_);                            \
-    return field;                                           \
-  }                                                         \
-  void TCustomVUDozuvEVA::Set##Name(Type handler) {         \
-    std::lock_guard lock(lock_);                            \
-    field = std::move(handler);                             \
+#define FLAROVEX_EVENT_ACCESSORS(Type, Name, field) \
+  Type TCustomVUDozuvEVA::Name() const {            \
+    std::lock_guard lock(lock_);                    \
+    return field;                                   \
+  }                                                 \
+  void TCustomVUDozuvEVA::Set##Name(Type handler) { \
+    std::lock_guard lock(lock_);                    \
+    field = std::move(handler);                     \
   }
 FLAROVEX_EVENT_ACCESSORS(TBeforeHookEvent, OnBeforeHook, onBeforeHook_)
 FLAROVEX_EVENT_ACCESSORS(TCustomHookEvent, OnCustomHook, onCustomHook_)
@@ -320,7 +320,8 @@ void TCustomVUDozuvEVA::DoTerminate(TFFmpeg* task) {
     return;
   }
   if (onTerminate_) {
-    onTerminate_(task->TaskIndex(), task->Finished(), task->ExceptionRaised(), task->ExceptionMessage());
+    onTerminate_(task->TaskIndex(), task->Finished(), task->ExceptionRaised(),
+                 task->ExceptionMessage());
   }
   ++tasksFinished_;
   if (tasksPending_ > 0) {
@@ -341,7 +342,8 @@ void TCustomVUDozuvEVA::RouteLibraryLine(ThreadId caller, int level, const std::
   for (auto& entry : tasks_) {
     // A thread id is reused once its thread has ended: match only a task still running.
     const TFFmpeg& task = *entry->task;
-    if (entry->state == TTaskState::Started && task.WorkerThreadId() == caller && !task.Terminated()) {
+    if (entry->state == TTaskState::Started && task.WorkerThreadId() == caller &&
+        !task.Terminated()) {
       source = entry->task.get();
       break;
     }

@@ -41,7 +41,8 @@ class TCustomVUDozuvEVA {
   int AddInputFile(const std::string& fileName, const TInputOptions* options = nullptr);
   // Opens the task's output; false with LastError() set. The task stays in the list
   // either way. Throws std::out_of_range for an index outside the list.
-  bool AssignOutputFile(int index, const std::string& fileName, const TOutputOptions* options = nullptr);
+  bool AssignOutputFile(int index, const std::string& fileName,
+                        const TOutputOptions* options = nullptr);
   // Runs the tasks, at most `threadCount` at a time on worker threads; 0 or less: one
   // after another on this thread, each started by a timer. Every task reports its end
   // once, then OnTerminate comes with index -1. An empty list reports nothing.
@@ -92,13 +93,13 @@ class TCustomVUDozuvEVA {
   // made or already being taken apart, when a virtual call would race with the change
   // of the object's type.
   void DoBeforeHook(TFFmpeg& task, int64_t pts, THookAction& action);
-  void DoCustomHook(TFFmpeg& task, THookBitmap& bitmap, int frameNumber, int64_t pts,
-                            bool& update, bool& stopHook);
+  void DoCustomHook(TFFmpeg& task, THookBitmap& bitmap, int frameNumber, int64_t pts, bool& update,
+                    bool& stopHook);
   // `task` null: a line from a thread that runs no task. `level` in engine units.
   void DoLog(TFFmpeg* task, int level, const std::string& text);
   void DoProgress(TFFmpeg& task, int frameNumber, int framesPerSecond, int currentDurationMs,
-                          float quality, float bitRateKbps, int64_t currentSizeBytes,
-                          int totalOutputDurationMs);
+                  float quality, float bitRateKbps, int64_t currentSizeBytes,
+                  int totalOutputDurationMs);
   // `task` null: the end of the run.
   void DoTerminate(TFFmpeg* task);
 

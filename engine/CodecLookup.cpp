@@ -13,13 +13,10 @@ struct CodecAlias {
 
 // Older names of codecs that this generation names differently or lacks.
 const CodecAlias kAliases[] = {
-    {"libfaac", "aac", "aac"},
-    {"mpeg4aac", "aac", "aac"},
+    {"libfaac", "aac", "aac"},         {"mpeg4aac", "aac", "aac"},
     {"vorbis", "libvorbis", "vorbis"},  // the native encoder is experimental
-    {"libamr_nb", nullptr, "amrnb"},
-    {"amr_nb", nullptr, "amrnb"},
-    {"wmv2x", "wmv2", "wmv2"},
-    {"mpeg4_qt", "mpeg4", "mpeg4"},
+    {"libamr_nb", nullptr, "amrnb"},   {"amr_nb", nullptr, "amrnb"},
+    {"wmv2x", "wmv2", "wmv2"},         {"mpeg4_qt", "mpeg4", "mpeg4"},
 };
 
 }  // namespace

@@ -10,7 +10,7 @@ extern "C" {
 struct CodecChoice {
   const AVCodec* codec = nullptr;  // none for an absent name and for the AMR-NB adapter
   AVCodecID id = AV_CODEC_ID_NONE;
-  bool amrNbAdapter = false;       // the engine's own AMR-NB encoder
+  bool amrNbAdapter = false;  // the engine's own AMR-NB encoder
 };
 
 // Looks `name` up as an encoder or decoder of `type`. An empty name succeeds with no

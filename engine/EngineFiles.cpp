@@ -13,8 +13,8 @@ void OutputFileClose::operator()(AVFormatContext* context) const {
   // An output that never received a byte is no output at all.
   if (opened && !path.empty()) {
     std::error_code error;
-    if (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0 &&
-        !error) {
+    if (std::filesystem::is_regular_file(path, error) &&
+        std::filesystem::file_size(path, error) == 0 && !error) {
       std::filesystem::remove(path, error);
     }
   }

@@ -29,8 +29,8 @@ struct OutputStreamSetup {
   AVStream* stream = nullptr;  // owned by the container
   CodecContextPtr codec;       // encoder settings (also the copy target's parameters)
   bool streamCopy = false;
-  bool amrNbAdapter = false;   // encoded by the AMR-NB adapter, not by libavcodec
-  float quality = 0;           // the stream's fixed quality, when asked
+  bool amrNbAdapter = false;  // encoded by the AMR-NB adapter, not by libavcodec
+  float quality = 0;          // the stream's fixed quality, when asked
 };
 
 struct OutputFile {

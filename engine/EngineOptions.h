@@ -62,20 +62,20 @@ struct EngineOptions {
   int subtitleFrameLimit = std::numeric_limits<int32_t>::max();
 
   // Switches and integers of the general group.
-  bool doPacketDump = false;  // "dump"
-  bool doHexDump = false;     // "hex"
-  bool rateEmulation = false; // "re"
-  bool loopInput = false;     // "loop_input"
-  int loopOutput = -1;        // "loop_output": -1 = no loop
-  int verbosity = 1;          // "v"
-  int videoSyncMethod = -1;   // "vsync": -1 = automatic
-  int audioSyncMethod = 0;    // "async"
+  bool doPacketDump = false;   // "dump"
+  bool doHexDump = false;      // "hex"
+  bool rateEmulation = false;  // "re"
+  bool loopInput = false;      // "loop_input"
+  int loopOutput = -1;         // "loop_output": -1 = no loop
+  int verbosity = 1;           // "v"
+  int videoSyncMethod = -1;    // "vsync": -1 = automatic
+  int audioSyncMethod = 0;     // "async"
   double audioDriftThreshold = 0.1;
-  int videoGlobalHeader = 0;  // "vglobal"
+  int videoGlobalHeader = 0;    // "vglobal"
   bool copyTimestamps = false;  // "copyts"
   bool shortest = false;        // "shortest"
   double dtsDeltaThreshold = 10.0;
-  int programId = 0;          // "programid": 0 = none
+  int programId = 0;  // "programid": 0 = none
 
   // Video geometry ("r", "s", "aspect", "pix_fmt", crop and pad sides).
   AVRational frameRate{0, 0};
@@ -96,21 +96,21 @@ struct EngineOptions {
   std::string videoCodecName;
   bool videoStreamCopy = false;
   int meThreshold = 0;
-  bool sameQuality = false;   // "sameq"
-  int pass = 0;               // "pass": 0, 1 or 2
+  bool sameQuality = false;       // "sameq"
+  int pass = 0;                   // "pass": 0, 1 or 2
   std::string passLogFilePrefix;  // "passlogfile"
   bool deinterlace = false;
   bool doPsnr = false;
-  std::string vstatsFileName; // "vstats", "vstats_file"
+  std::string vstatsFileName;      // "vstats", "vstats_file"
   AVMemPtr<uint16_t> intraMatrix;  // 64 coefficients
   AVMemPtr<uint16_t> interMatrix;
-  int topFieldFirst = -1;     // "top": -1 = automatic
-  int intraDcPrecision = 8;   // "dc"
-  uint32_t videoCodecTag = 0; // "vtag"
-  bool qpHistogram = false;   // "qphist"
-  int videoChannel = 0;       // "vc"
-  std::string videoStandard;  // "tvstd"
-  bool usingVhook = false;    // set by "vhook"
+  int topFieldFirst = -1;      // "top": -1 = automatic
+  int intraDcPrecision = 8;    // "dc"
+  uint32_t videoCodecTag = 0;  // "vtag"
+  bool qpHistogram = false;    // "qphist"
+  int videoChannel = 0;        // "vc"
+  std::string videoStandard;   // "tvstd"
+  bool usingVhook = false;     // set by "vhook"
 
   // Audio.
   int audioFrameSampleFormat = -1;  // AVSampleFormat; -1 = none
@@ -120,24 +120,24 @@ struct EngineOptions {
   bool audioDisable = false;        // "an"
   std::string audioCodecName;
   bool audioStreamCopy = false;
-  uint32_t audioCodecTag = 0;       // "atag"
-  int audioVolume = 256;            // "vol": 256 = unchanged
-  std::string audioLanguage;        // "alang"
+  uint32_t audioCodecTag = 0;  // "atag"
+  int audioVolume = 256;       // "vol": 256 = unchanged
+  std::string audioLanguage;   // "alang"
 
   // Subtitles.
-  bool subtitleDisable = false;     // "sn"
+  bool subtitleDisable = false;  // "sn"
   std::string subtitleCodecName;
   bool subtitleStreamCopy = false;
-  std::string subtitleLanguage;     // "slang"
+  std::string subtitleLanguage;  // "slang"
 
   // Input and muxing.
-  bool inputSync = false;           // "isync"
-  float muxMaxDelayS = 0.7f;        // "muxdelay"
-  float muxPreloadS = 0.5f;         // "muxpreload"
+  bool inputSync = false;     // "isync"
+  float muxMaxDelayS = 0.7f;  // "muxdelay"
+  float muxPreloadS = 0.5f;   // "muxpreload"
 
   // Not options of the vocabulary, but per-object settings of the same lifetime.
   int codecThreadCount = 1;
-  int scalerFlags = 4;              // SWS_BICUBIC
+  int scalerFlags = 4;  // SWS_BICUBIC
   int videoOutputBufferSize = 262144;
 
   // Back to the defaults above; frees what the fields own.

@@ -23,7 +23,8 @@
 class TCustomFFmpeg {
  public:
   // Callbacks run on the thread that runs the engine object.
-  using LogCallback = std::function<void(TCustomFFmpeg& engine, int level, const std::string& text)>;
+  using LogCallback =
+      std::function<void(TCustomFFmpeg& engine, int level, const std::string& text)>;
   using ProgressCallback = std::function<void(
       TCustomFFmpeg& engine, int frameNumber, int framesPerSecond, int currentDurationMs,
       float quality, float bitRateKbps, int64_t currentSizeBytes, int totalOutputDurationMs)>;
@@ -111,7 +112,9 @@ class TCustomFFmpeg {
   const std::vector<std::string>& AcceptedOptionNames() const { return acceptedOptionNames_; }
   // The default context of a media type (0 video ... 4 attachment), of the container,
   // of the scaler.
-  AVCodecContext* DefaultCodecContext(int type) const { return defaultCodecContexts_.at(type).get(); }
+  AVCodecContext* DefaultCodecContext(int type) const {
+    return defaultCodecContexts_.at(type).get();
+  }
   AVFormatContext* DefaultFormatContext() const { return defaultFormatContext_.get(); }
   SwsContext* DefaultScaler() const { return defaultScaler_.get(); }
 
@@ -166,7 +169,8 @@ class TCustomFFmpeg {
   // ---- Disc and tape targets. ----
   // `norm` "pal", "ntsc", "film", or anything else to detect it; `fallbackNorm` when
   // detection finds nothing. Throws on an unknown target or an undetectable rate.
-  void ApplyTarget(const std::string& name, const std::string& norm, const std::string& fallbackNorm);
+  void ApplyTarget(const std::string& name, const std::string& norm,
+                   const std::string& fallbackNorm);
 
   // ---- Files. ----
   // Both return false with LastError() set instead of throwing.

@@ -10,9 +10,9 @@ namespace {
 
 // Where an option of the older vocabulary lives now.
 enum class Home {
-  VideoCodec,       // the video default context only
-  VideoEncoder,     // a private option of the video encoder
-  Muxer,            // a private option of the muxer
+  VideoCodec,    // the video default context only
+  VideoEncoder,  // a private option of the video encoder
+  Muxer,         // a private option of the muxer
 };
 
 struct LegacyOption {
@@ -79,13 +79,14 @@ bool TCustomFFmpeg::GenericOption(const std::string& rawName, const std::string&
       accepted = option;
     }
   }
-  for (void* context : {static_cast<void*>(DefaultFormatContext()), static_cast<void*>(DefaultScaler())}) {
+  for (void* context :
+       {static_cast<void*>(DefaultFormatContext()), static_cast<void*>(DefaultScaler())}) {
     if (accepted == nullptr && SetOn(context, name.c_str(), value.c_str())) {
       accepted = lavu.av_opt_find(context, name.c_str(), nullptr, 0, 0);
     }
   }
   if (accepted == nullptr && std::strchr("avs", name[0]) != nullptr) {
-    const int type = name[0] == 'a' ? AVMEDIA_TYPE_AUDIO
+    const int type = name[0] == 'a'   ? AVMEDIA_TYPE_AUDIO
                      : name[0] == 'v' ? AVMEDIA_TYPE_VIDEO
                                       : AVMEDIA_TYPE_SUBTITLE;
     const std::string rest = name.substr(1);

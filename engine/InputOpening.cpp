@@ -27,7 +27,8 @@ DictionaryPtr FormatParameters(const EngineOptions& o) {
   set("channels", std::to_string(o.audioChannels));
   const int width = o.frameWidth + o.padLeft + o.padRight;
   const int height = o.frameHeight + o.padTop + o.padBottom;
-  if (width > 0 && height > 0) set("video_size", std::to_string(width) + "x" + std::to_string(height));
+  if (width > 0 && height > 0)
+    set("video_size", std::to_string(width) + "x" + std::to_string(height));
   if (o.framePixelFormat >= 0) {
     const char* name = lavu.av_get_pix_fmt_name(static_cast<AVPixelFormat>(o.framePixelFormat));
     if (name != nullptr) set("pixel_format", name);
@@ -106,7 +107,8 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& fileName) {
 
   if (options_.programId != 0) {
     for (unsigned i = 0; i < context->nb_programs; ++i) {
-      if (context->programs[i]->id != options_.programId) context->programs[i]->discard = AVDISCARD_ALL;
+      if (context->programs[i]->id != options_.programId)
+        context->programs[i]->discard = AVDISCARD_ALL;
     }
   }
 

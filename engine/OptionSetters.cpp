@@ -117,8 +117,8 @@ void TCustomFFmpeg::HandleTime(const std::string& name, const std::string& value
   const bool isDate = name == "timestamp";
   int64_t us = 0;
   if (lavu.av_parse_time(&us, value.c_str(), isDate ? 0 : 1) < 0) {
-    throw FFMpegException(Format("Invalid %s specification for %s: %s", isDate ? "date" : "duration",
-                                 name.c_str(), value.c_str()));
+    throw FFMpegException(Format("Invalid %s specification for %s: %s",
+                                 isDate ? "date" : "duration", name.c_str(), value.c_str()));
   }
   if (name == "t") {
     SetRecordingTimeMs(us / 1000);
@@ -139,7 +139,9 @@ void TCustomFFmpeg::SetRecordingTimeMs(int64_t ms) {
 
 void TCustomFFmpeg::SetStartTimeUs(int64_t us) { options_.startTimeUs = us; }
 void TCustomFFmpeg::SetProgramId(int id) { options_.programId = id; }
-void TCustomFFmpeg::SetRecordingTimestampS(int64_t seconds) { options_.recordingTimestampS = seconds; }
+void TCustomFFmpeg::SetRecordingTimestampS(int64_t seconds) {
+  options_.recordingTimestampS = seconds;
+}
 
 // ---- Meta data: the typed setters ignore what is not given ----
 
@@ -216,7 +218,8 @@ void TCustomFFmpeg::SetPixelFormat(const std::string& name) {
   if (!onLog) return;
   // The header line, then every pixel format the library names.
   for (int format = -1; format < AV_PIX_FMT_NB; ++format) {
-    if (format >= 0 && lavu.av_get_pix_fmt_name(static_cast<AVPixelFormat>(format)) == nullptr) continue;
+    if (format >= 0 && lavu.av_get_pix_fmt_name(static_cast<AVPixelFormat>(format)) == nullptr)
+      continue;
     char text[128];
     lavu.av_get_pix_fmt_string(text, sizeof text, static_cast<AVPixelFormat>(format));
     Log(1, Trim(text));
@@ -228,9 +231,10 @@ void TCustomFFmpeg::SetCropSide(int& side, int pixels, const char* which, bool v
   if (pixels % 2 != 0) throw FFMpegException(Format("%s crop size must be a multiple of 2", which));
   int& extent = vertical ? options_.frameHeight : options_.frameWidth;
   if (pixels >= extent) {
-    throw FFMpegException(Format("%s crop dimensions are outside the range of the original image.\n"
-                                 "Remember to crop first and scale second.",
-                                 vertical ? "Vertical" : "Horizontal"));
+    throw FFMpegException(
+        Format("%s crop dimensions are outside the range of the original image.\n"
+               "Remember to crop first and scale second.",
+               vertical ? "Vertical" : "Horizontal"));
   }
   side = pixels;
   extent -= pixels;
@@ -287,12 +291,17 @@ namespace {
 uint32_t FourCc(const std::string& tag, const char* what) {
   if (tag.size() != 4) throw EAssertionFailed(std::string(what) + " tag parameter must be 4 chars");
   return static_cast<uint8_t>(tag[0]) | static_cast<uint8_t>(tag[1]) << 8 |
-         static_cast<uint8_t>(tag[2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(tag[3])) << 24;
+         static_cast<uint8_t>(tag[2]) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(tag[3])) << 24;
 }
 }  // namespace
 
-void TCustomFFmpeg::SetVideoTag(const std::string& tag) { options_.videoCodecTag = FourCc(tag, "video"); }
-void TCustomFFmpeg::SetAudioTag(const std::string& tag) { options_.audioCodecTag = FourCc(tag, "audio"); }
+void TCustomFFmpeg::SetVideoTag(const std::string& tag) {
+  options_.videoCodecTag = FourCc(tag, "video");
+}
+void TCustomFFmpeg::SetAudioTag(const std::string& tag) {
+  options_.audioCodecTag = FourCc(tag, "audio");
+}
 
 // ---- Audio and the rest of the typed setters ----
 
@@ -308,7 +317,9 @@ void TCustomFFmpeg::SetAudioSync(int method) { options_.audioSyncMethod = method
 void TCustomFFmpeg::SetMuxDelay(float seconds) { options_.muxMaxDelayS = seconds; }
 void TCustomFFmpeg::SetMuxPreload(float seconds) { options_.muxPreloadS = seconds; }
 void TCustomFFmpeg::SetAudioLanguage(const std::string& text) { options_.audioLanguage = text; }
-void TCustomFFmpeg::SetSubtitleLanguage(const std::string& text) { options_.subtitleLanguage = text; }
+void TCustomFFmpeg::SetSubtitleLanguage(const std::string& text) {
+  options_.subtitleLanguage = text;
+}
 void TCustomFFmpeg::SetCopyTimestamps(bool on) { options_.copyTimestamps = on; }
 void TCustomFFmpeg::SetAudioDisable(bool on) { options_.audioDisable = on; }
 void TCustomFFmpeg::SetVideoDisable(bool on) { options_.videoDisable = on; }
@@ -318,10 +329,12 @@ void TCustomFFmpeg::SetSubtitleDisable(bool on) { options_.subtitleDisable = on;
 
 void TCustomFFmpeg::HandleBitRate(const std::string& name, const std::string& value) {
   if (!GenericOption(name, value) || !onLog) return;
-  AVCodecContext* context = DefaultCodecContext(name[0] == 'a' ? AVMEDIA_TYPE_AUDIO : AVMEDIA_TYPE_VIDEO);
+  AVCodecContext* context =
+      DefaultCodecContext(name[0] == 'a' ? AVMEDIA_TYPE_AUDIO : AVMEDIA_TYPE_VIDEO);
   int64_t bitRate = 0;
   if (context != nullptr && lavu.av_opt_get_int(context, "b", 0, &bitRate) >= 0 && bitRate < 1000) {
-    Log(1, "WARNING: The bitrate parameter is set too low. It takes bits/s as argument, not kbits/s");
+    Log(1,
+        "WARNING: The bitrate parameter is set too low. It takes bits/s as argument, not kbits/s");
   }
 }
 

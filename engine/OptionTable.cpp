@@ -20,7 +20,9 @@ struct OptionTable {
   static EngineOptions& O(E& e) { return e.options_; }
 
   static void Ignored(E& e, const S& n, const S&) { e.HandleIgnored(n); }
-  static void Unsupported(E&, const S& n, const S&) { throw FFMpegException("TODO: option - " + n); }
+  static void Unsupported(E&, const S& n, const S&) {
+    throw FFMpegException("TODO: option - " + n);
+  }
 
   static const std::vector<OptionEntry>& Entries();
 };
@@ -35,9 +37,13 @@ struct OptionTable {
 
 const std::vector<OptionEntry>& OptionTable::Entries() {
   static const std::vector<OptionEntry> table = {
-      {"L", Ignored}, {"h", Ignored}, {"version", Ignored}, {"formats", Ignored},
+      {"L", Ignored},
+      {"h", Ignored},
+      {"version", Ignored},
+      {"formats", Ignored},
       {"f", SETTER(SetFormat)},
-      {"i", Ignored}, {"y", Ignored},
+      {"i", Ignored},
+      {"y", Ignored},
       {"map", [](E& e, const S&, const S& v) { e.HandleMap(v); }},
       {"map_meta_data", [](E& e, const S&, const S& v) { e.HandleMetaDataMap(v); }},
       {"t", [](E& e, const S& n, const S& v) { e.HandleTime(n, v); }},
@@ -45,36 +51,53 @@ const std::vector<OptionEntry>& OptionTable::Entries() {
       {"ss", [](E& e, const S& n, const S& v) { e.HandleTime(n, v); }},
       {"itsoffset", [](E& e, const S& n, const S& v) { e.HandleTime(n, v); }},
       {"itsscale", [](E& e, const S& n, const S& v) { e.HandleTime(n, v); }},
-      {"title", TEXT_OPTION(title)}, {"timestamp", [](E& e, const S& n, const S& v) { e.HandleTime(n, v); }},
-      {"author", TEXT_OPTION(author)}, {"copyright", TEXT_OPTION(copyright)},
-      {"comment", TEXT_OPTION(comment)}, {"genre", TEXT_OPTION(genre)}, {"album", TEXT_OPTION(album)},
+      {"title", TEXT_OPTION(title)},
+      {"timestamp", [](E& e, const S& n, const S& v) { e.HandleTime(n, v); }},
+      {"author", TEXT_OPTION(author)},
+      {"copyright", TEXT_OPTION(copyright)},
+      {"comment", TEXT_OPTION(comment)},
+      {"genre", TEXT_OPTION(genre)},
+      {"album", TEXT_OPTION(album)},
       {"dframes", INT_OPTION(dataFrameLimit)},
       {"benchmark", Ignored},
-      {"dump", SWITCH_OPTION(doPacketDump)}, {"hex", SWITCH_OPTION(doHexDump)},
-      {"re", SWITCH_OPTION(rateEmulation)}, {"loop_input", SWITCH_OPTION(loopInput)},
+      {"dump", SWITCH_OPTION(doPacketDump)},
+      {"hex", SWITCH_OPTION(doHexDump)},
+      {"re", SWITCH_OPTION(rateEmulation)},
+      {"loop_input", SWITCH_OPTION(loopInput)},
       {"loop_output", INT_OPTION(loopOutput)},
       {"v", INT_SETTER(SetLogLevel)},
       {"target", [](E& e, const S&, const S& v) { e.HandleTarget(v); }},
       {"threads", Unsupported},
-      {"vsync", INT_OPTION(videoSyncMethod)}, {"async", INT_OPTION(audioSyncMethod)},
+      {"vsync", INT_OPTION(videoSyncMethod)},
+      {"async", INT_OPTION(audioSyncMethod)},
       {"adrift_threshold", FLOAT_OPTION(audioDriftThreshold)},
       {"vglobal", INT_OPTION(videoGlobalHeader)},
-      {"copyts", SWITCH_OPTION(copyTimestamps)}, {"shortest", SWITCH_OPTION(shortest)},
+      {"copyts", SWITCH_OPTION(copyTimestamps)},
+      {"shortest", SWITCH_OPTION(shortest)},
       {"dts_delta_threshold", FLOAT_OPTION(dtsDeltaThreshold)},
       {"programid", INT_OPTION(programId)},
       {"b", [](E& e, const S& n, const S& v) { e.HandleBitRate(n, v); }},
       {"vb", [](E& e, const S& n, const S& v) { e.HandleBitRate(n, v); }},
       {"vframes", INT_OPTION(videoFrameLimit)},
-      {"r", SETTER(SetFrameRate)}, {"s", SETTER(SetFrameSize)},
-      {"aspect", SETTER(SetAspectRatio)}, {"pix_fmt", SETTER(SetPixelFormat)},
-      {"croptop", INT_SETTER(SetCropTop)}, {"cropbottom", INT_SETTER(SetCropBottom)},
-      {"cropleft", INT_SETTER(SetCropLeft)}, {"cropright", INT_SETTER(SetCropRight)},
-      {"padtop", INT_SETTER(SetPadTop)}, {"padbottom", INT_SETTER(SetPadBottom)},
-      {"padleft", INT_SETTER(SetPadLeft)}, {"padright", INT_SETTER(SetPadRight)},
-      {"padcolor", [](E& e, const S&, const S& v) { e.SetPadColor(static_cast<uint32_t>(StrToIntStrict(v))); }},
-      {"intra", SWITCH_OPTION(intraOnly)}, {"vn", SWITCH_OPTION(videoDisable)},
+      {"r", SETTER(SetFrameRate)},
+      {"s", SETTER(SetFrameSize)},
+      {"aspect", SETTER(SetAspectRatio)},
+      {"pix_fmt", SETTER(SetPixelFormat)},
+      {"croptop", INT_SETTER(SetCropTop)},
+      {"cropbottom", INT_SETTER(SetCropBottom)},
+      {"cropleft", INT_SETTER(SetCropLeft)},
+      {"cropright", INT_SETTER(SetCropRight)},
+      {"padtop", INT_SETTER(SetPadTop)},
+      {"padbottom", INT_SETTER(SetPadBottom)},
+      {"padleft", INT_SETTER(SetPadLeft)},
+      {"padright", INT_SETTER(SetPadRight)},
+      {"padcolor",
+       [](E& e, const S&, const S& v) { e.SetPadColor(static_cast<uint32_t>(StrToIntStrict(v))); }},
+      {"intra", SWITCH_OPTION(intraOnly)},
+      {"vn", SWITCH_OPTION(videoDisable)},
       {"vdt", INT_OPTION(videoDiscard)},
-      {"qscale", [](E& e, const S&, const S& v) {
+      {"qscale",
+       [](E& e, const S&, const S& v) {
          const double scale = StrToFloat(v);
          if (scale <= 0 || scale > 255) throw FFMpegException("qscale must be > 0.0 and <= 255");
          O(e).videoQScale = static_cast<float>(scale);
@@ -83,13 +106,15 @@ const std::vector<OptionEntry>& OptionTable::Entries() {
       {"vcodec", SETTER(SetVideoCodec)},
       {"me_threshold", INT_OPTION(meThreshold)},
       {"sameq", SWITCH_OPTION(sameQuality)},
-      {"pass", [](E& e, const S&, const S& v) {
+      {"pass",
+       [](E& e, const S&, const S& v) {
          const int pass = StrToIntStrict(v);
          if (pass != 1 && pass != 2) throw FFMpegException("pass number can be only 1 or 2");
          O(e).pass = pass;
        }},
       {"passlogfile", TEXT_OPTION(passLogFilePrefix)},
-      {"deinterlace", SWITCH_OPTION(deinterlace)}, {"psnr", SWITCH_OPTION(doPsnr)},
+      {"deinterlace", SWITCH_OPTION(deinterlace)},
+      {"psnr", SWITCH_OPTION(doPsnr)},
       {"vstats", [](E& e, const S& n, const S& v) { e.HandleVideoStats(n, v); }},
       {"vstats_file", [](E& e, const S& n, const S& v) { e.HandleVideoStats(n, v); }},
       {"vhook", [](E& e, const S&, const S& v) { e.HandleVideoHook(v); }},
@@ -103,9 +128,11 @@ const std::vector<OptionEntry>& OptionTable::Entries() {
       {"ab", [](E& e, const S& n, const S& v) { e.HandleBitRate(n, v); }},
       {"aframes", INT_OPTION(audioFrameLimit)},
       {"aq", FLOAT_OPTION(audioQScale)},
-      {"ar", INT_SETTER(SetAudioSampleRate)}, {"ac", INT_SETTER(SetAudioChannels)},
+      {"ar", INT_SETTER(SetAudioSampleRate)},
+      {"ac", INT_SETTER(SetAudioChannels)},
       {"an", SWITCH_OPTION(audioDisable)},
-      {"acodec", SETTER(SetAudioCodec)}, {"atag", SETTER(SetAudioTag)},
+      {"acodec", SETTER(SetAudioCodec)},
+      {"atag", SETTER(SetAudioTag)},
       {"vol", INT_OPTION(audioVolume)},
       {"newaudio", [](E& e, const S& n, const S&) { e.HandleNewStream(n); }},
       {"alang", TEXT_OPTION(audioLanguage)},
@@ -116,9 +143,14 @@ const std::vector<OptionEntry>& OptionTable::Entries() {
       {"vc", INT_OPTION(videoChannel)},
       {"tvstd", TEXT_OPTION(videoStandard)},
       {"isync", SWITCH_OPTION(inputSync)},
-      {"muxdelay", FLOAT_OPTION(muxMaxDelayS)}, {"muxpreload", FLOAT_OPTION(muxPreloadS)},
-      {"absf", Unsupported}, {"vbsf", Unsupported}, {"sbsf", Unsupported},
-      {"apre", Ignored}, {"vpre", Ignored}, {"spre", Ignored},
+      {"muxdelay", FLOAT_OPTION(muxMaxDelayS)},
+      {"muxpreload", FLOAT_OPTION(muxPreloadS)},
+      {"absf", Unsupported},
+      {"vbsf", Unsupported},
+      {"sbsf", Unsupported},
+      {"apre", Ignored},
+      {"vpre", Ignored},
+      {"spre", Ignored},
   };
   return table;
 }

@@ -43,7 +43,8 @@ bool ParseRateControlOverride(const std::string& text, AVCodecContext* codec) {
   while (at <= text.size() && !text.empty()) {
     const size_t end = std::min(text.find('/', at), text.size());
     int start = 0, stop = 0, q = 0;
-    if (std::sscanf(text.substr(at, end - at).c_str(), "%d,%d,%d", &start, &stop, &q) != 3) return false;
+    if (std::sscanf(text.substr(at, end - at).c_str(), "%d,%d,%d", &start, &stop, &q) != 3)
+      return false;
     RcOverride entry{};
     entry.start_frame = start;
     entry.end_frame = stop;
@@ -77,12 +78,20 @@ TCustomFFmpeg::StreamKinds TCustomFFmpeg::InputStreamKinds() const {
   for (const InputFile& input : inputFiles_) {
     for (unsigned i = 0; i < input.Context()->nb_streams; ++i) {
       switch (input.Context()->streams[i]->codecpar->codec_type) {
-        case AVMEDIA_TYPE_VIDEO: kinds.video = true; break;
-        case AVMEDIA_TYPE_AUDIO: kinds.audio = true; break;
-        case AVMEDIA_TYPE_SUBTITLE: kinds.subtitle = true; break;
+        case AVMEDIA_TYPE_VIDEO:
+          kinds.video = true;
+          break;
+        case AVMEDIA_TYPE_AUDIO:
+          kinds.audio = true;
+          break;
+        case AVMEDIA_TYPE_SUBTITLE:
+          kinds.subtitle = true;
+          break;
         case AVMEDIA_TYPE_DATA:
-        case AVMEDIA_TYPE_ATTACHMENT: break;
-        default: throw FFMpegException("invalid codec_type of input file");
+        case AVMEDIA_TYPE_ATTACHMENT:
+          break;
+        default:
+          throw FFMpegException("invalid codec_type of input file");
       }
     }
   }
@@ -92,11 +101,11 @@ TCustomFFmpeg::StreamKinds TCustomFFmpeg::InputStreamKinds() const {
 bool TCustomFFmpeg::OpenOutput(const std::string& fileName) {
   const AVOutputFormat* format = options_.outputFormat;
   if (format == nullptr) format = lavf.av_guess_format(nullptr, fileName.c_str(), nullptr);
-  const bool opened =
-      format != nullptr ? OpenOutputFile(fileName, format)
-                        : (SetLastError(Format("Unable to find a suitable output format for '%s'",
-                                               fileName.c_str())),
-                           false);
+  const bool opened = format != nullptr
+                          ? OpenOutputFile(fileName, format)
+                          : (SetLastError(Format("Unable to find a suitable output format for '%s'",
+                                                 fileName.c_str())),
+                             false);
   options_.inputFormat = nullptr;
   options_.outputFormat = nullptr;
   return opened;
@@ -118,8 +127,8 @@ bool TCustomFFmpeg::OpenOutputFile(const std::string& fileName, const AVOutputFo
   context->url = lavu.av_strdup(fileName.c_str());
 
   StreamKinds wanted;
-  wanted.video = HasDefaultVideo(format) || options_.videoStreamCopy ||
-                 !options_.videoCodecName.empty();
+  wanted.video =
+      HasDefaultVideo(format) || options_.videoStreamCopy || !options_.videoCodecName.empty();
   wanted.audio = format->audio_codec != AV_CODEC_ID_NONE || options_.audioStreamCopy ||
                  !options_.audioCodecName.empty();
   wanted.subtitle = options_.subtitleStreamCopy || format->subtitle_codec != AV_CODEC_ID_NONE ||
@@ -187,7 +196,8 @@ bool TCustomFFmpeg::OpenOutputFile(const std::string& fileName, const AVOutputFo
     // The name is a file to write: no protocol may turn it into an upload.
     AVDictionary* protocol = nullptr;
     lavu.av_dict_set(&protocol, "protocol_whitelist", kLocalProtocols, 0);
-    const int result = lavf.avio_open2(&context->pb, fileName.c_str(), AVIO_FLAG_WRITE, nullptr, &protocol);
+    const int result =
+        lavf.avio_open2(&context->pb, fileName.c_str(), AVIO_FLAG_WRITE, nullptr, &protocol);
     lavu.av_dict_free(&protocol);
     if (result < 0) {
       SetLastError(Format("Could not open '%s'", fileName.c_str()));
@@ -198,8 +208,10 @@ bool TCustomFFmpeg::OpenOutputFile(const std::string& fileName, const AVOutputFo
   context->max_delay = static_cast<int>(options_.muxMaxDelayS * 1000000);
   AVDictionary* muxer = nullptr;
   if (muxerPrivateOptions_) lavu.av_dict_copy(&muxer, muxerPrivateOptions_.get(), 0);
-  lavu.av_dict_set(&muxer, "preload", std::to_string(static_cast<int>(options_.muxPreloadS * 1000000)).c_str(), 0);
-  if (options_.loopOutput >= 0) lavu.av_dict_set(&muxer, "loop", std::to_string(options_.loopOutput).c_str(), 0);
+  lavu.av_dict_set(&muxer, "preload",
+                   std::to_string(static_cast<int>(options_.muxPreloadS * 1000000)).c_str(), 0);
+  if (options_.loopOutput >= 0)
+    lavu.av_dict_set(&muxer, "loop", std::to_string(options_.loopOutput).c_str(), 0);
   output.muxerOptions.reset(muxer);
   ReplayOptions(context, DefaultFormatContext(), AV_OPT_FLAG_ENCODING_PARAM);
   outputFiles_.push_back(std::move(output));
@@ -242,7 +254,8 @@ void TCustomFFmpeg::NewVideoStream(OutputFile& output) {
 
   AVCodecContext* videoDefault = DefaultCodecContext(AVMEDIA_TYPE_VIDEO);
   const int globalHeader = options_.videoGlobalHeader;
-  if ((globalHeader & 1) || (globalHeader == 0 && (container->oformat->flags & AVFMT_GLOBALHEADER))) {
+  if ((globalHeader & 1) ||
+      (globalHeader == 0 && (container->oformat->flags & AVFMT_GLOBALHEADER))) {
     codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (videoDefault != nullptr) videoDefault->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   }
@@ -266,7 +279,9 @@ void TCustomFFmpeg::NewVideoStream(OutputFile& output) {
       int64_t bestDistance = INT64_MAX;
       for (const AVRational* r = choice.codec->supported_framerates; r->num != 0; ++r) {
         int num = 0, den = 0;
-        lavu.av_reduce(&num, &den, std::llabs(static_cast<int64_t>(r->num) * rate.den - static_cast<int64_t>(rate.num) * r->den),
+        lavu.av_reduce(&num, &den,
+                       std::llabs(static_cast<int64_t>(r->num) * rate.den -
+                                  static_cast<int64_t>(rate.num) * r->den),
                        static_cast<int64_t>(r->den) * rate.den, INT_MAX);
         const int64_t distance = static_cast<int64_t>(num) * 1000000 / std::max(den, 1);
         if (distance < bestDistance) {
@@ -299,7 +314,8 @@ void TCustomFFmpeg::NewVideoStream(OutputFile& output) {
     }
     codec->intra_matrix = CodecOwnedMatrix(options_.intraMatrix);
     codec->inter_matrix = CodecOwnedMatrix(options_.interMatrix);
-    if (!options_.rcOverride.empty() && !ParseRateControlOverride(options_.rcOverride, codec.get())) {
+    if (!options_.rcOverride.empty() &&
+        !ParseRateControlOverride(options_.rcOverride, codec.get())) {
       throw FFMpegException("error parsing rc_override");
     }
     if (codec->rc_initial_buffer_occupancy == 0) {
@@ -336,7 +352,8 @@ void TCustomFFmpeg::NewAudioStream(OutputFile& output) {
       SetLastError(error);
       throw FFMpegException(error);
     }
-    if (choice.codec == nullptr && !choice.amrNbAdapter) choice.codec = lavc.avcodec_find_encoder(choice.id);
+    if (choice.codec == nullptr && !choice.amrNbAdapter)
+      choice.codec = lavc.avcodec_find_encoder(choice.id);
   }
 
   AVStream* stream = lavf.avformat_new_stream(container, nullptr);

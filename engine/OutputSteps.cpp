@@ -37,7 +37,8 @@ void TranscodeRun::WritePacket(TOutputStream& ost, AVPacket* packet) {
     ost.outputTimeS = static_cast<double>(end) * av_q2d(ost.stream->time_base);
   }
   packet->stream_index = ost.stream->index;
-  const int result = lavf.av_interleaved_write_frame(engine_.outputFiles_[ost.fileIndex].context.get(), packet);
+  const int result =
+      lavf.av_interleaved_write_frame(engine_.outputFiles_[ost.fileIndex].context.get(), packet);
   if (result < 0) throw FFMpegException(OpenErrorText("av_interleaved_write_frame()", result));
 }
 
@@ -46,22 +47,26 @@ int TranscodeRun::Encode(TOutputStream& ost, const AVFrame* frame) {
   const int sent = ost.amrNb ? ost.amrNb->SendFrame(frame) : lavc.avcodec_send_frame(enc, frame);
   if (sent < 0 && sent != AVERROR_EOF) {
     if (enc->codec_type == AVMEDIA_TYPE_VIDEO) throw FFMpegException("Video encoding failed");
-    throw FFMpegException(Format("Audio encoding failed for output stream #%d.%d", ost.fileIndex, ost.index));
+    throw FFMpegException(
+        Format("Audio encoding failed for output stream #%d.%d", ost.fileIndex, ost.index));
   }
   const AVRational encoderTimeBase = ost.amrNb ? AmrNbEncoder::kTimeBase : enc->time_base;
   int lastSize = 0;
   AVPacket* packet = outPacket_.get();
   for (;;) {
-    const int received = ost.amrNb ? ost.amrNb->ReceivePacket(packet) : lavc.avcodec_receive_packet(enc, packet);
+    const int received =
+        ost.amrNb ? ost.amrNb->ReceivePacket(packet) : lavc.avcodec_receive_packet(enc, packet);
     if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
     if (received < 0) {
       if (enc->codec_type == AVMEDIA_TYPE_VIDEO) throw FFMpegException("Video encoding failed");
-      throw FFMpegException(Format("Audio encoding failed for output stream #%d.%d", ost.fileIndex, ost.index));
+      throw FFMpegException(
+          Format("Audio encoding failed for output stream #%d.%d", ost.fileIndex, ost.index));
     }
     lastSize = packet->size;
     if (enc->codec_type == AVMEDIA_TYPE_VIDEO) {
       size_t statsSize = 0;
-      if (const uint8_t* stats = lavc.av_packet_get_side_data(packet, AV_PKT_DATA_QUALITY_STATS, &statsSize);
+      if (const uint8_t* stats =
+              lavc.av_packet_get_side_data(packet, AV_PKT_DATA_QUALITY_STATS, &statsSize);
           stats != nullptr && statsSize >= 5) {
         ost.codedQuality = static_cast<float>(AV_RL32(stats)) / FF_QP2LAMBDA;
         ost.codedPictureType = stats[4];
@@ -72,7 +77,8 @@ int TranscodeRun::Encode(TOutputStream& ost, const AVFrame* frame) {
         }
       }
       videoBytes_ += packet->size;
-      if (ost.logFile && enc->stats_out != nullptr) myutil.my_fprintf(ost.logFile.get(), "%s", enc->stats_out);
+      if (ost.logFile && enc->stats_out != nullptr)
+        myutil.my_fprintf(ost.logFile.get(), "%s", enc->stats_out);
     } else {
       audioBytes_ += packet->size;
       ++ost.frameNumber;
@@ -109,12 +115,13 @@ void TranscodeRun::EncodeAudioFrame(TOutputStream& ost, const uint8_t* samples, 
   frame->nb_samples = sampleCount;
   frame->pts = ost.syncOpts;
   if (enc->sample_fmt == AV_SAMPLE_FMT_S16) {
-    std::memcpy(frame->data[0], samples, static_cast<size_t>(sampleCount) * enc->ch_layout.nb_channels * 2);
+    std::memcpy(frame->data[0], samples,
+                static_cast<size_t>(sampleCount) * enc->ch_layout.nb_channels * 2);
   } else {
     if (!ost.toEncoder) {
       SwrContext* converter = nullptr;
-      lswr.swr_alloc_set_opts2(&converter, &enc->ch_layout, enc->sample_fmt, enc->sample_rate, &enc->ch_layout,
-                               AV_SAMPLE_FMT_S16, enc->sample_rate, 0, nullptr);
+      lswr.swr_alloc_set_opts2(&converter, &enc->ch_layout, enc->sample_fmt, enc->sample_rate,
+                               &enc->ch_layout, AV_SAMPLE_FMT_S16, enc->sample_rate, 0, nullptr);
       ost.toEncoder.reset(converter);
       if (!ost.toEncoder || lswr.swr_init(converter) < 0) throw FFMpegException("av_malloc fail");
     }
@@ -124,7 +131,8 @@ void TranscodeRun::EncodeAudioFrame(TOutputStream& ost, const uint8_t* samples, 
   Encode(ost, frame);
 }
 
-void TranscodeRun::AudioOutput(TOutputStream& ost, TInputStream& ist, const uint8_t* samples, int size) {
+void TranscodeRun::AudioOutput(TOutputStream& ost, TInputStream& ist, const uint8_t* samples,
+                               int size) {
   AVCodecContext* enc = ost.Encoder();
   // The decoded audio's own layout: a stream may change it midway.
   const int encChannels = enc->ch_layout.nb_channels, decChannels = ist.channels;
@@ -142,18 +150,19 @@ void TranscodeRun::AudioOutput(TOutputStream& ost, TInputStream& ist, const uint
     lavu.av_channel_layout_default(&in, decChannels);
     lavu.av_channel_layout_default(&out, encChannels);
     SwrContext* resampler = nullptr;
-    lswr.swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, encRate, &in, AV_SAMPLE_FMT_S16, decRate, 0,
-                             nullptr);
+    lswr.swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, encRate, &in, AV_SAMPLE_FMT_S16,
+                             decRate, 0, nullptr);
     ost.resampler.reset(resampler);
     if (!ost.resampler || lswr.swr_init(resampler) < 0) {
-      throw FFMpegException(Format("Can not resample %d channels @ %d Hz to %d channels @ %d Hz", decChannels,
-                                   decRate, encChannels, encRate));
+      throw FFMpegException(Format("Can not resample %d channels @ %d Hz to %d channels @ %d Hz",
+                                   decChannels, decRate, encChannels, encRate));
     }
   }
 
   const int fifoSamples = lavu.av_audio_fifo_size(ost.fifo.get());
   if (options_.audioSyncMethod != 0) {
-    const double delta = SyncInputTime(ost) * encRate - static_cast<double>(ost.syncOpts) - fifoSamples;
+    const double delta =
+        SyncInputTime(ost) * encRate - static_cast<double>(ost.syncOpts) - fifoSamples;
     const double idelta = delta * decRate / encRate;
     int byteDelta = static_cast<int>(std::trunc(idelta)) * 2 * decChannels;
     if (std::fabs(delta) > 50) {
@@ -192,9 +201,10 @@ void TranscodeRun::AudioOutput(TOutputStream& ost, TInputStream& ist, const uint
   const uint8_t* out = samples;
   int outSamples = size / (decChannels * 2);
   if (ost.audioResample) {
-    const int capacity = static_cast<int>(static_cast<int64_t>(outSamples) * encRate / decRate) + 256 +
-                         static_cast<int>(lswr.swr_get_delay(ost.resampler.get(), encRate));
-    audioWork_.resize(std::max<size_t>(audioWork_.size(), static_cast<size_t>(capacity) * encChannels * 2));
+    const int capacity = static_cast<int>(static_cast<int64_t>(outSamples) * encRate / decRate) +
+                         256 + static_cast<int>(lswr.swr_get_delay(ost.resampler.get(), encRate));
+    audioWork_.resize(
+        std::max<size_t>(audioWork_.size(), static_cast<size_t>(capacity) * encChannels * 2));
     uint8_t* work = audioWork_.data();
     outSamples = lswr.swr_convert(ost.resampler.get(), &work, capacity, &samples, outSamples);
     if (outSamples < 0) return;
@@ -203,7 +213,8 @@ void TranscodeRun::AudioOutput(TOutputStream& ost, TInputStream& ist, const uint
 
   if (enc->frame_size > 1) {
     const uint8_t* in[] = {out};
-    if (lavu.av_audio_fifo_write(ost.fifo.get(), const_cast<void**>(reinterpret_cast<const void* const*>(in)),
+    if (lavu.av_audio_fifo_write(ost.fifo.get(),
+                                 const_cast<void**>(reinterpret_cast<const void* const*>(in)),
                                  outSamples) < outSamples) {
       throw FFMpegException("av_fifo_realloc fail");
     }
@@ -228,8 +239,8 @@ int TranscodeRun::VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* pi
   AVCodecContext* enc = ost.Encoder();
   int framesToEmit = 1;
   const double timeBase = av_q2d(enc->time_base);
-  const bool synchronise =
-      options_.videoSyncMethod >= 1 || (options_.videoSyncMethod < 0 && timeBase > kMinFrameTimeBase);
+  const bool synchronise = options_.videoSyncMethod >= 1 ||
+                           (options_.videoSyncMethod < 0 && timeBase > kMinFrameTimeBase);
   if (synchronise) {
     const double vdelta = SyncInputTime(ost) / timeBase - static_cast<double>(ost.syncOpts);
     if (vdelta < -1.1) {
@@ -263,9 +274,10 @@ int TranscodeRun::VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* pi
   }
   if (ost.videoResample) {
     ost.rescaler.reset(lsws.sws_getCachedContext(
-        ost.rescaler.release(), sourceWidth, sourceHeight, static_cast<AVPixelFormat>(picture->format),
-        enc->width - ost.padLeft - ost.padRight, enc->height - ost.padTop - ost.padBottom, enc->pix_fmt,
-        options_.scalerFlags, nullptr, nullptr, nullptr));
+        ost.rescaler.release(), sourceWidth, sourceHeight,
+        static_cast<AVPixelFormat>(picture->format), enc->width - ost.padLeft - ost.padRight,
+        enc->height - ost.padTop - ost.padBottom, enc->pix_fmt, options_.scalerFlags, nullptr,
+        nullptr, nullptr));
     if (!ost.rescaler) throw FFMpegException("Cannot get resampling context");
     ost.resampleHeight = sourceHeight;
   }
@@ -273,7 +285,8 @@ int TranscodeRun::VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* pi
   // The decoded picture is this run's own until it is released after dispatch: crop and
   // timing are set on it directly and undone for the next output of the same input.
   PictureFields restore(picture);
-  if (ost.videoCrop && !CropInPlace(picture, ost.topBand, ost.leftBand, sourceWidth, sourceHeight)) {
+  if (ost.videoCrop &&
+      !CropInPlace(picture, ost.topBand, ost.leftBand, sourceWidth, sourceHeight)) {
     if (engine_.onLog) engine_.Log(0, "error cropping picture");
     return 0;
   }
@@ -284,7 +297,8 @@ int TranscodeRun::VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* pi
       AVFrame inner{};
       AVFrame* rescaleTarget = target;
       if (ost.videoPad) {
-        if (!InnerView(&inner, target, ost.padTop, ost.padLeft, enc->width - ost.padLeft - ost.padRight,
+        if (!InnerView(&inner, target, ost.padTop, ost.padLeft,
+                       enc->width - ost.padLeft - ost.padRight,
                        enc->height - ost.padTop - ost.padBottom)) {
           if (engine_.onLog) engine_.Log(0, "error padding picture");
           return 0;
@@ -294,8 +308,9 @@ int TranscodeRun::VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* pi
       lsws.sws_scale(ost.rescaler.get(), picture->data, picture->linesize, 0, ost.resampleHeight,
                      rescaleTarget->data, rescaleTarget->linesize);
     }
-    if (ost.videoPad && !PadPicture(target, ost.videoResample ? nullptr : picture, ost.padTop, ost.padBottom,
-                                    ost.padLeft, ost.padRight, options_.padColorYuv)) {
+    if (ost.videoPad &&
+        !PadPicture(target, ost.videoResample ? nullptr : picture, ost.padTop, ost.padBottom,
+                    ost.padLeft, ost.padRight, options_.padColorYuv)) {
       if (engine_.onLog) engine_.Log(0, "error padding picture");
       return 0;
     }
@@ -303,7 +318,8 @@ int TranscodeRun::VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* pi
   }
   frame->interlaced_frame = restore.interlaced;
   if (enc->flags & (AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME)) {
-    frame->top_field_first = options_.topFieldFirst == -1 ? restore.topFieldFirst : options_.topFieldFirst;
+    frame->top_field_first =
+        options_.topFieldFirst == -1 ? restore.topFieldFirst : options_.topFieldFirst;
   }
   frame->quality = options_.sameQuality ? static_cast<int>(std::lrint(ist.quality))
                                         : static_cast<int>(std::lrint(ost.setup->quality));
@@ -324,7 +340,8 @@ int TranscodeRun::VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* pi
 
 // ---- Subtitles ----
 
-void TranscodeRun::SubtitleOutput(TOutputStream& ost, TInputStream& ist, AVSubtitle* subtitle, int64_t pts) {
+void TranscodeRun::SubtitleOutput(TOutputStream& ost, TInputStream& ist, AVSubtitle* subtitle,
+                                  int64_t pts) {
   if (pts == AV_NOPTS_VALUE) {
     if (engine_.onLog) engine_.Log(0, "Subtitle packets must have a pts");
     return;
@@ -333,7 +350,8 @@ void TranscodeRun::SubtitleOutput(TOutputStream& ost, TInputStream& ist, AVSubti
   AVCodecContext* enc = ost.Encoder();
   const int packets = enc->codec_id == AV_CODEC_ID_DVB_SUBTITLE ? 2 : 1;
   for (int i = 0; i < packets; ++i) {
-    const int size = lavc.avcodec_encode_subtitle(enc, subtitleBuffer_.data(), kSubtitleBufferBytes, subtitle);
+    const int size =
+        lavc.avcodec_encode_subtitle(enc, subtitleBuffer_.data(), kSubtitleBufferBytes, subtitle);
     if (size < 0) throw FFMpegException("Subtitle encoding failed");
     AVPacket* packet = outPacket_.get();
     lavc.av_packet_unref(packet);
@@ -341,8 +359,9 @@ void TranscodeRun::SubtitleOutput(TOutputStream& ost, TInputStream& ist, AVSubti
     packet->size = size;
     packet->pts = lavu.av_rescale_q(pts, ist.stream->time_base, ost.stream->time_base);
     if (packets == 2) {
-      packet->pts += lavu.av_rescale_q(90 * (i == 0 ? subtitle->start_display_time : subtitle->end_display_time),
-                                       AVRational{1, 90000}, ost.stream->time_base);
+      packet->pts += lavu.av_rescale_q(
+          90 * (i == 0 ? subtitle->start_display_time : subtitle->end_display_time),
+          AVRational{1, 90000}, ost.stream->time_base);
     }
     packet->dts = packet->pts;
     WritePacket(ost, packet);

@@ -15,14 +15,20 @@ namespace {
 constexpr int kMinAudioDecodeBytes = 192000;
 constexpr int64_t kRateEmulationSlackUs = 50000;
 
-double Seconds(int64_t value, AVRational timeBase) { return static_cast<double>(value) * av_q2d(timeBase); }
+double Seconds(int64_t value, AVRational timeBase) {
+  return static_cast<double>(value) * av_q2d(timeBase);
+}
 
 int MaxFramesOf(const EngineOptions& o, AVMediaType type) {
   switch (type) {
-    case AVMEDIA_TYPE_VIDEO: return o.videoFrameLimit;
-    case AVMEDIA_TYPE_AUDIO: return o.audioFrameLimit;
-    case AVMEDIA_TYPE_DATA: return o.dataFrameLimit;
-    default: return o.subtitleFrameLimit;
+    case AVMEDIA_TYPE_VIDEO:
+      return o.videoFrameLimit;
+    case AVMEDIA_TYPE_AUDIO:
+      return o.audioFrameLimit;
+    case AVMEDIA_TYPE_DATA:
+      return o.dataFrameLimit;
+    default:
+      return o.subtitleFrameLimit;
   }
 }
 
@@ -41,7 +47,8 @@ int TranscodeRun::ChooseInputFile(double& optsMin) {
     double opts = ost.outputTimeS;
     if (ost.encodingNeeded && enc->codec_type == AVMEDIA_TYPE_VIDEO) {
       opts = Seconds(ost.syncOpts, enc->time_base);
-    } else if (ost.encodingNeeded && enc->codec_type == AVMEDIA_TYPE_AUDIO && enc->sample_rate > 0) {
+    } else if (ost.encodingNeeded && enc->codec_type == AVMEDIA_TYPE_AUDIO &&
+               enc->sample_rate > 0) {
       opts = static_cast<double>(ost.syncOpts) / enc->sample_rate;
     }
     const double ipts = static_cast<double>(ist.ptsUs);
@@ -109,7 +116,8 @@ void TranscodeRun::CorrectTimestamps(TInputStream& ist, AVPacket* packet, int fi
     if (packet->pts != AV_NOPTS_VALUE) packet->pts = std::llrint(packet->pts * scale);
     if (packet->dts != AV_NOPTS_VALUE) packet->dts = std::llrint(packet->dts * scale);
   }
-  if (packet->dts == AV_NOPTS_VALUE || ist.nextPtsUs == AV_NOPTS_VALUE || options_.copyTimestamps) return;
+  if (packet->dts == AV_NOPTS_VALUE || ist.nextPtsUs == AV_NOPTS_VALUE || options_.copyTimestamps)
+    return;
   const int64_t packetDtsUs = lavu.av_rescale_q(packet->dts, timeBase, AV_TIME_BASE_Q);
   const int64_t delta = packetDtsUs - ist.nextPtsUs;
   if (std::llabs(delta) > static_cast<int64_t>(options_.dtsDeltaThreshold * 1000000) ||
@@ -135,7 +143,8 @@ bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
     if (packet == nullptr) return true;
     ist.ptsUs = ist.nextPtsUs;
     if (parameters->codec_type == AVMEDIA_TYPE_AUDIO && parameters->sample_rate > 0) {
-      ist.nextPtsUs += static_cast<int64_t>(1000000) * parameters->frame_size / parameters->sample_rate;
+      ist.nextPtsUs +=
+          static_cast<int64_t>(1000000) * parameters->frame_size / parameters->sample_rate;
     } else if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && ist.stream->r_frame_rate.num != 0) {
       ist.nextPtsUs += lavu.av_rescale_q(1, av_inv_q(ist.stream->r_frame_rate), AV_TIME_BASE_Q);
     }
@@ -148,7 +157,8 @@ bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
     if (packet == nullptr) return true;
     AVSubtitle subtitle{};
     int got = 0;
-    if (lavc.avcodec_decode_subtitle2(dec, &subtitle, &got, const_cast<AVPacket*>(packet)) < 0) return false;
+    if (lavc.avcodec_decode_subtitle2(dec, &subtitle, &got, const_cast<AVPacket*>(packet)) < 0)
+      return false;
     if (got) {
       ist.ptsUs = ist.nextPtsUs;
       DispatchDecoded(ist, packet, nullptr, nullptr, 0, &subtitle);
@@ -174,9 +184,10 @@ bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
       if (frame->format != AV_SAMPLE_FMT_S16) {
         if (!ist.toS16) {
           SwrContext* converter = nullptr;
-          lswr.swr_alloc_set_opts2(&converter, &frame->ch_layout, AV_SAMPLE_FMT_S16, frame->sample_rate,
-                                   &frame->ch_layout, static_cast<AVSampleFormat>(frame->format),
-                                   frame->sample_rate, 0, nullptr);
+          lswr.swr_alloc_set_opts2(&converter, &frame->ch_layout, AV_SAMPLE_FMT_S16,
+                                   frame->sample_rate, &frame->ch_layout,
+                                   static_cast<AVSampleFormat>(frame->format), frame->sample_rate,
+                                   0, nullptr);
           ist.toS16.reset(converter);
           if (!ist.toS16 || lswr.swr_init(converter) < 0) {
             lavu.av_frame_unref(frame);
@@ -191,7 +202,8 @@ bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
       ist.channels = channels;
       ist.sampleRate = frame->sample_rate;
       if (frame->sample_rate > 0 && channels > 0) {
-        ist.nextPtsUs += static_cast<int64_t>(bytes) * 500000 / (static_cast<int64_t>(frame->sample_rate) * channels);
+        ist.nextPtsUs += static_cast<int64_t>(bytes) * 500000 /
+                         (static_cast<int64_t>(frame->sample_rate) * channels);
       }
       if (options_.audioVolume != 256) {
         auto* s = reinterpret_cast<int16_t*>(out);
@@ -205,7 +217,8 @@ bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
       ist.quality = static_cast<float>(frame->quality);
       const AVRational rate = dec->framerate.num > 0 ? dec->framerate : ist.stream->r_frame_rate;
       if (rate.num > 0 && rate.den > 0) {
-        ist.nextPtsUs += static_cast<int64_t>(1000000) * rate.den * (2 + frame->repeat_pict) / (2 * rate.num);
+        ist.nextPtsUs +=
+            static_cast<int64_t>(1000000) * rate.den * (2 + frame->repeat_pict) / (2 * rate.num);
       }
       DispatchDecoded(ist, packet, frame, nullptr, 0, nullptr);
     }
@@ -222,7 +235,8 @@ void TranscodeRun::DispatchDecoded(TInputStream& ist, const AVPacket* packet, AV
   }
   if (options_.rateEmulation) {
     const AVRational tb = ist.stream->time_base;
-    const int64_t target = lavu.av_rescale(static_cast<int64_t>(ist.frame) * tb.num, 1000000, tb.den);
+    const int64_t target =
+        lavu.av_rescale(static_cast<int64_t>(ist.frame) * tb.num, 1000000, tb.den);
     const int64_t elapsed = lavu.av_gettime() - ist.startUs;
     if (target - elapsed > kRateEmulationSlackUs) {
       std::this_thread::sleep_for(std::chrono::microseconds(target - elapsed));
@@ -249,7 +263,8 @@ void TranscodeRun::DispatchDecoded(TInputStream& ist, const AVPacket* packet, AV
         }
         break;
       case AVMEDIA_TYPE_SUBTITLE:
-        if (subtitle != nullptr) SubtitleOutput(ost, ist, subtitle, packet != nullptr ? packet->pts : AV_NOPTS_VALUE);
+        if (subtitle != nullptr)
+          SubtitleOutput(ost, ist, subtitle, packet != nullptr ? packet->pts : AV_NOPTS_VALUE);
         break;
       default:
         throw FFMpegException("invalid codec_type");
@@ -270,7 +285,8 @@ void TranscodeRun::CopyPacket(TOutputStream& ost, TInputStream& ist, const AVPac
   if (lavc.av_packet_ref(out, &packet) < 0) throw FFMpegException("av_malloc fail");
   const AVRational from = ist.stream->time_base, to = ost.stream->time_base;
   out->stream_index = ost.index;
-  out->pts = packet.pts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : lavu.av_rescale_q(packet.pts, from, to);
+  out->pts =
+      packet.pts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : lavu.av_rescale_q(packet.pts, from, to);
   out->dts = packet.dts == AV_NOPTS_VALUE ? lavu.av_rescale_q(ist.ptsUs, AV_TIME_BASE_Q, to)
                                           : lavu.av_rescale_q(packet.dts, from, to);
   out->duration = lavu.av_rescale_q(packet.duration, from, to);
@@ -286,10 +302,12 @@ void TranscodeRun::FlushEncoders(TInputStream& ist) {
     if (enc->codec_type == AVMEDIA_TYPE_AUDIO) {
       const int remaining = ost.fifo ? lavu.av_audio_fifo_size(ost.fifo.get()) : 0;
       const bool shortLastFrame =
-          ost.amrNb != nullptr || (enc->codec != nullptr && (enc->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME));
+          ost.amrNb != nullptr ||
+          (enc->codec != nullptr && (enc->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME));
       if (remaining > 0 && shortLastFrame && enc->frame_size > 1) {
         const int channels = enc->ch_layout.nb_channels;
-        audioWork_.resize(std::max<size_t>(audioWork_.size(), static_cast<size_t>(remaining) * channels * 2));
+        audioWork_.resize(
+            std::max<size_t>(audioWork_.size(), static_cast<size_t>(remaining) * channels * 2));
         void* data[] = {audioWork_.data()};
         lavu.av_audio_fifo_read(ost.fifo.get(), data, remaining);
         EncodeAudioFrame(ost, audioWork_.data(), remaining);

@@ -10,8 +10,8 @@ namespace {
 // Planar formats of 8-bit components: what crop and pad handle.
 const AVPixFmtDescriptor* PlanarDescriptor(int format) {
   const AVPixFmtDescriptor* d = lavu.av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format));
-  if (d == nullptr || !(d->flags & AV_PIX_FMT_FLAG_PLANAR) || (d->flags & AV_PIX_FMT_FLAG_BITSTREAM) ||
-      (d->flags & AV_PIX_FMT_FLAG_HWACCEL)) {
+  if (d == nullptr || !(d->flags & AV_PIX_FMT_FLAG_PLANAR) ||
+      (d->flags & AV_PIX_FMT_FLAG_BITSTREAM) || (d->flags & AV_PIX_FMT_FLAG_HWACCEL)) {
     return nullptr;
   }
   for (int c = 0; c < d->nb_components; ++c) {
@@ -87,7 +87,8 @@ bool PadPicture(AVFrame* frame, const AVFrame* source, int top, int bottom, int 
                 const std::array<int, 3>& yuv) {
   const AVPixFmtDescriptor* d = PlanarDescriptor(frame->format);
   if (d == nullptr) return false;
-  if (((top | bottom) & ((1 << d->log2_chroma_h) - 1)) || ((left | right) & ((1 << d->log2_chroma_w) - 1))) {
+  if (((top | bottom) & ((1 << d->log2_chroma_h) - 1)) ||
+      ((left | right) & ((1 << d->log2_chroma_w) - 1))) {
     return false;
   }
   for (int p = 0; p < PlaneCount(d); ++p) {
@@ -107,7 +108,8 @@ bool PadPicture(AVFrame* frame, const AVFrame* source, int top, int bottom, int 
       std::memset(row, colour, l);
       std::memset(row + width - r, colour, r);
       if (source != nullptr) {
-        std::memcpy(row + l, source->data[p] + static_cast<ptrdiff_t>(y - t) * source->linesize[p], width - l - r);
+        std::memcpy(row + l, source->data[p] + static_cast<ptrdiff_t>(y - t) * source->linesize[p],
+                    width - l - r);
       }
     }
   }

@@ -41,7 +41,8 @@ void TranscodeRun::ProgressReport(bool last) {
           double errorSum = 0, scaleSum = 0;
           line += "PSNR=";
           for (int plane = 0; plane < 3; ++plane) {
-            const double error = static_cast<double>(last ? ost.errorSum[plane] : ost.codedError[plane]);
+            const double error =
+                static_cast<double>(last ? ost.errorSum[plane] : ost.codedError[plane]);
             double scale = static_cast<double>(enc->width) * enc->height * 255.0 * 255.0;
             if (last) scale *= frameNumber;
             if (plane > 0) scale /= 4;
@@ -61,7 +62,8 @@ void TranscodeRun::ProgressReport(bool last) {
 
   if (!engine_.onProgress && options_.verbosity <= 0 && !last) return;
   const double bitRate = static_cast<double>(outputSize) * 8 / outputTime / 1000;
-  line += Format("size=%8.0fkB time=%0.2f bitrate=%6.1fkbits/s", outputSize / 1024.0, outputTime, bitRate);
+  line += Format("size=%8.0fkB time=%0.2f bitrate=%6.1fkbits/s", outputSize / 1024.0, outputTime,
+                 bitRate);
   if (options_.verbosity > 1) line += Format(" dup=%d drop=%d", duplicates_, drops_);
   if (engine_.onProgress) {
     engine_.PausePoint();
@@ -72,9 +74,10 @@ void TranscodeRun::ProgressReport(bool last) {
   }
   if (last && options_.verbosity >= 0 && engine_.onLog) {
     const double raw = static_cast<double>(videoBytes_ + audioBytes_ + globalHeaderBytes_);
-    engine_.Log(1, Format("video:%1.0fkB audio:%1.0fkB global headers:%1.0fkB muxing overhead %.2f%%\r\n",
-                          videoBytes_ / 1024.0, audioBytes_ / 1024.0, globalHeaderBytes_ / 1024.0,
-                          100.0 * (static_cast<double>(outputSize) - raw) / raw));
+    engine_.Log(
+        1, Format("video:%1.0fkB audio:%1.0fkB global headers:%1.0fkB muxing overhead %.2f%%\r\n",
+                  videoBytes_ / 1024.0, audioBytes_ / 1024.0, globalHeaderBytes_ / 1024.0,
+                  100.0 * (static_cast<double>(outputSize) - raw) / raw));
   }
 }
 
@@ -89,9 +92,10 @@ void TranscodeRun::VideoStatistics(TOutputStream& ost, int frameSize) {
   FILE* file = vstatsFile_.get();
   myutil.my_fprintf(file, "frame= %5d q= %2.1f ", ost.frameNumber, ost.codedQuality);
   if (enc->flags & AV_CODEC_FLAG_PSNR) {
-    myutil.my_fprintf(file, "PSNR= %6.2f ",
-                      -10.0 * std::log10(static_cast<double>(ost.codedError[0]) /
-                                         (static_cast<double>(enc->width) * enc->height * 255.0 * 255.0)));
+    myutil.my_fprintf(
+        file, "PSNR= %6.2f ",
+        -10.0 * std::log10(static_cast<double>(ost.codedError[0]) /
+                           (static_cast<double>(enc->width) * enc->height * 255.0 * 255.0)));
   }
   myutil.my_fprintf(file, "f_size= %6d ", frameSize);
   const double timeBase = av_q2d(enc->time_base);
@@ -100,5 +104,7 @@ void TranscodeRun::VideoStatistics(TOutputStream& ost, int frameSize) {
   const double averageBitRate = static_cast<double>(videoBytes_) * 8 / t / 1000;
   myutil.my_fprintf(file, "s_size= %8.0fkB time= %0.3f br= %7.1fkbits/s avg_br= %7.1fkbits/s ",
                     videoBytes_ / 1024.0, t, bitRate, averageBitRate);
-  myutil.my_fprintf(file, "type= %c\n", lavu.av_get_picture_type_char(static_cast<AVPictureType>(ost.codedPictureType)));
+  myutil.my_fprintf(
+      file, "type= %c\n",
+      lavu.av_get_picture_type_char(static_cast<AVPictureType>(ost.codedPictureType)));
 }

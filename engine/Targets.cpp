@@ -15,8 +15,18 @@ const char* const kRateOfNorm[] = {"25", "30000/1001", "24000/1001"};
 
 // One step of a target: what it sets, and its value for PAL and for the other norms.
 enum class Step {
-  VideoCodec, AudioCodec, Format, Size, PixelFormat, Rate, Generic, SampleRate, Channels,
-  ChannelsAtLeastStereo, MuxPreload, AspectWhenUnset,
+  VideoCodec,
+  AudioCodec,
+  Format,
+  Size,
+  PixelFormat,
+  Rate,
+  Generic,
+  SampleRate,
+  Channels,
+  ChannelsAtLeastStereo,
+  MuxPreload,
+  AspectWhenUnset,
 };
 
 struct TargetStep {
@@ -121,7 +131,8 @@ void TCustomFFmpeg::HandleTarget(const std::string& value) {
     const char* prefix;
     const char* norm;
   };
-  for (const Prefix& p : {Prefix{"pal-", "pal"}, Prefix{"ntsc-", "ntsc"}, Prefix{"film-", "film"}}) {
+  for (const Prefix& p :
+       {Prefix{"pal-", "pal"}, Prefix{"ntsc-", "ntsc"}, Prefix{"film-", "film"}}) {
     if (text.starts_with(p.prefix)) {
       ApplyTarget(text.substr(std::strlen(p.prefix)), p.norm, "ntsc");
       return;
@@ -148,7 +159,8 @@ void TCustomFFmpeg::ApplyTarget(const std::string& name, const std::string& norm
         const AVStream* stream = input->streams[s];
         if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) continue;
         // The stream's frame duration, as a codec time base would give it.
-        const AVRational rate = stream->r_frame_rate.num != 0 ? stream->r_frame_rate : stream->avg_frame_rate;
+        const AVRational rate =
+            stream->r_frame_rate.num != 0 ? stream->r_frame_rate : stream->avg_frame_rate;
         if (rate.num > 0 && rate.den > 0) norm = NormOfRate(RoundedMilli(rate.num, rate.den));
       }
     }
@@ -170,19 +182,39 @@ void TCustomFFmpeg::ApplyTarget(const std::string& name, const std::string& norm
   for (const TargetStep& s : target->steps) {
     const char* value = norm == kPal || s.other == nullptr ? s.pal : s.other;
     switch (s.step) {
-      case Step::VideoCodec: SetVideoCodec(value); break;
-      case Step::AudioCodec: SetAudioCodec(value); break;
-      case Step::Format: SetOutputFormat(value); break;
-      case Step::Size: SetFrameSize(value); break;
-      case Step::PixelFormat: SetPixelFormat(value); break;
-      case Step::Rate: SetFrameRate(kRateOfNorm[norm]); break;
-      case Step::Generic: GenericOption(s.name, value); break;
-      case Step::SampleRate: options_.audioSampleRate = std::atoi(value); break;
-      case Step::Channels: options_.audioChannels = std::atoi(value); break;
+      case Step::VideoCodec:
+        SetVideoCodec(value);
+        break;
+      case Step::AudioCodec:
+        SetAudioCodec(value);
+        break;
+      case Step::Format:
+        SetOutputFormat(value);
+        break;
+      case Step::Size:
+        SetFrameSize(value);
+        break;
+      case Step::PixelFormat:
+        SetPixelFormat(value);
+        break;
+      case Step::Rate:
+        SetFrameRate(kRateOfNorm[norm]);
+        break;
+      case Step::Generic:
+        GenericOption(s.name, value);
+        break;
+      case Step::SampleRate:
+        options_.audioSampleRate = std::atoi(value);
+        break;
+      case Step::Channels:
+        options_.audioChannels = std::atoi(value);
+        break;
       case Step::ChannelsAtLeastStereo:
         if (options_.audioChannels == 1) options_.audioChannels = 2;
         break;
-      case Step::MuxPreload: options_.muxPreloadS = static_cast<float>(StrToFloat(value)); break;
+      case Step::MuxPreload:
+        options_.muxPreloadS = static_cast<float>(StrToFloat(value));
+        break;
       case Step::AspectWhenUnset:
         if (options_.frameAspectRatio == 0) SetAspectRatio(value);
         break;

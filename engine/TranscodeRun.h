@@ -31,9 +31,9 @@ struct TInputStream {
   int64_t ptsUs = 0;
   bool isStart = true;
   CodecContextPtr decoder;
-  ResamplerPtr toS16;   // decoded audio in the decoder's own format to 16-bit interleaved
-  float quality = 0;    // of the last decoded picture
-  int channels = 0;     // of the last decoded audio
+  ResamplerPtr toS16;  // decoded audio in the decoder's own format to 16-bit interleaved
+  float quality = 0;   // of the last decoded picture
+  int channels = 0;    // of the last decoded audio
   int sampleRate = 0;
 };
 
@@ -73,8 +73,8 @@ struct TOutputStream {
   bool audioResample = false;
   ResamplerPtr resampler;
   int resamplerChannels = 0, resamplerRate = 0;  // the input the resampler was made for
-  AudioFifoPtr fifo;          // 16-bit interleaved samples at the encoder's rate
-  ResamplerPtr toEncoder;     // 16-bit interleaved to the encoder's sample format
+  AudioFifoPtr fifo;                             // 16-bit interleaved samples at the encoder's rate
+  ResamplerPtr toEncoder;  // 16-bit interleaved to the encoder's sample format
   // Encoder input frames with their capacity in samples, reused once the encoder let go.
   std::vector<std::pair<FramePtr, int>> audioFrames;
   std::unique_ptr<AmrNbEncoder> amrNb;

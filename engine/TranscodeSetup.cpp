@@ -36,6 +36,11 @@ AVFrame* FramePool::Take(AVPixelFormat format, int width, int height) {
 TranscodeRun::TranscodeRun(TCustomFFmpeg& engine) : engine_(engine), options_(engine.options_) {}
 
 TranscodeRun::~TranscodeRun() {
+  // Statistics read for a second pass belong to the run, whether or not the encoder
+  // ever opened.
+  for (auto& ost : outputStreams_) {
+    if (ost->encodingNeeded) lavu.av_freep(&ost->Encoder()->stats_in);
+  }
   // Decoders belong to the run: close them here, so the engine's list never holds
   // a codec that is gone.
   for (auto& ist : inputStreams_) {
@@ -50,7 +55,8 @@ void TranscodeRun::Execute() {
   BuildInputRecords();
   BuildOutputRecords();
   ChooseSources();
-  for (size_t n = 0; n < outputStreams_.size(); ++n) PrepareStream(*outputStreams_[n], static_cast<int>(n));
+  for (size_t n = 0; n < outputStreams_.size(); ++n)
+    PrepareStream(*outputStreams_[n], static_cast<int>(n));
   for (size_t k = 0; k < engine_.outputFiles_.size(); ++k) {
     AVFormatContext* output = engine_.outputFiles_[k].context.get();
     lavf.av_dump_format(output, static_cast<int>(k), output->url, 1);
@@ -74,7 +80,8 @@ void TranscodeRun::BuildInputRecords() {
   int streamCount = 0;
   for (size_t f = 0; f < engine_.inputFiles_.size(); ++f) {
     const AVFormatContext* input = engine_.inputFiles_[f].Context();
-    if (input == nullptr) throw FFMpegException("Input file #" + std::to_string(f) + " is not open");
+    if (input == nullptr)
+      throw FFMpegException("Input file #" + std::to_string(f) + " is not open");
     TInputFile file;
     file.firstStream = streamCount;
     file.streamCount = static_cast<int>(input->nb_streams);
@@ -111,7 +118,8 @@ void TranscodeRun::BuildOutputRecords() {
   for (const TStreamMap& map : maps) {
     if (map.fileIndex < 0 || map.fileIndex >= files || map.streamIndex < 0 ||
         map.streamIndex >= inputFiles_[map.fileIndex].streamCount) {
-      throw FFMpegException(Format("Could not find input stream #%d.%d", map.fileIndex, map.streamIndex));
+      throw FFMpegException(
+          Format("Could not find input stream #%d.%d", map.fileIndex, map.streamIndex));
     }
     if (map.syncFileIndex < 0 || map.syncFileIndex >= files || map.syncStreamIndex < 0 ||
         map.syncStreamIndex >= inputFiles_[map.syncFileIndex].streamCount) {
@@ -150,8 +158,8 @@ void TranscodeRun::ChooseSources() {
       if (typeOf(ost.sourceIndex) != type) {
         AVFormatContext* output = engine_.outputFiles_[ost.fileIndex].context.get();
         lavf.av_dump_format(output, ost.fileIndex, output->url, 1);
-        throw FFMpegException(Format("Codec type mismatch for mapping #%d.%d -> #%d.%d", map.fileIndex,
-                                     map.streamIndex, ost.fileIndex, ost.index));
+        throw FFMpegException(Format("Codec type mismatch for mapping #%d.%d -> #%d.%d",
+                                     map.fileIndex, map.streamIndex, ost.fileIndex, ost.index));
       }
     } else if (options_.programId != 0) {
       int found = -1;
@@ -171,7 +179,8 @@ void TranscodeRun::ChooseSources() {
     } else {
       int found = -1;
       for (size_t i = 0; i < inputStreams_.size() && found < 0; ++i) {
-        if (inputStreams_[i]->discard && typeOf(static_cast<int>(i)) == type) found = static_cast<int>(i);
+        if (inputStreams_[i]->discard && typeOf(static_cast<int>(i)) == type)
+          found = static_cast<int>(i);
       }
       // An input stream may feed several outputs: the last of the type, used or not.
       for (int i = static_cast<int>(inputStreams_.size()) - 1; i >= 0 && found < 0; --i) {
@@ -182,9 +191,10 @@ void TranscodeRun::ChooseSources() {
     }
     TInputStream& source = *inputStreams_[ost.sourceIndex];
     source.discard = false;
-    ost.syncInput = maps.empty()
-                        ? &source
-                        : inputStreams_[inputFiles_[maps[n].syncFileIndex].firstStream + maps[n].syncStreamIndex].get();
+    ost.syncInput = maps.empty() ? &source
+                                 : inputStreams_[inputFiles_[maps[n].syncFileIndex].firstStream +
+                                                 maps[n].syncStreamIndex]
+                                       .get();
   }
 }
 
@@ -192,8 +202,10 @@ void TranscodeRun::PrepareStream(TOutputStream& ost, int position) {
   TInputStream& ist = *inputStreams_[ost.sourceIndex];
   // The language and disposition follow the source unless the options gave them.
   if (lavu.av_dict_get(ost.stream->metadata, "language", nullptr, 0) == nullptr) {
-    if (const AVDictionaryEntry* language = lavu.av_dict_get(ist.stream->metadata, "language", nullptr, 0)) {
-      lavu.av_dict_set(&ost.stream->metadata, "language", std::string(language->value).substr(0, 3).c_str(), 0);
+    if (const AVDictionaryEntry* language =
+            lavu.av_dict_get(ist.stream->metadata, "language", nullptr, 0)) {
+      lavu.av_dict_set(&ost.stream->metadata, "language",
+                       std::string(language->value).substr(0, 3).c_str(), 0);
     }
   }
   ost.stream->disposition = ist.stream->disposition;
@@ -202,10 +214,16 @@ void TranscodeRun::PrepareStream(TOutputStream& ost, int position) {
     PrepareCopy(ost, ist);
   } else {
     switch (ost.Encoder()->codec_type) {
-      case AVMEDIA_TYPE_AUDIO: PrepareAudioEncoding(ost, ist); break;
-      case AVMEDIA_TYPE_VIDEO: PrepareVideoEncoding(ost, ist); break;
-      case AVMEDIA_TYPE_SUBTITLE: break;
-      default: throw FFMpegException("invalid codec_type of output stream");
+      case AVMEDIA_TYPE_AUDIO:
+        PrepareAudioEncoding(ost, ist);
+        break;
+      case AVMEDIA_TYPE_VIDEO:
+        PrepareVideoEncoding(ost, ist);
+        break;
+      case AVMEDIA_TYPE_SUBTITLE:
+        break;
+      default:
+        throw FFMpegException("invalid codec_type of output stream");
     }
     ost.encodingNeeded = true;
     ist.decodingNeeded = true;
@@ -220,7 +238,8 @@ void TranscodeRun::PrepareCopy(TOutputStream& ost, TInputStream& ist) {
   switch (in->codec_type) {
     case AVMEDIA_TYPE_VIDEO:
       if (engine_.onCustomHook) {
-        throw FFMpegException("-vcodec copy and CustomHook are incompatible (frames are not decoded)");
+        throw FFMpegException(
+            "-vcodec copy and CustomHook are incompatible (frames are not decoded)");
       }
       if (options_.usingVhook) {
         throw FFMpegException("-vcodec copy and -vhook are incompatible (frames are not decoded)");
@@ -231,19 +250,23 @@ void TranscodeRun::PrepareCopy(TOutputStream& ost, TInputStream& ist) {
         throw FFMpegException("-acodec copy and -vol are incompatible (frames are not decoded)");
       }
       break;
-    case AVMEDIA_TYPE_SUBTITLE: break;
-    default: throw FFMpegException("invalid codec_type of output stream");
+    case AVMEDIA_TYPE_SUBTITLE:
+      break;
+    default:
+      throw FFMpegException("invalid codec_type of output stream");
   }
   const uint32_t wantedTag = ost.Encoder()->codec_tag;
   if (lavc.avcodec_parameters_copy(out, in) < 0) throw FFMpegException("av_mallocz fail");
   // The source's tag travels when the output format knows no better one.
-  const bool keepTag = wantedTag == 0 &&
-                       (format->codec_tag == nullptr ||
-                        lavf.av_codec_get_id(format->codec_tag, in->codec_tag) != AV_CODEC_ID_NONE ||
-                        lavf.av_codec_get_tag(format->codec_tag, in->codec_id) == 0);
+  const bool keepTag =
+      wantedTag == 0 &&
+      (format->codec_tag == nullptr ||
+       lavf.av_codec_get_id(format->codec_tag, in->codec_tag) != AV_CODEC_ID_NONE ||
+       lavf.av_codec_get_tag(format->codec_tag, in->codec_id) == 0);
   out->codec_tag = wantedTag != 0 ? wantedTag : keepTag ? in->codec_tag : 0;
   if (in->codec_type == AVMEDIA_TYPE_AUDIO) {
-    if ((in->codec_id == AV_CODEC_ID_MP3 && out->block_align == 1) || in->codec_id == AV_CODEC_ID_AC3) {
+    if ((in->codec_id == AV_CODEC_ID_MP3 && out->block_align == 1) ||
+        in->codec_id == AV_CODEC_ID_AC3) {
       out->block_align = 0;
     }
   }
@@ -268,7 +291,8 @@ void TranscodeRun::PrepareAudioEncoding(TOutputStream& ost, TInputStream& ist) {
   ost.fifo.reset(lavu.av_audio_fifo_alloc(AV_SAMPLE_FMT_S16, enc->ch_layout.nb_channels,
                                           kAudioFifoInitialSamples));
   if (!ost.fifo) throw FFMpegException("av_fifo_init fail");
-  ost.audioResample = enc->sample_rate != ist.stream->codecpar->sample_rate || options_.audioSyncMethod >= 2;
+  ost.audioResample =
+      enc->sample_rate != ist.stream->codecpar->sample_rate || options_.audioSyncMethod >= 2;
 }
 
 void TranscodeRun::PrepareVideoEncoding(TOutputStream& ost, TInputStream& ist) {
@@ -280,7 +304,8 @@ void TranscodeRun::PrepareVideoEncoding(TOutputStream& ost, TInputStream& ist) {
   const int sourceWidth = in->width - o.cropLeft - o.cropRight;
   const int sourceHeight = in->height - o.cropTop - o.cropBottom;
   ost.videoResample = enc->width != sourceWidth + o.padLeft + o.padRight ||
-                      enc->height != sourceHeight + o.padTop + o.padBottom || enc->pix_fmt != in->format;
+                      enc->height != sourceHeight + o.padTop + o.padBottom ||
+                      enc->pix_fmt != in->format;
   if (ost.videoCrop) {
     ost.topBand = o.cropTop;
     ost.leftBand = o.cropLeft;
@@ -293,7 +318,8 @@ void TranscodeRun::PrepareVideoEncoding(TOutputStream& ost, TInputStream& ist) {
   }
   if (ost.videoResample) {
     int64_t flags = o.scalerFlags;
-    if (engine_.DefaultScaler() != nullptr) lavu.av_opt_get_int(engine_.DefaultScaler(), "sws_flags", 0, &flags);
+    if (engine_.DefaultScaler() != nullptr)
+      lavu.av_opt_get_int(engine_.DefaultScaler(), "sws_flags", 0, &flags);
     options_.scalerFlags = static_cast<int>(flags);
     ost.rescaler.reset(lsws.sws_getContext(
         sourceWidth, sourceHeight, static_cast<AVPixelFormat>(in->format),
@@ -306,13 +332,15 @@ void TranscodeRun::PrepareVideoEncoding(TOutputStream& ost, TInputStream& ist) {
     // Proves the picture can be allocated before any codec opens.
     ost.pictures.Take(enc->pix_fmt, enc->width, enc->height);
   }
-  options_.videoOutputBufferSize = std::max(options_.videoOutputBufferSize, 4 * enc->width * enc->height);
+  options_.videoOutputBufferSize =
+      std::max(options_.videoOutputBufferSize, 4 * enc->width * enc->height);
 }
 
 void TranscodeRun::PrepareTwoPass(TOutputStream& ost, int position) {
   AVCodecContext* enc = ost.Encoder();
   if (!(enc->flags & (AV_CODEC_FLAG_PASS1 | AV_CODEC_FLAG_PASS2))) return;
-  const std::string prefix = options_.passLogFilePrefix.empty() ? "ffmpeg2pass" : options_.passLogFilePrefix;
+  const std::string prefix =
+      options_.passLogFilePrefix.empty() ? "ffmpeg2pass" : options_.passLogFilePrefix;
   const std::string name = Format("%s-%d.log", prefix.c_str(), position).substr(0, 1023);
   if (enc->flags & AV_CODEC_FLAG_PASS1) {
     FILE* file = myutil.my_fopen(name.c_str(), "w");
@@ -339,7 +367,8 @@ void TranscodeRun::LogStreamMapping() {
   engine_.Log(1, "Stream mapping:");
   for (const auto& ost : outputStreams_) {
     const TInputStream& source = *inputStreams_[ost->sourceIndex];
-    engine_.Log(1, Format("  Stream #%d.%d -> #%d.%d", source.fileIndex, source.index, ost->fileIndex, ost->index));
+    engine_.Log(1, Format("  Stream #%d.%d -> #%d.%d", source.fileIndex, source.index,
+                          ost->fileIndex, ost->index));
     if (ost->syncInput != &source) {
       engine_.Log(1, Format(" [sync #%d.%d]", ost->syncInput->fileIndex, ost->syncInput->index));
     }
@@ -354,9 +383,10 @@ void TranscodeRun::OpenEncoders() {
     if (ost.setup->amrNbAdapter) {
       ost.amrNb = std::make_unique<AmrNbEncoder>();
       if (ost.amrNb->Open(enc->bit_rate) < 0) {
-        throw FFMpegException(Format("Error while opening codec for output stream #%d.%d - maybe incorrect "
-                                     "parameters such as bit_rate, rate, width or height",
-                                     ost.fileIndex, ost.index));
+        throw FFMpegException(
+            Format("Error while opening codec for output stream #%d.%d - maybe incorrect "
+                   "parameters such as bit_rate, rate, width or height",
+                   ost.fileIndex, ost.index));
       }
       enc->sample_fmt = AV_SAMPLE_FMT_S16;
       enc->frame_size = ost.amrNb->FrameSize();
@@ -365,9 +395,11 @@ void TranscodeRun::OpenEncoders() {
       continue;
     }
     // The encoder the stream was set up for (a name may pick one of several for an id).
-    const AVCodec* codec = enc->codec != nullptr ? enc->codec : lavc.avcodec_find_encoder(enc->codec_id);
+    const AVCodec* codec =
+        enc->codec != nullptr ? enc->codec : lavc.avcodec_find_encoder(enc->codec_id);
     if (codec == nullptr) {
-      throw FFMpegException(Format("Unsupported codec for output stream #%d.%d", ost.fileIndex, ost.index));
+      throw FFMpegException(
+          Format("Unsupported codec for output stream #%d.%d", ost.fileIndex, ost.index));
     }
     if (enc->codec_type == AVMEDIA_TYPE_AUDIO && codec->sample_fmts != nullptr) {
       // The encoder's own sample format: 16-bit when it takes it, else its first.
@@ -378,11 +410,13 @@ void TranscodeRun::OpenEncoders() {
     }
     if (enc->codec_type == AVMEDIA_TYPE_AUDIO && codec->supported_samplerates != nullptr) {
       bool supported = false;
-      for (const int* r = codec->supported_samplerates; *r != 0; ++r) supported |= *r == enc->sample_rate;
+      for (const int* r = codec->supported_samplerates; *r != 0; ++r)
+        supported |= *r == enc->sample_rate;
       if (!supported) {
-        throw FFMpegException(Format("Error while opening codec for output stream #%d.%d - maybe incorrect "
-                                     "parameters such as bit_rate, rate, width or height",
-                                     ost.fileIndex, ost.index));
+        throw FFMpegException(
+            Format("Error while opening codec for output stream #%d.%d - maybe incorrect "
+                   "parameters such as bit_rate, rate, width or height",
+                   ost.fileIndex, ost.index));
       }
     }
     int result;
@@ -392,13 +426,15 @@ void TranscodeRun::OpenEncoders() {
       if (result >= 0) engine_.openEncoders_.push_front(enc);
     }
     if (result < 0) {
-      throw FFMpegException(Format("Error while opening codec for output stream #%d.%d - maybe incorrect "
-                                   "parameters such as bit_rate, rate, width or height",
-                                   ost.fileIndex, ost.index));
+      throw FFMpegException(
+          Format("Error while opening codec for output stream #%d.%d - maybe incorrect "
+                 "parameters such as bit_rate, rate, width or height",
+                 ost.fileIndex, ost.index));
     }
     lavc.avcodec_parameters_from_context(ost.stream->codecpar, enc);
     ost.stream->time_base = enc->time_base;
-    if (enc->codec_type == AVMEDIA_TYPE_VIDEO) ost.stream->avg_frame_rate = {enc->time_base.den, enc->time_base.num};
+    if (enc->codec_type == AVMEDIA_TYPE_VIDEO)
+      ost.stream->avg_frame_rate = {enc->time_base.den, enc->time_base.num};
     globalHeaderBytes_ += enc->extradata_size;
   }
 }
@@ -410,8 +446,8 @@ void TranscodeRun::OpenDecoders() {
     const AVCodecParameters* parameters = ist.stream->codecpar;
     const AVCodec* codec = lavc.avcodec_find_decoder(parameters->codec_id);
     if (codec == nullptr) {
-      throw FFMpegException(Format("Unsupported codec (id=%d) for input stream #%d.%d", parameters->codec_id,
-                                   ist.fileIndex, ist.index));
+      throw FFMpegException(Format("Unsupported codec (id=%d) for input stream #%d.%d",
+                                   parameters->codec_id, ist.fileIndex, ist.index));
     }
     ist.decoder.reset(lavc.avcodec_alloc_context3(codec));
     if (!ist.decoder || lavc.avcodec_parameters_to_context(ist.decoder.get(), parameters) < 0) {
@@ -434,7 +470,8 @@ void TranscodeRun::OpenDecoders() {
       if (result >= 0) engine_.openDecoders_.push_front(dec);
     }
     if (result < 0) {
-      throw FFMpegException(Format("Error while opening codec for input stream #%d.%d", ist.fileIndex, ist.index));
+      throw FFMpegException(
+          Format("Error while opening codec for input stream #%d.%d", ist.fileIndex, ist.index));
     }
   }
 }
@@ -444,14 +481,17 @@ void TranscodeRun::MapMetaData() {
   const int inputs = static_cast<int>(inputFiles_.size());
   for (const TMetaDataMap& map : options_.metaDataMaps) {
     if (map.outFile < 0 || map.outFile >= outputs) {
-      throw FFMpegException(Format("Invalid output file index %d map_meta_data(%d,%d)", map.outFile, map.outFile, map.inFile));
+      throw FFMpegException(Format("Invalid output file index %d map_meta_data(%d,%d)", map.outFile,
+                                   map.outFile, map.inFile));
     }
     if (map.inFile < 0 || map.inFile >= inputs) {
-      throw FFMpegException(Format("Invalid input file index %d map_meta_data(%d,%d)", map.inFile, map.outFile, map.inFile));
+      throw FFMpegException(Format("Invalid input file index %d map_meta_data(%d,%d)", map.inFile,
+                                   map.outFile, map.inFile));
     }
     const AVFormatContext* in = engine_.inputFiles_[map.inFile].Context();
     AVFormatContext* out = engine_.outputFiles_[map.outFile].context.get();
-    for (const char* key : {"title", "author", "artist", "copyright", "comment", "album", "date", "track", "genre"}) {
+    for (const char* key :
+         {"title", "author", "artist", "copyright", "comment", "album", "date", "track", "genre"}) {
       if (const AVDictionaryEntry* entry = lavu.av_dict_get(in->metadata, key, nullptr, 0)) {
         lavu.av_dict_set(&out->metadata, key, entry->value, 0);
       }
@@ -467,8 +507,9 @@ void TranscodeRun::WriteHeaders() {
     const int result = lavf.avformat_write_header(output.context.get(), &options);
     lavu.av_dict_free(&options);
     if (result < 0) {
-      throw FFMpegException(Format("Could not write header for output file #%d (incorrect codec parameters ?)",
-                                   static_cast<int>(k)));
+      throw FFMpegException(
+          Format("Could not write header for output file #%d (incorrect codec parameters ?)",
+                 static_cast<int>(k)));
     }
   }
 }

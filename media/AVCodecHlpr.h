@@ -7,6 +7,7 @@ extern "C" {
 
 #include "LibraryModule.h"
 
+// clang-format off
 #define FLAROVEX_AVCODEC_ENTRIES(X)                                                    \
   X(avcodec_version) X(avcodec_alloc_context3) X(avcodec_free_context)                 \
   X(avcodec_get_class) X(avcodec_find_encoder) X(avcodec_find_decoder)                 \
@@ -19,6 +20,7 @@ extern "C" {
   X(avsubtitle_free) X(av_packet_alloc) X(av_packet_free) X(av_packet_ref)             \
   X(av_packet_unref) X(av_packet_rescale_ts) X(av_packet_get_side_data)                \
   X(avcodec_string)
+// clang-format on
 
 FLAROVEX_FUNCTION_TABLE(AVCodecFunctions, FLAROVEX_AVCODEC_ENTRIES);
 

@@ -22,6 +22,7 @@ extern "C" {
 
 #include "LibraryModule.h"
 
+// clang-format off
 #define FLAROVEX_AVUTIL_ENTRIES(X)                                                      \
   X(avutil_version) X(av_log) X(av_log_set_callback) X(av_log_default_callback)         \
   X(av_log_get_level) X(av_log_set_level) X(av_log_format_line2) X(av_strerror)         \
@@ -38,6 +39,7 @@ extern "C" {
   X(av_get_bytes_per_sample) X(av_get_picture_type_char) X(av_parse_video_size)         \
   X(av_parse_video_rate) X(av_parse_time) X(av_gettime) X(av_channel_layout_default)    \
   X(av_channel_layout_copy) X(av_channel_layout_uninit) X(av_samples_get_buffer_size)
+// clang-format on
 
 FLAROVEX_FUNCTION_TABLE(AVUtilFunctions, FLAROVEX_AVUTIL_ENTRIES);
 

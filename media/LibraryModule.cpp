@@ -28,8 +28,8 @@ void* EntryResolver::Lookup(const char* name) {
   dlerror();
   void* address = dlsym(module_.handle_, name);
   if (address == nullptr) {
-    module_.error_ = FormatError("Load function %s@%s error: %s", name, module_.FileName(),
-                                 LastDlError());
+    module_.error_ =
+        FormatError("Load function %s@%s error: %s", name, module_.FileName(), LastDlError());
   }
   return address;
 }

@@ -76,24 +76,24 @@ class LibraryModule {
 #define FLAROVEX_ENTRY_RESOLVE(name) &&resolver.Entry(#name, table.name)
 
 // struct Type { one typed pointer per name; static Resolve(resolver, table) }.
-#define FLAROVEX_FUNCTION_TABLE(Type, LIST)                            \
-  struct Type {                                                        \
-    LIST(FLAROVEX_ENTRY_FIELD)                                         \
-    static bool Resolve(EntryResolver& resolver, Type& table) {        \
-      return true LIST(FLAROVEX_ENTRY_RESOLVE);                        \
-    }                                                                  \
+#define FLAROVEX_FUNCTION_TABLE(Type, LIST)                     \
+  struct Type {                                                 \
+    LIST(FLAROVEX_ENTRY_FIELD)                                  \
+    static bool Resolve(EntryResolver& resolver, Type& table) { \
+      return true LIST(FLAROVEX_ENTRY_RESOLVE);                 \
+    }                                                           \
   }
 
 // Defines the process-wide table `tableRef` and the module accessor `Module()`.
-#define FLAROVEX_DEFINE_LIBRARY(Module, Type, tableRef, versionedName, plainName)        \
-  namespace {                                                                          \
-  Type Module##Table;                                                                  \
-  }                                                                                    \
-  const Type& tableRef = Module##Table;                                                \
-  LibraryModule& Module() {                                                            \
-    static LibraryModule module(                                                       \
-        versionedName, plainName,                                                      \
+#define FLAROVEX_DEFINE_LIBRARY(Module, Type, tableRef, versionedName, plainName)       \
+  namespace {                                                                           \
+  Type Module##Table;                                                                   \
+  }                                                                                     \
+  const Type& tableRef = Module##Table;                                                 \
+  LibraryModule& Module() {                                                             \
+    static LibraryModule module(                                                        \
+        versionedName, plainName,                                                       \
         [](EntryResolver& resolver) { return Type::Resolve(resolver, Module##Table); }, \
-        [] { Module##Table = Type{}; });                                               \
-    return module;                                                                     \
+        [] { Module##Table = Type{}; });                                                \
+    return module;                                                                      \
   }

@@ -26,11 +26,13 @@ struct MediaLibrary {
 };
 
 const MediaLibrary kLibraries[] = {
-    {AVCodecHlpr, "libavcodec", [] { return lavc.avcodec_version(); }, LIBAVCODEC_VERSION_MAJOR, true},
-    {AVFormatHlpr, "libavformat", [] { return lavf.avformat_version(); },
-     LIBAVFORMAT_VERSION_MAJOR, true},
+    {AVCodecHlpr, "libavcodec", [] { return lavc.avcodec_version(); }, LIBAVCODEC_VERSION_MAJOR,
+     true},
+    {AVFormatHlpr, "libavformat", [] { return lavf.avformat_version(); }, LIBAVFORMAT_VERSION_MAJOR,
+     true},
     {AVUtilHlpr, "libavutil", [] { return lavu.avutil_version(); }, LIBAVUTIL_VERSION_MAJOR, true},
-    {SwScaleHlpr, "libswscale", [] { return lsws.swscale_version(); }, LIBSWSCALE_VERSION_MAJOR, true},
+    {SwScaleHlpr, "libswscale", [] { return lsws.swscale_version(); }, LIBSWSCALE_VERSION_MAJOR,
+     true},
     {SwResampleHlpr, "libswresample", [] { return lswr.swresample_version(); },
      LIBSWRESAMPLE_VERSION_MAJOR, true},
     {MyUtilHlpr, nullptr, nullptr, 0, false},

@@ -8,9 +8,11 @@
 
 #include "LibraryModule.h"
 
+// clang-format off
 #define FLAROVEX_MYUTIL_ENTRIES(X)                                                         \
   X(vsprintf) X(fprintf) X(snprintf) X(fopen) X(ftell) X(fread) X(fwrite) X(fseek) X(fclose) \
   X(strtok) X(strtol) X(strtod)
+// clang-format on
 
 #define FLAROVEX_MYUTIL_FIELD(name) decltype(&::name) my_##name = nullptr;
 #define FLAROVEX_MYUTIL_RESOLVE(name) &&resolver.Entry(#name, table.my_##name)

@@ -26,15 +26,15 @@ struct TFormatInfo {
 
 // One video stream of an open file.
 struct TVideoStreamInfo {
-  char Language[4];    // three-letter code and a zero
-  char CodecName[32];  // zero-terminated
-  int64_t StartTime;   // in the stream's time base
+  char Language[4];     // three-letter code and a zero
+  char CodecName[32];   // zero-terminated
+  int64_t StartTime;    // in the stream's time base
   int64_t StartTimeUs;  // -1 when the stream's start is unknown
-  int64_t Duration;    // in the stream's time base
-  int64_t DurationUs;  // -1 when the stream's duration is unknown
-  int32_t BitRate;     // bits per second
-  int32_t Height;      // pixels
-  int32_t Width;       // pixels
+  int64_t Duration;     // in the stream's time base
+  int64_t DurationUs;   // -1 when the stream's duration is unknown
+  int32_t BitRate;      // bits per second
+  int32_t Height;       // pixels
+  int32_t Width;        // pixels
   float DisplayAspect;  // width / height scaled by the sample aspect; 0 when undefined
   int32_t PixelFormat;  // AVPixelFormat number
   int32_t FrameRateNum;

@@ -7,9 +7,11 @@ extern "C" {
 
 #include "LibraryModule.h"
 
+// clang-format off
 #define FLAROVEX_SWRESAMPLE_ENTRIES(X)                                              \
   X(swresample_version) X(swr_alloc_set_opts2) X(swr_init) X(swr_convert)           \
   X(swr_set_compensation) X(swr_get_delay) X(swr_free)
+// clang-format on
 
 FLAROVEX_FUNCTION_TABLE(SwResampleFunctions, FLAROVEX_SWRESAMPLE_ENTRIES);
 

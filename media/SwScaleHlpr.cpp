@@ -3,4 +3,5 @@
 #include <string>
 
 FLAROVEX_DEFINE_LIBRARY(SwScaleHlpr, SwScaleFunctions, lsws,
-                        "libswscale.so." + std::to_string(LIBSWSCALE_VERSION_MAJOR), "libswscale.so")
+                        "libswscale.so." + std::to_string(LIBSWSCALE_VERSION_MAJOR),
+                        "libswscale.so")

@@ -7,9 +7,11 @@ extern "C" {
 
 #include "LibraryModule.h"
 
+// clang-format off
 #define FLAROVEX_SWSCALE_ENTRIES(X) \
   X(swscale_version) X(sws_get_class) X(sws_getContext) X(sws_getCachedContext) X(sws_scale) \
   X(sws_freeContext)
+// clang-format on
 
 FLAROVEX_FUNCTION_TABLE(SwScaleFunctions, FLAROVEX_SWSCALE_ENTRIES);
 

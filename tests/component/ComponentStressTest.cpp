@@ -70,20 +70,30 @@ TEST(ComponentStressTest, RandomStartsPausesResumesAndStops) {
       for (int i = 0; i < kTasksPerRound; ++i) {
         const int ticks = std::uniform_int_distribution(1, 60)(random);
         component.scripts.push_back([ticks](ScriptedTask& t) { BusyScript(t, ticks); });
-        ASSERT_EQ(component.AddInputFile(FixturePath(Fixture::Avi).string()), i) << component.LastError();
-        outputs.push_back(folder.path() / ("r" + std::to_string(round) + "-" + std::to_string(i) + ".avi"));
-        ASSERT_TRUE(component.AssignOutputFile(i, outputs.back().string())) << component.LastError();
+        ASSERT_EQ(component.AddInputFile(FixturePath(Fixture::Avi).string()), i)
+            << component.LastError();
+        outputs.push_back(folder.path() /
+                          ("r" + std::to_string(round) + "-" + std::to_string(i) + ".avi"));
+        ASSERT_TRUE(component.AssignOutputFile(i, outputs.back().string()))
+            << component.LastError();
       }
 
       const int threads = std::uniform_int_distribution(0, 3)(random);
       component.StartConversion(threads);
       const int operations = std::uniform_int_distribution(0, 6)(random);
       for (int op = 0; op < operations; ++op) {
-        PumpUntil([] { return false; }, std::chrono::milliseconds(std::uniform_int_distribution(0, 15)(random)));
+        PumpUntil([] { return false; },
+                  std::chrono::milliseconds(std::uniform_int_distribution(0, 15)(random)));
         switch (std::uniform_int_distribution(0, 2)(random)) {
-          case 0: component.PauseConversion(); break;
-          case 1: component.ResumeConversion(); break;
-          case 2: component.StopConversion(); break;
+          case 0:
+            component.PauseConversion();
+            break;
+          case 1:
+            component.ResumeConversion();
+            break;
+          case 2:
+            component.StopConversion();
+            break;
         }
       }
       component.ResumeConversion();

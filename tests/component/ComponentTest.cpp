@@ -46,8 +46,8 @@ TEST_F(ComponentTest, PropertiesAndTheirLimits) {
   EXPECT_EQ(component.LogLevel(), llInfo);
   EXPECT_EQ(component.ThreadPriority(), tpNormal);
   EXPECT_EQ(component.ProgressInterval(), 500);
-  for (const auto& [given, stored] : {std::pair{50, 100}, std::pair{100, 100}, std::pair{101, 101},
-                                      std::pair{-5, 100}}) {
+  for (const auto& [given, stored] :
+       {std::pair{50, 100}, std::pair{100, 100}, std::pair{101, 101}, std::pair{-5, 100}}) {
     component.SetProgressInterval(given);
     EXPECT_EQ(component.ProgressInterval(), stored) << given;
   }
@@ -178,11 +178,14 @@ TEST_F(ComponentTest, ProgressCarriesTheTaskIndexAndItsValuesInOrder) {
     int total;
   };
   std::vector<Values> seen;
-  component.SetOnProgress([&](int index, int frame, int fps, int duration, float quality, float bitRate,
-                              int64_t size, int total) {
+  component.SetOnProgress([&](int index, int frame, int fps, int duration, float quality,
+                              float bitRate, int64_t size, int total) {
     seen.push_back({index, frame, fps, duration, quality, bitRate, size, total});
   });
-  AddTasks({EndAtOnce, [](ScriptedTask& t) { t.Progress(3, 5000000000LL); t.EndLoop(); }});
+  AddTasks({EndAtOnce, [](ScriptedTask& t) {
+              t.Progress(3, 5000000000LL);
+              t.EndLoop();
+            }});
   component.StartConversion(1);
   ASSERT_TRUE(PumpUntil([&] { return recorder.AllDone(); }));
   ASSERT_EQ(seen.size(), 1u);
@@ -224,7 +227,8 @@ TEST_F(ComponentTest, LibraryLogLinesGoToTheTaskOnTheCallingThread) {
     ASSERT_EQ(fromTask.size(), 3u);
     EXPECT_EQ(fromTask[0].text, "partial line 7");
     EXPECT_EQ(fromTask[0].level, llInfo);
-    EXPECT_TRUE(std::regex_match(fromTask[1].text, std::regex(R"(\[[^ ]+ @ [0-9A-F]{8,}\]with context)")))
+    EXPECT_TRUE(
+        std::regex_match(fromTask[1].text, std::regex(R"(\[[^ ]+ @ [0-9A-F]{8,}\]with context)")))
         << fromTask[1].text;
     EXPECT_EQ(fromTask[1].level, llError);
     EXPECT_EQ(fromTask[2].text, "engine line");
@@ -297,7 +301,8 @@ TEST_F(ComponentTest, AssignOutputFileKeepsTheRecordAndItsHookChoice) {
   ASSERT_TRUE(component.AssignOutputFile(0, (folder.path() / "h.avi").string(), &output))
       << component.LastError();
   EXPECT_EQ(component.TaskOutputOptions(0).FileName, (folder.path() / "h.avi").string());
-  EXPECT_EQ(component.TaskHookRanges(0), (std::vector<THookRange>{{0, 1000000}, {2000000, 3000000}}));
+  EXPECT_EQ(component.TaskHookRanges(0),
+            (std::vector<THookRange>{{0, 1000000}, {2000000, 3000000}}));
   EXPECT_FALSE(Task(0).onBeforeHook);
   EXPECT_FALSE(Task(0).onCustomHook);
 }
@@ -308,11 +313,12 @@ TEST_F(ComponentTest, HookEventsCarryTheTaskIndex) {
     seen.push_back("before " + std::to_string(index) + " " + std::to_string(pts));
     action = haStop;
   });
-  component.SetOnCustomHook([&](int index, THookBitmap& bitmap, int frame, int64_t pts, bool& update, bool&) {
-    seen.push_back("custom " + std::to_string(index) + " " + std::to_string(frame) + " " +
-                   std::to_string(pts) + " " + std::to_string(bitmap.width));
-    update = true;
-  });
+  component.SetOnCustomHook(
+      [&](int index, THookBitmap& bitmap, int frame, int64_t pts, bool& update, bool&) {
+        seen.push_back("custom " + std::to_string(index) + " " + std::to_string(frame) + " " +
+                       std::to_string(pts) + " " + std::to_string(bitmap.width));
+        update = true;
+      });
   auto hooks = [](ScriptedTask& t) {
     THookAction action = haContinue;
     if (t.onBeforeHook) t.onBeforeHook(t, 40, action);
@@ -330,7 +336,8 @@ TEST_F(ComponentTest, HookEventsCarryTheTaskIndex) {
     TOutputOptions output;
     output.CustomHook = custom;
     output.BeforeHook = !custom;
-    ASSERT_TRUE(component.AssignOutputFile(index, (folder.path() / (std::to_string(index) + ".avi")).string(), &output));
+    ASSERT_TRUE(component.AssignOutputFile(
+        index, (folder.path() / (std::to_string(index) + ".avi")).string(), &output));
   }
   component.StartConversion(0);
   ASSERT_TRUE(PumpUntil([&] { return recorder.AllDone(); }));
@@ -374,7 +381,8 @@ TEST_F(ComponentTest, TheDefaultEngineReportsItsRunsEnd) {
   for (int i = 0; i < 2; ++i) {
     const int index = real.AddInputFile(FixturePath(Fixture::Avi).string());
     ASSERT_EQ(index, i) << real.LastError();
-    ASSERT_TRUE(real.AssignOutputFile(index, (folder.path() / ("real" + std::to_string(i) + ".avi")).string()))
+    ASSERT_TRUE(real.AssignOutputFile(
+        index, (folder.path() / ("real" + std::to_string(i) + ".avi")).string()))
         << real.LastError();
   }
   real.StartConversion(1);

@@ -53,7 +53,8 @@ class ScriptedTask : public TFFmpeg {
   void Tick(const std::string& text) { Log(1, text); }
   void Progress(int frameNumber, int64_t sizeBytes) {
     PausePoint();
-    if (onProgress) onProgress(*this, frameNumber, 25, 40 * frameNumber, 2.5f, 512.0f, sizeBytes, 2000);
+    if (onProgress)
+      onProgress(*this, frameNumber, 25, 40 * frameNumber, 2.5f, 512.0f, sizeBytes, 2000);
   }
   void EndLoop() { LoopEnded(); }
 
@@ -119,11 +120,12 @@ struct LogRecord {
 class EventRecorder {
  public:
   void Attach(VUDozuvEVA& component) {
-    component.SetOnTerminate([this](int index, bool finished, bool exception, const std::string& message) {
-      std::lock_guard lock(mutex_);
-      terminations_.push_back({index, finished, exception, message, std::this_thread::get_id(),
-                               std::chrono::steady_clock::now()});
-    });
+    component.SetOnTerminate(
+        [this](int index, bool finished, bool exception, const std::string& message) {
+          std::lock_guard lock(mutex_);
+          terminations_.push_back({index, finished, exception, message, std::this_thread::get_id(),
+                                   std::chrono::steady_clock::now()});
+        });
     component.SetOnLog([this](int index, TLogLevel level, const std::string& text) {
       std::lock_guard lock(mutex_);
       logs_.push_back({index, level, text});

@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "ApplyTaskOptions.h"
 #include "AVUtilHlpr.h"
+#include "ApplyTaskOptions.h"
 #include "ExtOptions.h"
 #include "FFmpeg.h"
 #include "HookRanges.h"
@@ -53,9 +53,14 @@ std::map<std::string, std::string> Snapshot(const TCustomFFmpeg& engine) {
       {"startTimeUs", s(o.startTimeUs)},
       {"recordingTimestampS", s(o.recordingTimestampS)},
       {"programId", s(o.programId)},
-      {"title", o.title}, {"author", o.author}, {"copyright", o.copyright},
-      {"comment", o.comment}, {"album", o.album}, {"genre", o.genre},
-      {"year", s(o.year)}, {"track", s(o.track)},
+      {"title", o.title},
+      {"author", o.author},
+      {"copyright", o.copyright},
+      {"comment", o.comment},
+      {"album", o.album},
+      {"genre", o.genre},
+      {"year", s(o.year)},
+      {"track", s(o.track)},
       {"videoSyncMethod", s(o.videoSyncMethod)},
       {"audioSyncMethod", s(o.audioSyncMethod)},
       {"copyTimestamps", s(o.copyTimestamps)},
@@ -171,14 +176,15 @@ TEST(OptionTimeTest, DayCountsBecomeUnixSecondsWithTheStandardBias) {
   const Case cases[] = {
       {25569.0, 0, 0},
       {25570.0, 0, 86400},
-      {25569.0, -60, -3600},   // local time one hour ahead of UTC: midnight there is 23:00 UTC
-      {25569.0, 300, 18000},   // five hours behind
+      {25569.0, -60, -3600},  // local time one hour ahead of UTC: midnight there is 23:00 UTC
+      {25569.0, 300, 18000},  // five hours behind
       {25569.5, 0, 43200},
       {25569.0 + 0.4 / 86400, 0, 0},  // to the nearest second
       {25569.0 + 0.6 / 86400, 0, 1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DayCountToUnixSeconds(c.dayCount, c.biasMinutes), c.seconds) << c.dayCount << " " << c.biasMinutes;
+    EXPECT_EQ(DayCountToUnixSeconds(c.dayCount, c.biasMinutes), c.seconds)
+        << c.dayCount << " " << c.biasMinutes;
   }
 }
 
@@ -192,7 +198,8 @@ TEST_F(TaskOptionsTest, TimestampMinusOneKeepsZeroIsNowPositiveIsThatMoment) {
   const int64_t before = time(nullptr);
   ApplyOutputOptions(engine, output);
   // Now, in local time read back with the standard bias: off by the daylight hour at most.
-  EXPECT_NEAR(static_cast<double>(engine.Options().recordingTimestampS), static_cast<double>(before), 3600 + 5);
+  EXPECT_NEAR(static_cast<double>(engine.Options().recordingTimestampS),
+              static_cast<double>(before), 3600 + 5);
 
   output.Timestamp = 25569.0 + 10.0;
   ApplyOutputOptions(engine, output);
@@ -208,9 +215,9 @@ TEST(ExtOptionsTest, SplitsLinesAndPairs) {
   const Case cases[] = {
       {"b=64000\r\nar=22050", {{"b", "64000"}, {"ar", "22050"}}},
       {"a=1\rb=2\nc=3", {{"a", "1"}, {"b", "2"}, {"c", "3"}}},
-      {"  \r\n an \r\n", {{"an", ""}}},          // trimmed as a whole; no "=": empty value
-      {"title=a=b", {{"title", "a=b"}}},          // split at the first "="
-      {"b = 64000", {{"b ", " 64000"}}},          // blanks around "=" stay
+      {"  \r\n an \r\n", {{"an", ""}}},   // trimmed as a whole; no "=": empty value
+      {"title=a=b", {{"title", "a=b"}}},  // split at the first "="
+      {"b = 64000", {{"b ", " 64000"}}},  // blanks around "=" stay
       {"a=1\n\nb=2", {{"a", "1"}, {"", ""}, {"b", "2"}}},
       {"", {}},
   };
@@ -231,7 +238,7 @@ TEST_F(TaskOptionsTest, RecordFieldsOverrideExtOptions) {
   ApplyOutputOptions(engine, output);
   EXPECT_EQ(engine.Options().audioSyncMethod, 0);  // applied always, even unset
   EXPECT_EQ(engine.Options().audioVolume, 300);
-  EXPECT_EQ(engine.Options().frameRate.num, 30);   // unset FrameRate leaves it alone
+  EXPECT_EQ(engine.Options().frameRate.num, 30);  // unset FrameRate leaves it alone
 }
 
 TEST(HookRangesTest, ParsesSortsAndDrops) {
@@ -246,7 +253,7 @@ TEST(HookRangesTest, ParsesSortsAndDrops) {
       {"abc", {}},  // start and end both -1000: dropped
       {"", {}},
       {" 7-7 ", {{7000, 7000}}},
-      {"1000-x", {}},   // end -1000 before the start
+      {"1000-x", {}},  // end -1000 before the start
       {"x-1000", {{-1000, 1000000}}},
       {"1-2,,3-4", {{1000, 2000}, {3000, 4000}}},
   };
@@ -310,13 +317,21 @@ TEST_F(TaskOptionsTest, RejectedValuesFailWithTheSettersMessage) {
       {[](TOutputOptions& o) { o.CropTop = 8; },
        "Vertical crop dimensions are outside the range of the original image.\n"
        "Remember to crop first and scale second."},
-      {[](TOutputOptions& o) { o.FrameSize = "320x240"; o.CropTop = 3; },
+      {[](TOutputOptions& o) {
+         o.FrameSize = "320x240";
+         o.CropTop = 3;
+       },
        "Top crop size must be a multiple of 2"},
       {[](TOutputOptions& o) { o.AudioTag = "abc"; }, "audio tag parameter must be 4 chars"},
       {[](TOutputOptions& o) { o.VideoTag = "abcde"; }, "video tag parameter must be 4 chars"},
-      {[](TOutputOptions& o) { o.ForceFormat = "nosuchformat"; }, "Unknown output format: nosuchformat"},
+      {[](TOutputOptions& o) { o.ForceFormat = "nosuchformat"; },
+       "Unknown output format: nosuchformat"},
       {[](TOutputOptions& o) { o.ExtOptions = "s=bad"; }, "Incorrect frame size"},
-      {[](TOutputOptions& o) { o.PacketSize = 100; o.ExtOptions = "nosuchoption=1"; }, ""},  // ignored
+      {[](TOutputOptions& o) {
+         o.PacketSize = 100;
+         o.ExtOptions = "nosuchoption=1";
+       },
+       ""},  // ignored
   };
   for (const Case& c : cases) {
     engine.ResetEngine();
@@ -337,11 +352,9 @@ TEST_F(TaskOptionsTest, TargetAppliesTheDiscPresetWithItsNorm) {
     int width, height, rateNum;
   };
   const Case cases[] = {
-      {3, 1, 720, 576, 25},   // DVD, PAL
-      {3, 2, 720, 480, 30000},
-      {1, 1, 352, 288, 25},   // VCD, PAL
-      {2, 2, 480, 480, 30000},
-      {0, 1, 0, 0, 0},        // no target
+      {3, 1, 720, 576, 25},                           // DVD, PAL
+      {3, 2, 720, 480, 30000}, {1, 1, 352, 288, 25},  // VCD, PAL
+      {2, 2, 480, 480, 30000}, {0, 1, 0, 0, 0},       // no target
       {4, 1, 0, 0, 0},
   };
   for (const Case& c : cases) {

@@ -366,7 +366,10 @@ TEST_F(EngineObjectTest, SetLogLevelReachesTheLibrariesAndTheRouter) {
   const struct {
     int verbosity;
     int libraryLevel;
-  } cases[] = {{-1, AV_LOG_QUIET}, {0, AV_LOG_WARNING}, {1, AV_LOG_INFO}, {2, AV_LOG_DEBUG},
+  } cases[] = {{-1, AV_LOG_QUIET},
+               {0, AV_LOG_WARNING},
+               {1, AV_LOG_INFO},
+               {2, AV_LOG_DEBUG},
                {3, AV_LOG_TRACE}};
   for (const auto& c : cases) {
     engine.SetLogLevel(c.verbosity);

@@ -219,7 +219,8 @@ TEST_F(FileSetup, StreamsTakeTheOptionState) {
   EXPECT_EQ(audio->sample_rate, 22050);
   EXPECT_EQ(audio->ch_layout.nb_channels, 1);
   EXPECT_EQ(audio->bit_rate, 64000);
-  const AVDictionaryEntry* language = lavu.av_dict_get(output.streams[1].stream->metadata, "language", nullptr, 0);
+  const AVDictionaryEntry* language =
+      lavu.av_dict_get(output.streams[1].stream->metadata, "language", nullptr, 0);
   ASSERT_NE(language, nullptr);
   EXPECT_STREQ(language->value, "eng");
   EXPECT_EQ(options().audioLanguage, "");

@@ -39,7 +39,8 @@ TEST_F(OptionHandlers, CropsNeedTheFrameSizeAndShrinkIt) {
       {"cropleft", "-2", ""},  // negative: nothing
       {"padtop", "-3", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(OptionError(c.name, c.value), c.error) << c.name << " " << c.value;
+  for (const auto& c : cases)
+    EXPECT_EQ(OptionError(c.name, c.value), c.error) << c.name << " " << c.value;
   EXPECT_EQ(options().frameHeight, 470);
   EXPECT_EQ(options().frameWidth, 600);
   EXPECT_EQ(options().padTop, 0);
@@ -83,7 +84,8 @@ TEST_F(OptionHandlers, QualityScaleBounds) {
   const struct {
     const char* value;
     bool accepted;
-  } cases[] = {{"0", false}, {"256", false}, {"-1", false}, {"255", true}, {"0.5", true}, {"31", true}};
+  } cases[] = {{"0", false},  {"256", false}, {"-1", false},
+               {"255", true}, {"0.5", true},  {"31", true}};
   for (const auto& c : cases) {
     EXPECT_EQ(OptionError("qscale", c.value), c.accepted ? "" : "qscale must be > 0.0 and <= 255")
         << c.value;
@@ -101,7 +103,10 @@ TEST_F(OptionHandlers, LowBitRateWarnsThroughTheLog) {
     const char* name;
     const char* value;
     bool warns;
-  } cases[] = {{"b", "64", true}, {"b", "64000", false}, {"vb", "500", true}, {"ab", "64", true},
+  } cases[] = {{"b", "64", true},
+               {"b", "64000", false},
+               {"vb", "500", true},
+               {"ab", "64", true},
                {"ab", "64000", false}};
   for (const auto& c : cases) {
     logs.clear();
@@ -119,7 +124,8 @@ TEST_F(OptionHandlers, IgnoredAndUnsupportedNames) {
   for (const char* name : {"threads", "absf", "vbsf", "sbsf"}) {
     EXPECT_EQ(OptionError(name, "2"), std::string("TODO: option - ") + name);
   }
-  for (const char* name : {"y", "i", "L", "h", "version", "formats", "benchmark", "apre", "vpre", "spre"}) {
+  for (const char* name :
+       {"y", "i", "L", "h", "version", "formats", "benchmark", "apre", "vpre", "spre"}) {
     logs.clear();
     EXPECT_EQ(OptionError(name, ""), "");
     EXPECT_EQ(logs, std::vector<std::string>{std::string("1 Do nothing: option - ") + name});
@@ -157,11 +163,11 @@ TEST_F(OptionHandlers, PadColorConvertsToFullRangeYuv) {
     const char* value;
     std::array<int, 3> yuv;
   } cases[] = {
-      {"255", {76, 85, 255}},        // red
-      {"0", {0, 128, 128}},          // black
-      {"16777215", {255, 128, 128}}, // white
-      {"$FF00", {150, 43, 21}},      // green
-      {"0xFF0000", {29, 255, 107}},  // blue
+      {"255", {76, 85, 255}},         // red
+      {"0", {0, 128, 128}},           // black
+      {"16777215", {255, 128, 128}},  // white
+      {"$FF00", {150, 43, 21}},       // green
+      {"0xFF0000", {29, 255, 107}},   // blue
   };
   for (const auto& c : cases) {
     engine.HandleOption("padcolor", c.value);
@@ -206,7 +212,8 @@ TEST_F(OptionHandlers, TimesAndSizes) {
   EXPECT_EQ(options().recordingTimestampS, 100);
 
   EXPECT_EQ(OptionError("t", "soon"), "Invalid duration specification for t: soon");
-  EXPECT_EQ(OptionError("timestamp", "someday"), "Invalid date specification for timestamp: someday");
+  EXPECT_EQ(OptionError("timestamp", "someday"),
+            "Invalid date specification for timestamp: someday");
   engine.HandleOption("t", "0");  // not above zero: no limit change
   EXPECT_EQ(options().recordingTimeUs, 3600500000LL);
 }
@@ -217,9 +224,9 @@ TEST_F(OptionHandlers, StrictIntegers) {
     int result;
     bool valid;
   } cases[] = {
-      {"12", 12, true},     {"  12", 12, true},   {"-7", -7, true},   {"+7", 7, true},
-      {"$10", 16, true},    {"0x1f", 31, true},   {"12a", 0, false},  {"", 0, false},
-      {"1.5", 0, false},    {"12 ", 0, false},    {"99999999999", 0, false},
+      {"12", 12, true},  {"  12", 12, true}, {"-7", -7, true},          {"+7", 7, true},
+      {"$10", 16, true}, {"0x1f", 31, true}, {"12a", 0, false},         {"", 0, false},
+      {"1.5", 0, false}, {"12 ", 0, false},  {"99999999999", 0, false},
   };
   for (const auto& c : cases) {
     const std::string error = OptionError("vframes", c.value);
@@ -283,12 +290,17 @@ TEST_F(OptionHandlers, GenericOptionsLandInTheirContexts) {
     int64_t expected;
   } cases[] = {
       {"gop", "30", [](TCustomFFmpeg& e) -> void* { return e.DefaultCodecContext(0); }, "g", 30},
-      {"maxrate", "9000000", [](TCustomFFmpeg& e) -> void* { return e.DefaultCodecContext(0); }, "maxrate", 9000000},
+      {"maxrate", "9000000", [](TCustomFFmpeg& e) -> void* { return e.DefaultCodecContext(0); },
+       "maxrate", 9000000},
       {"ar", "22050", nullptr, nullptr, 0},  // a handler, not a generic option
-      {"packetsize", "2324", [](TCustomFFmpeg& e) -> void* { return e.DefaultFormatContext(); }, "packetsize", 2324},
-      {"sws_flags", "1", [](TCustomFFmpeg& e) -> void* { return e.DefaultScaler(); }, "sws_flags", 1},
-      {"ab", "96000", [](TCustomFFmpeg& e) -> void* { return e.DefaultCodecContext(1); }, "b", 96000},
-      {"abt", "1000", [](TCustomFFmpeg& e) -> void* { return e.DefaultCodecContext(1); }, "bt", 1000},
+      {"packetsize", "2324", [](TCustomFFmpeg& e) -> void* { return e.DefaultFormatContext(); },
+       "packetsize", 2324},
+      {"sws_flags", "1", [](TCustomFFmpeg& e) -> void* { return e.DefaultScaler(); }, "sws_flags",
+       1},
+      {"ab", "96000", [](TCustomFFmpeg& e) -> void* { return e.DefaultCodecContext(1); }, "b",
+       96000},
+      {"abt", "1000", [](TCustomFFmpeg& e) -> void* { return e.DefaultCodecContext(1); }, "bt",
+       1000},
   };
   for (const auto& c : cases) {
     engine.HandleOption(c.name, c.value);
@@ -346,7 +358,8 @@ TEST_F(OptionHandlers, SwitchesLevelsAndStreamsWithoutAnOutput) {
   for (const char* name : {"newvideo", "newaudio", "newsubtitle"}) {
     EXPECT_EQ(OptionError(name, ""), "At least one output file must be specified");
   }
-  EXPECT_EQ(OptionError("vhook", "/nowhere/hook.so"), "Failed to add video hook function: /nowhere/hook.so");
+  EXPECT_EQ(OptionError("vhook", "/nowhere/hook.so"),
+            "Failed to add video hook function: /nowhere/hook.so");
 }
 
 }  // namespace

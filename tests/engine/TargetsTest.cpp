@@ -23,13 +23,90 @@ TEST_F(Targets, EveryTargetInEveryNorm) {
     int sampleRate;
     float aspect;
   } cases[] = {
-      {"pal-vcd", 352, 288, {25, 1}, "vcd", "mpeg1video", "mp2", 15, 1150000, 224000, 44100, 4.0f / 3},
-      {"ntsc-vcd", 352, 240, {30000, 1001}, "vcd", "mpeg1video", "mp2", 18, 1150000, 224000, 44100, 4.0f / 3},
-      {"film-vcd", 352, 240, {24000, 1001}, "vcd", "mpeg1video", "mp2", 18, 1150000, 224000, 44100, 4.0f / 3},
-      {"pal-svcd", 480, 576, {25, 1}, "svcd", "mpeg2video", "mp2", 15, 2040000, 224000, 44100, 4.0f / 3},
-      {"ntsc-svcd", 480, 480, {30000, 1001}, "svcd", "mpeg2video", "mp2", 18, 2040000, 224000, 44100, 4.0f / 3},
-      {"pal-dvd", 720, 576, {25, 1}, "dvd", "mpeg2video", "ac3", 15, 6000000, 448000, 48000, 16.0f / 9},
-      {"ntsc-dvd", 720, 480, {30000, 1001}, "dvd", "mpeg2video", "ac3", 18, 6000000, 448000, 48000, 16.0f / 9},
+      {"pal-vcd",
+       352,
+       288,
+       {25, 1},
+       "vcd",
+       "mpeg1video",
+       "mp2",
+       15,
+       1150000,
+       224000,
+       44100,
+       4.0f / 3},
+      {"ntsc-vcd",
+       352,
+       240,
+       {30000, 1001},
+       "vcd",
+       "mpeg1video",
+       "mp2",
+       18,
+       1150000,
+       224000,
+       44100,
+       4.0f / 3},
+      {"film-vcd",
+       352,
+       240,
+       {24000, 1001},
+       "vcd",
+       "mpeg1video",
+       "mp2",
+       18,
+       1150000,
+       224000,
+       44100,
+       4.0f / 3},
+      {"pal-svcd",
+       480,
+       576,
+       {25, 1},
+       "svcd",
+       "mpeg2video",
+       "mp2",
+       15,
+       2040000,
+       224000,
+       44100,
+       4.0f / 3},
+      {"ntsc-svcd",
+       480,
+       480,
+       {30000, 1001},
+       "svcd",
+       "mpeg2video",
+       "mp2",
+       18,
+       2040000,
+       224000,
+       44100,
+       4.0f / 3},
+      {"pal-dvd",
+       720,
+       576,
+       {25, 1},
+       "dvd",
+       "mpeg2video",
+       "ac3",
+       15,
+       6000000,
+       448000,
+       48000,
+       16.0f / 9},
+      {"ntsc-dvd",
+       720,
+       480,
+       {30000, 1001},
+       "dvd",
+       "mpeg2video",
+       "ac3",
+       18,
+       6000000,
+       448000,
+       48000,
+       16.0f / 9},
       {"pal-dv", 720, 576, {25, 1}, "dv", "", "", 0, 0, 0, 48000, 0},
       {"ntsc-dv50", 720, 480, {30000, 1001}, "dv", "", "", 0, 0, 0, 48000, 0},
   };
@@ -81,7 +158,11 @@ TEST_F(Targets, ChannelsAndAspectGivenBeforeAreRespected) {
   const struct {
     const char* target;
     int channelsBefore, channelsAfter;
-  } cases[] = {{"pal-svcd", 1, 2}, {"pal-svcd", 6, 6}, {"pal-dvd", 1, 2}, {"pal-dvd", 6, 6}, {"pal-vcd", 6, 2}};
+  } cases[] = {{"pal-svcd", 1, 2},
+               {"pal-svcd", 6, 6},
+               {"pal-dvd", 1, 2},
+               {"pal-dvd", 6, 6},
+               {"pal-vcd", 6, 2}};
   for (const auto& c : cases) {
     TFFmpeg task;
     task.ResetEngine();
@@ -104,7 +185,9 @@ TEST_F(Targets, NormDetection) {
   TFFmpeg ntsc;
   ntsc.ResetEngine();
   std::vector<std::string> lines;
-  ntsc.onLog = [&](TCustomFFmpeg&, int level, const std::string& t) { lines.push_back(std::to_string(level) + " " + t); };
+  ntsc.onLog = [&](TCustomFFmpeg&, int level, const std::string& t) {
+    lines.push_back(std::to_string(level) + " " + t);
+  };
   ntsc.HandleOption("r", "24000/1001");
   ntsc.HandleOption("target", "dvd");
   EXPECT_EQ(ntsc.Options().frameHeight, 480);

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <thread>
 #include <tuple>
-#include <filesystem>
 
 #include "EngineTestSupport.h"
 #include "MediaFixtures.h"
@@ -70,15 +70,17 @@ class Transcode : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    folder_ = fs::temp_directory_path() / ("flarovex-transcode-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = fs::temp_directory_path() /
+              ("flarovex-transcode-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(folder_);
   }
   void TearDown() override { fs::remove_all(folder_); }
   std::string Out(const std::string& name) const { return (folder_ / name).string(); }
 
   // Runs one conversion; returns "" or the failure.
-  std::string Convert(TFFmpeg& task, Fixture input, const std::vector<std::pair<std::string, std::string>>& options,
+  std::string Convert(TFFmpeg& task, Fixture input,
+                      const std::vector<std::pair<std::string, std::string>>& options,
                       const std::string& output) {
     if (!task.OpenInput(FixturePath(input))) return "input: " + task.LastError();
     for (const auto& [name, value] : options) {
@@ -114,49 +116,310 @@ struct Case {
 const std::vector<Case>& Cases() {
   using O = std::vector<std::pair<std::string, std::string>>;
   static const std::vector<Case> cases = {
-      {"a.flv", Fixture::Avi, O{{"vcodec", "flv"}, {"acodec", "libmp3lame"}, {"r", "15"}, {"ar", "22050"}, {"ab", "64000"}, {"vb", "368000"}},
-       "flv", AV_CODEC_ID_FLV1, AV_CODEC_ID_MP3, 320, 240, {15, 1}, 22050, 2},
-      {"a.swf", Fixture::Mp4, O{{"vcodec", "flv"}, {"acodec", "libmp3lame"}, {"s", "320x240"}, {"ar", "44100"}},
-       "swf", AV_CODEC_ID_FLV1, AV_CODEC_ID_MP3, 320, 240, {30000, 1001}, 44100, 2},
-      {"a.3gp", Fixture::Avi, O{{"vcodec", "mpeg4"}, {"acodec", "libamr_nb"}, {"s", "176x144"}, {"r", "15"}, {"ar", "8000"}, {"ac", "1"}, {"ab", "12200"}},
-       "mov,mp4,m4a,3gp,3g2,mj2", AV_CODEC_ID_MPEG4, AV_CODEC_ID_AMR_NB, 176, 144, {15, 1}, 8000, 1},
-      {"a.3g2", Fixture::Mp4, O{{"vcodec", "mpeg4"}, {"acodec", "amr_nb"}, {"s", "176x144"}, {"r", "15"}, {"ar", "8000"}, {"ac", "1"}, {"ab", "7950"}},
-       "mov,mp4,m4a,3gp,3g2,mj2", AV_CODEC_ID_MPEG4, AV_CODEC_ID_AMR_NB, 176, 144, {15, 1}, 8000, 1},
-      {"pcm.avi", Fixture::Avi, O{{"vcodec", "mpeg4"}, {"acodec", "pcm_s16le"}},
-       "avi", AV_CODEC_ID_MPEG4, AV_CODEC_ID_PCM_S16LE, 320, 240, {25, 1}, 44100, 2},
-      {"mp3.avi", Fixture::Film24, O{{"vcodec", "mpeg4"}, {"acodec", "libmp3lame"}, {"ar", "44100"}},
-       "avi", AV_CODEC_ID_MPEG4, AV_CODEC_ID_MP3, 352, 288, {24000, 1001}, 44100, 2},
-      {"divx.avi", Fixture::Avi, O{{"vcodec", "mpeg4"}, {"vtag", "DIVX"}, {"acodec", "libmp3lame"}},
-       "avi", AV_CODEC_ID_MPEG4, AV_CODEC_ID_MP3, 320, 240, {25, 1}, 44100, 2},
-      {"xvid.avi", Fixture::Avi, O{{"vcodec", "libxvid"}, {"acodec", "libmp3lame"}},
-       "avi", AV_CODEC_ID_MPEG4, AV_CODEC_ID_MP3, 320, 240, {25, 1}, 44100, 2},
-      {"a.mov", Fixture::Avi, O{{"vcodec", "mpeg4"}, {"acodec", "libfaac"}, {"s", "640x480"}},
-       "mov,mp4,m4a,3gp,3g2,mj2", AV_CODEC_ID_MPEG4, AV_CODEC_ID_AAC, 640, 480, {25, 1}, 44100, 2},
-      {"a.mp4", Fixture::Avi, O{{"vcodec", "libx264"}, {"acodec", "mpeg4aac"}, {"vb", "1200000"}},
-       "mov,mp4,m4a,3gp,3g2,mj2", AV_CODEC_ID_H264, AV_CODEC_ID_AAC, 320, 240, {25, 1}, 44100, 2},
-      {"b.mp4", Fixture::Mp4, O{{"vcodec", "mpeg4"}, {"acodec", "aac"}, {"ar", "48000"}},
-       "mov,mp4,m4a,3gp,3g2,mj2", AV_CODEC_ID_MPEG4, AV_CODEC_ID_AAC, 640, 480, {30000, 1001}, 48000, 2},
-      {"a.mpg", Fixture::Avi, O{{"vcodec", "mpeg1video"}, {"acodec", "mp2"}},
-       "mpeg", AV_CODEC_ID_MPEG1VIDEO, AV_CODEC_ID_MP2, 320, 240, {25, 1}, 44100, 2},
-      {"b.mpg", Fixture::Mp4, O{{"vcodec", "mpeg2video"}, {"acodec", "mp2"}, {"vb", "2000000"}, {"ar", "48000"}},
-       "mpeg", AV_CODEC_ID_MPEG2VIDEO, AV_CODEC_ID_MP2, 640, 480, {30000, 1001}, 48000, 2},
-      {"a.vob", Fixture::Avi, O{{"vcodec", "mpeg2video"}, {"acodec", "ac3"}, {"ar", "48000"}},
-       "mpeg", AV_CODEC_ID_MPEG2VIDEO, AV_CODEC_ID_AC3, 320, 240, {25, 1}, 48000, 2},
-      {"a.rm", Fixture::Avi, O{{"vcodec", "rv10"}, {"acodec", "ac3"}},
-       "rm", AV_CODEC_ID_RV10, AV_CODEC_ID_AC3, 320, 240, {25, 1}, 44100, 2},
-      {"a.wmv", Fixture::Avi, O{{"vcodec", "wmv2"}, {"acodec", "wmav2"}},
-       "asf", AV_CODEC_ID_WMV2, AV_CODEC_ID_WMAV2, 320, 240, {25, 1}, 44100, 2},
+      {"a.flv",
+       Fixture::Avi,
+       O{{"vcodec", "flv"},
+         {"acodec", "libmp3lame"},
+         {"r", "15"},
+         {"ar", "22050"},
+         {"ab", "64000"},
+         {"vb", "368000"}},
+       "flv",
+       AV_CODEC_ID_FLV1,
+       AV_CODEC_ID_MP3,
+       320,
+       240,
+       {15, 1},
+       22050,
+       2},
+      {"a.swf",
+       Fixture::Mp4,
+       O{{"vcodec", "flv"}, {"acodec", "libmp3lame"}, {"s", "320x240"}, {"ar", "44100"}},
+       "swf",
+       AV_CODEC_ID_FLV1,
+       AV_CODEC_ID_MP3,
+       320,
+       240,
+       {30000, 1001},
+       44100,
+       2},
+      {"a.3gp",
+       Fixture::Avi,
+       O{{"vcodec", "mpeg4"},
+         {"acodec", "libamr_nb"},
+         {"s", "176x144"},
+         {"r", "15"},
+         {"ar", "8000"},
+         {"ac", "1"},
+         {"ab", "12200"}},
+       "mov,mp4,m4a,3gp,3g2,mj2",
+       AV_CODEC_ID_MPEG4,
+       AV_CODEC_ID_AMR_NB,
+       176,
+       144,
+       {15, 1},
+       8000,
+       1},
+      {"a.3g2",
+       Fixture::Mp4,
+       O{{"vcodec", "mpeg4"},
+         {"acodec", "amr_nb"},
+         {"s", "176x144"},
+         {"r", "15"},
+         {"ar", "8000"},
+         {"ac", "1"},
+         {"ab", "7950"}},
+       "mov,mp4,m4a,3gp,3g2,mj2",
+       AV_CODEC_ID_MPEG4,
+       AV_CODEC_ID_AMR_NB,
+       176,
+       144,
+       {15, 1},
+       8000,
+       1},
+      {"pcm.avi",
+       Fixture::Avi,
+       O{{"vcodec", "mpeg4"}, {"acodec", "pcm_s16le"}},
+       "avi",
+       AV_CODEC_ID_MPEG4,
+       AV_CODEC_ID_PCM_S16LE,
+       320,
+       240,
+       {25, 1},
+       44100,
+       2},
+      {"mp3.avi",
+       Fixture::Film24,
+       O{{"vcodec", "mpeg4"}, {"acodec", "libmp3lame"}, {"ar", "44100"}},
+       "avi",
+       AV_CODEC_ID_MPEG4,
+       AV_CODEC_ID_MP3,
+       352,
+       288,
+       {24000, 1001},
+       44100,
+       2},
+      {"divx.avi",
+       Fixture::Avi,
+       O{{"vcodec", "mpeg4"}, {"vtag", "DIVX"}, {"acodec", "libmp3lame"}},
+       "avi",
+       AV_CODEC_ID_MPEG4,
+       AV_CODEC_ID_MP3,
+       320,
+       240,
+       {25, 1},
+       44100,
+       2},
+      {"xvid.avi",
+       Fixture::Avi,
+       O{{"vcodec", "libxvid"}, {"acodec", "libmp3lame"}},
+       "avi",
+       AV_CODEC_ID_MPEG4,
+       AV_CODEC_ID_MP3,
+       320,
+       240,
+       {25, 1},
+       44100,
+       2},
+      {"a.mov",
+       Fixture::Avi,
+       O{{"vcodec", "mpeg4"}, {"acodec", "libfaac"}, {"s", "640x480"}},
+       "mov,mp4,m4a,3gp,3g2,mj2",
+       AV_CODEC_ID_MPEG4,
+       AV_CODEC_ID_AAC,
+       640,
+       480,
+       {25, 1},
+       44100,
+       2},
+      {"a.mp4",
+       Fixture::Avi,
+       O{{"vcodec", "libx264"}, {"acodec", "mpeg4aac"}, {"vb", "1200000"}},
+       "mov,mp4,m4a,3gp,3g2,mj2",
+       AV_CODEC_ID_H264,
+       AV_CODEC_ID_AAC,
+       320,
+       240,
+       {25, 1},
+       44100,
+       2},
+      {"b.mp4",
+       Fixture::Mp4,
+       O{{"vcodec", "mpeg4"}, {"acodec", "aac"}, {"ar", "48000"}},
+       "mov,mp4,m4a,3gp,3g2,mj2",
+       AV_CODEC_ID_MPEG4,
+       AV_CODEC_ID_AAC,
+       640,
+       480,
+       {30000, 1001},
+       48000,
+       2},
+      {"a.mpg",
+       Fixture::Avi,
+       O{{"vcodec", "mpeg1video"}, {"acodec", "mp2"}},
+       "mpeg",
+       AV_CODEC_ID_MPEG1VIDEO,
+       AV_CODEC_ID_MP2,
+       320,
+       240,
+       {25, 1},
+       44100,
+       2},
+      {"b.mpg",
+       Fixture::Mp4,
+       O{{"vcodec", "mpeg2video"}, {"acodec", "mp2"}, {"vb", "2000000"}, {"ar", "48000"}},
+       "mpeg",
+       AV_CODEC_ID_MPEG2VIDEO,
+       AV_CODEC_ID_MP2,
+       640,
+       480,
+       {30000, 1001},
+       48000,
+       2},
+      {"a.vob",
+       Fixture::Avi,
+       O{{"vcodec", "mpeg2video"}, {"acodec", "ac3"}, {"ar", "48000"}},
+       "mpeg",
+       AV_CODEC_ID_MPEG2VIDEO,
+       AV_CODEC_ID_AC3,
+       320,
+       240,
+       {25, 1},
+       48000,
+       2},
+      {"a.rm",
+       Fixture::Avi,
+       O{{"vcodec", "rv10"}, {"acodec", "ac3"}},
+       "rm",
+       AV_CODEC_ID_RV10,
+       AV_CODEC_ID_AC3,
+       320,
+       240,
+       {25, 1},
+       44100,
+       2},
+      {"a.wmv",
+       Fixture::Avi,
+       O{{"vcodec", "wmv2"}, {"acodec", "wmav2"}},
+       "asf",
+       AV_CODEC_ID_WMV2,
+       AV_CODEC_ID_WMAV2,
+       320,
+       240,
+       {25, 1},
+       44100,
+       2},
       // Audio outputs, from a video input as the application hands them over.
-      {"a.aac", Fixture::Avi, O{{"vn", ""}, {"acodec", "libfaac"}}, "aac", AV_CODEC_ID_NONE, AV_CODEC_ID_AAC, 0, 0, {}, 44100, 2},
-      {"a.au", Fixture::Avi, O{{"vn", ""}}, "au", AV_CODEC_ID_NONE, AV_CODEC_ID_PCM_S16BE, 0, 0, {}, 44100, 2},
-      {"a.m4a", Fixture::Avi, O{{"vn", ""}, {"acodec", "mpeg4aac"}}, "mov,mp4,m4a,3gp,3g2,mj2", AV_CODEC_ID_NONE, AV_CODEC_ID_AAC, 0, 0, {}, 44100, 2},
-      {"a.mp3", Fixture::Avi, O{{"vn", ""}, {"acodec", "libmp3lame"}}, "mp3", AV_CODEC_ID_NONE, AV_CODEC_ID_MP3, 0, 0, {}, 44100, 2},
-      {"a.ogg", Fixture::Avi, O{{"vn", ""}, {"acodec", "vorbis"}}, "ogg", AV_CODEC_ID_NONE, AV_CODEC_ID_VORBIS, 0, 0, {}, 44100, 2},
-      {"a.ra", Fixture::Avi, O{{"vn", ""}, {"acodec", "ac3"}}, "rm", AV_CODEC_ID_NONE, AV_CODEC_ID_AC3, 0, 0, {}, 44100, 2},
-      {"a.wav", Fixture::Avi, O{{"vn", ""}, {"acodec", "pcm_s16le"}, {"ac", "1"}}, "wav", AV_CODEC_ID_NONE, AV_CODEC_ID_PCM_S16LE, 0, 0, {}, 44100, 1},
-      {"a.wma", Fixture::Avi, O{{"vn", ""}, {"acodec", "wmav2"}}, "asf", AV_CODEC_ID_NONE, AV_CODEC_ID_WMAV2, 0, 0, {}, 44100, 2},
-      {"a.mp2", Fixture::Wav, O{{"acodec", "mp2"}, {"ar", "22050"}}, "mp3", AV_CODEC_ID_NONE, AV_CODEC_ID_MP2, 0, 0, {}, 22050, 1},
-      {"a.amr", Fixture::Mp3, O{{"acodec", "libamr_nb"}, {"ar", "8000"}, {"ac", "1"}, {"ab", "12200"}}, "amr", AV_CODEC_ID_NONE, AV_CODEC_ID_AMR_NB, 0, 0, {}, 8000, 1},
+      {"a.aac",
+       Fixture::Avi,
+       O{{"vn", ""}, {"acodec", "libfaac"}},
+       "aac",
+       AV_CODEC_ID_NONE,
+       AV_CODEC_ID_AAC,
+       0,
+       0,
+       {},
+       44100,
+       2},
+      {"a.au",
+       Fixture::Avi,
+       O{{"vn", ""}},
+       "au",
+       AV_CODEC_ID_NONE,
+       AV_CODEC_ID_PCM_S16BE,
+       0,
+       0,
+       {},
+       44100,
+       2},
+      {"a.m4a",
+       Fixture::Avi,
+       O{{"vn", ""}, {"acodec", "mpeg4aac"}},
+       "mov,mp4,m4a,3gp,3g2,mj2",
+       AV_CODEC_ID_NONE,
+       AV_CODEC_ID_AAC,
+       0,
+       0,
+       {},
+       44100,
+       2},
+      {"a.mp3",
+       Fixture::Avi,
+       O{{"vn", ""}, {"acodec", "libmp3lame"}},
+       "mp3",
+       AV_CODEC_ID_NONE,
+       AV_CODEC_ID_MP3,
+       0,
+       0,
+       {},
+       44100,
+       2},
+      {"a.ogg",
+       Fixture::Avi,
+       O{{"vn", ""}, {"acodec", "vorbis"}},
+       "ogg",
+       AV_CODEC_ID_NONE,
+       AV_CODEC_ID_VORBIS,
+       0,
+       0,
+       {},
+       44100,
+       2},
+      {"a.ra",
+       Fixture::Avi,
+       O{{"vn", ""}, {"acodec", "ac3"}},
+       "rm",
+       AV_CODEC_ID_NONE,
+       AV_CODEC_ID_AC3,
+       0,
+       0,
+       {},
+       44100,
+       2},
+      {"a.wav",
+       Fixture::Avi,
+       O{{"vn", ""}, {"acodec", "pcm_s16le"}, {"ac", "1"}},
+       "wav",
+       AV_CODEC_ID_NONE,
+       AV_CODEC_ID_PCM_S16LE,
+       0,
+       0,
+       {},
+       44100,
+       1},
+      {"a.wma",
+       Fixture::Avi,
+       O{{"vn", ""}, {"acodec", "wmav2"}},
+       "asf",
+       AV_CODEC_ID_NONE,
+       AV_CODEC_ID_WMAV2,
+       0,
+       0,
+       {},
+       44100,
+       2},
+      {"a.mp2",
+       Fixture::Wav,
+       O{{"acodec", "mp2"}, {"ar", "22050"}},
+       "mp3",
+       AV_CODEC_ID_NONE,
+       AV_CODEC_ID_MP2,
+       0,
+       0,
+       {},
+       22050,
+       1},
+      {"a.amr",
+       Fixture::Mp3,
+       O{{"acodec", "libamr_nb"}, {"ar", "8000"}, {"ac", "1"}, {"ab", "12200"}},
+       "amr",
+       AV_CODEC_ID_NONE,
+       AV_CODEC_ID_AMR_NB,
+       0,
+       0,
+       {},
+       8000,
+       1},
   };
   return cases;
 }
@@ -207,7 +470,8 @@ TEST_F(Transcode, StreamMapsChooseSourcesAndAreChecked) {
       {O{{"map", "0.0"}, {"map", "0.1:0.7"}}, "run: Could not find sync stream #0.7"},
       {O{{"map", "0.1"}, {"map", "0.2"}}, "run: Codec type mismatch for mapping #0.1 -> #0.0"},
       {O{{"map", "0.0"}, {"map", "0.2"}}, ""},  // the second audio stream
-      {O{{"acodec", "copy"}, {"vol", "512"}}, "run: -acodec copy and -vol are incompatible (frames are not decoded)"},
+      {O{{"acodec", "copy"}, {"vol", "512"}},
+       "run: -acodec copy and -vol are incompatible (frames are not decoded)"},
       {O{{"map_meta_data", "1:0"}}, "run: Invalid output file index 1 map_meta_data(1,0)"},
       {O{{"map_meta_data", "0:2"}}, "run: Invalid input file index 2 map_meta_data(0,2)"},
   };
@@ -241,8 +505,8 @@ TEST_F(Transcode, LimitsEndTheLoopWithTrailersWritten) {
   using O = std::vector<std::pair<std::string, std::string>>;
   const struct {
     O options;
-    int frames;         // expected video frames, or -1
-    double seconds;     // expected video length, or -1
+    int frames;      // expected video frames, or -1
+    double seconds;  // expected video length, or -1
   } cases[] = {
       {O{{"vframes", "10"}}, 10, -1},
       {O{{"t", "1"}}, -1, 1.0},
@@ -261,8 +525,9 @@ TEST_F(Transcode, LimitsEndTheLoopWithTrailersWritten) {
     // The loop ends once the smaller output position reaches the limit; the other
     // stream may be a few packets ahead by then.
     if (c.seconds >= 0) {
-      const double shorter = facts.audio == AV_CODEC_ID_NONE ? facts.videoSeconds
-                                                             : std::min(facts.videoSeconds, facts.audioSeconds);
+      const double shorter = facts.audio == AV_CODEC_ID_NONE
+                                 ? facts.videoSeconds
+                                 : std::min(facts.videoSeconds, facts.audioSeconds);
       EXPECT_GE(shorter, c.seconds - 0.04) << out;
       EXPECT_LE(shorter, c.seconds + 0.1) << out;
     }
@@ -279,7 +544,8 @@ std::vector<std::pair<bool, double>> VideoPackets(const std::string& path) {
   while (lavf.av_read_frame(context, packet.get()) >= 0) {
     const AVStream* stream = context->streams[packet->stream_index];
     if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-      packets.emplace_back(packet->flags & AV_PKT_FLAG_KEY, packet->pts * av_q2d(stream->time_base));
+      packets.emplace_back(packet->flags & AV_PKT_FLAG_KEY,
+                           packet->pts * av_q2d(stream->time_base));
     }
     lavc.av_packet_unref(packet.get());
   }
@@ -287,11 +553,14 @@ std::vector<std::pair<bool, double>> VideoPackets(const std::string& path) {
 }
 
 TEST_F(Transcode, CopyStartsAtAKeyFrame) {
-  ASSERT_EQ(Convert(engine, Fixture::Avi, {{"vcodec", "copy"}, {"acodec", "copy"}, {"ss", "0.5"}}, Out("copy.avi")), "");
+  ASSERT_EQ(Convert(engine, Fixture::Avi, {{"vcodec", "copy"}, {"acodec", "copy"}, {"ss", "0.5"}},
+                    Out("copy.avi")),
+            "");
   // From half a second on, the copy starts at the first key frame at or after it.
   const auto source = VideoPackets(FixturePath(Fixture::Avi));
   size_t firstKey = 0;
-  while (firstKey < source.size() && !(source[firstKey].first && source[firstKey].second >= 0.5)) ++firstKey;
+  while (firstKey < source.size() && !(source[firstKey].first && source[firstKey].second >= 0.5))
+    ++firstKey;
   ASSERT_GT(firstKey, 0u);
   ASSERT_LT(firstKey, source.size());
   const auto copied = VideoPackets(Out("copy.avi"));
@@ -348,7 +617,8 @@ TEST_F(Transcode, FrameSyncDuplicatesAndDrops) {
     ASSERT_TRUE(task.OpenOutput(Out("sync.avi")));
     task.Start(false);
     ASSERT_FALSE(task.ExceptionRaised()) << task.ExceptionMessage();
-    EXPECT_NE(LastProgressLine(lines).find(Format("dup=%d drop=%d", c.dups, c.drops)), std::string::npos)
+    EXPECT_NE(LastProgressLine(lines).find(Format("dup=%d drop=%d", c.dups, c.drops)),
+              std::string::npos)
         << c.input << ": " << LastProgressLine(lines);
     EXPECT_EQ(ReadBack(Out("sync.avi")).videoFrames, c.frames) << c.input;
     for (const auto& [line, count] : c.lines) EXPECT_EQ(CountLines(lines, line), count) << line;
@@ -394,7 +664,8 @@ TEST_F(Transcode, AudioSyncFillsAGapWithSilenceInCappedSteps) {
 
 // A copy of `source`'s video whose time stamps jump `jumpS` seconds ahead from packet
 // `at` on.
-std::string WithTimeJump(const std::string& source, const std::string& target, int at, double jumpS) {
+std::string WithTimeJump(const std::string& source, const std::string& target, int at,
+                         double jumpS) {
   AVFormatContext* in = nullptr;
   if (lavf.avformat_open_input(&in, source.c_str(), nullptr, nullptr) < 0) return "";
   InputContextPtr inOwner(in);
@@ -437,7 +708,8 @@ TEST_F(Transcode, DiscontinuityMovesTheFileOffset) {
   ClipSpec clip;
   clip.fileName = "steady.mkv";
   clip.audioCodec = "";
-  const std::string jumping = WithTimeJump(WriteClip(clip, folder_).string(), Out("jumping.mkv"), 25, 20.0);
+  const std::string jumping =
+      WithTimeJump(WriteClip(clip, folder_).string(), Out("jumping.mkv"), 25, 20.0);
   ASSERT_FALSE(jumping.empty());
   for (const bool copyts : {false, true}) {
     TFFmpeg task;
@@ -453,7 +725,8 @@ TEST_F(Transcode, DiscontinuityMovesTheFileOffset) {
     task.Start(false);
     ASSERT_FALSE(task.ExceptionRaised()) << task.ExceptionMessage();
     // The jump is 20 s ahead of the predicted 1.0 s: the offset takes 20 s off.
-    EXPECT_EQ(CountLines(lines, "timestamp discontinuity 20000000, new offset= -20000000"), copyts ? 0 : 1);
+    EXPECT_EQ(CountLines(lines, "timestamp discontinuity 20000000, new offset= -20000000"),
+              copyts ? 0 : 1);
     const double length = ReadBack(out).videoSeconds;
     if (copyts) {
       EXPECT_GT(length, 20.0);
@@ -491,7 +764,8 @@ TEST_F(Transcode, StopDuringTheRunStillWritesAPlayableFile) {
   };
   ASSERT_NE(engine.Start(true), nullptr);
   engine.ResumeWorker();
-  for (int i = 0; i < 2000 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 2000 && !ended; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(ended);
   EXPECT_FALSE(finished);
   EXPECT_FALSE(exception);
@@ -506,13 +780,19 @@ TEST_F(Transcode, TwoPassesShareTheirStatistics) {
   TFFmpeg first;
   first.ResetEngine();
   first.SetLogLevel(-1);
-  ASSERT_EQ(Convert(first, Fixture::Avi, {{"an", ""}, {"pass", "1"}, {"passlogfile", prefix}, {"vb", "200000"}}, Out("p1.avi")), "");
+  ASSERT_EQ(Convert(first, Fixture::Avi,
+                    {{"an", ""}, {"pass", "1"}, {"passlogfile", prefix}, {"vb", "200000"}},
+                    Out("p1.avi")),
+            "");
   ASSERT_TRUE(fs::exists(prefix + "-0.log"));
   EXPECT_GT(fs::file_size(prefix + "-0.log"), 0u);
   TFFmpeg second;
   second.ResetEngine();
   second.SetLogLevel(-1);
-  EXPECT_EQ(Convert(second, Fixture::Avi, {{"an", ""}, {"pass", "2"}, {"passlogfile", prefix}, {"vb", "200000"}}, Out("p2.avi")), "");
+  EXPECT_EQ(Convert(second, Fixture::Avi,
+                    {{"an", ""}, {"pass", "2"}, {"passlogfile", prefix}, {"vb", "200000"}},
+                    Out("p2.avi")),
+            "");
   EXPECT_EQ(ReadBack(Out("p2.avi")).videoFrames, 50);
 
   // Without a prefix the statistics live in the current folder, where there are none.
@@ -544,7 +824,8 @@ TEST_F(Transcode, ProgressValues) {
     task.SetLogLevel(-1);
     task.progressIntervalUs = 0;
     std::vector<Report> reports;
-    task.onProgress = [&](TCustomFFmpeg&, int frame, int fps, int ms, float q, float rate, int64_t size, int total) {
+    task.onProgress = [&](TCustomFFmpeg&, int frame, int fps, int ms, float q, float rate,
+                          int64_t size, int total) {
       reports.push_back({frame, fps, ms, q, rate, size, total});
     };
     ASSERT_EQ(Convert(task, Fixture::Avi, c.options, Out(c.output)), "");
@@ -554,7 +835,8 @@ TEST_F(Transcode, ProgressValues) {
     EXPECT_NEAR(last.total, 2000, 100) << c.output;
     EXPECT_NEAR(last.durationMs, 2000, 100) << c.output;
     EXPECT_EQ(last.size, static_cast<int64_t>(fs::file_size(Out(c.output)))) << c.output;
-    EXPECT_NEAR(last.bitRate, last.size * 8.0 / (last.durationMs / 1000.0) / 1000, 0.01 * last.bitRate);
+    EXPECT_NEAR(last.bitRate, last.size * 8.0 / (last.durationMs / 1000.0) / 1000,
+                0.01 * last.bitRate);
     if (!c.video) {
       EXPECT_EQ(last.frame, -1);
       EXPECT_EQ(last.fps, -1);
@@ -578,7 +860,8 @@ FramePtr FirstPicture(const std::string& path) {
   lavf.avformat_find_stream_info(context, nullptr);
   int video = -1;
   for (unsigned i = 0; i < context->nb_streams; ++i) {
-    if (context->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) video = static_cast<int>(i);
+    if (context->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+      video = static_cast<int>(i);
   }
   if (video < 0) return nullptr;
   const AVCodec* codec = lavc.avcodec_find_decoder(context->streams[video]->codecpar->codec_id);
@@ -603,9 +886,15 @@ TEST_F(Transcode, CropRescaleAndPad) {
     int width, height;
     int padRows;  // rows of pad colour at the top
   } cases[] = {
-      {{{"s", "320x240"}, {"croptop", "16"}}, 320, 224, 0},              // cropped, no rescaling
-      {{{"s", "320x240"}, {"croptop", "16"}, {"s", "320x240"}}, 320, 240, 0},  // cropped, then rescaled
-      {{{"s", "320x208"}, {"padtop", "16"}, {"padbottom", "16"}, {"padcolor", "255"}}, 320, 240, 16},
+      {{{"s", "320x240"}, {"croptop", "16"}}, 320, 224, 0},  // cropped, no rescaling
+      {{{"s", "320x240"}, {"croptop", "16"}, {"s", "320x240"}},
+       320,
+       240,
+       0},  // cropped, then rescaled
+      {{{"s", "320x208"}, {"padtop", "16"}, {"padbottom", "16"}, {"padcolor", "255"}},
+       320,
+       240,
+       16},
       {{{"s", "160x120"}, {"padtop", "32"}, {"padleft", "16"}, {"padcolor", "255"}}, 176, 152, 32},
   };
   int n = 0;

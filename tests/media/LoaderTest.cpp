@@ -18,14 +18,14 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<LibraryModule*> AllModules() {
-  return {&AVCodecHlpr(), &AVFormatHlpr(), &AVUtilHlpr(), &SwScaleHlpr(), &SwResampleHlpr(),
-          &MyUtilHlpr()};
+  return {&AVCodecHlpr(), &AVFormatHlpr(),   &AVUtilHlpr(),
+          &SwScaleHlpr(), &SwResampleHlpr(), &MyUtilHlpr()};
 }
 
 // Where the system keeps a library: the folder of any loaded copy of libavutil.
 fs::path SystemLibraryFolder() {
-  for (const char* folder : {"/usr/lib/x86_64-linux-gnu", "/usr/lib/aarch64-linux-gnu",
-                             "/usr/lib64", "/usr/lib"}) {
+  for (const char* folder :
+       {"/usr/lib/x86_64-linux-gnu", "/usr/lib/aarch64-linux-gnu", "/usr/lib64", "/usr/lib"}) {
     if (fs::exists(fs::path(folder) / "libavutil.so.57")) return folder;
   }
   return {};
@@ -35,9 +35,10 @@ class LoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UnloadMediaLibraries();
-    folder_ = fs::temp_directory_path() /
-              ("flarovex-loader-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ =
+        fs::temp_directory_path() /
+        ("flarovex-loader-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
@@ -106,10 +107,12 @@ TEST_F(LoaderTest, LoadsFromTheGivenFolderAlone) {
 TEST_F(LoaderTest, OnlyTheNameTheFlagChoosesIsTried) {
   // The folder holds the plain names only; a versioned load must not fall back to them.
   const fs::path system = SystemLibraryFolder();
-  for (const char* name : {"libavcodec", "libavformat", "libavutil", "libswscale", "libswresample"}) {
+  for (const char* name :
+       {"libavcodec", "libavformat", "libavutil", "libswscale", "libswresample"}) {
     for (const auto& entry : fs::directory_iterator(system)) {
       const std::string file = entry.path().filename().string();
-      if (file.rfind(std::string(name) + ".so.", 0) == 0 && file.find('.', strlen(name) + 4) == std::string::npos) {
+      if (file.rfind(std::string(name) + ".so.", 0) == 0 &&
+          file.find('.', strlen(name) + 4) == std::string::npos) {
         Link(std::string(name) + ".so", entry.path());
       }
     }

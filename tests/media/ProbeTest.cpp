@@ -1,10 +1,9 @@
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
@@ -397,8 +396,8 @@ TEST_F(ProbeTest, FilesNamedInsideAnInputAreNotRead) {
 std::string Id3v1Tag(const std::string& title, const std::string& artist, const std::string& album,
                      const std::string& year, const std::string& comment, int track, int genre) {
   std::string tag = "TAG";
-  for (const auto& [text, size] : {std::pair{&title, 30}, {&artist, 30}, {&album, 30},
-                                   {&year, 4}, {&comment, 28}}) {
+  for (const auto& [text, size] :
+       {std::pair{&title, 30}, {&artist, 30}, {&album, 30}, {&year, 4}, {&comment, 28}}) {
     tag += text->substr(0, size) + std::string(size - std::min<int>(size, text->size()), '\0');
   }
   tag += '\0';
@@ -439,7 +438,8 @@ TEST_F(ProbeTest, TagsFillTheFixedFields) {
   std::string accents;  // two bytes a character, more than a text block holds
   for (int i = 0; i < 300; ++i) accents += "\xC3\xA9";
   const TagCase cases[] = {
-      {"no tags", {},
+      {"no tags",
+       {},
        [](const TFormatInfo& i) {
          EXPECT_STREQ(i.Title, "");
          EXPECT_STREQ(i.Genre, "");
@@ -447,29 +447,35 @@ TEST_F(ProbeTest, TagsFillTheFixedFields) {
          EXPECT_EQ(i.Track, 0);
          EXPECT_EQ(i.Timestamp, 0);
        }},
-      {"artist before author", {{"author", "Old"}, {"artist", "New"}},
+      {"artist before author",
+       {{"author", "Old"}, {"artist", "New"}},
        [](const TFormatInfo& i) { EXPECT_STREQ(i.Author, "New"); }},
-      {"author alone", {{"AUTHOR", "Old"}},
+      {"author alone",
+       {{"AUTHOR", "Old"}},
        [](const TFormatInfo& i) { EXPECT_STREQ(i.Author, "Old"); }},
-      {"numbers lead dates and tracks", {{"date", "2009-05-01"}, {"track", "3/12"}},
+      {"numbers lead dates and tracks",
+       {{"date", "2009-05-01"}, {"track", "3/12"}},
        [](const TFormatInfo& i) {
          EXPECT_EQ(i.Year, 2009);
          EXPECT_EQ(i.Track, 3);
        }},
-      {"year before date", {{"date", "1999"}, {"year", "2001"}},
+      {"year before date",
+       {{"date", "1999"}, {"year", "2001"}},
        [](const TFormatInfo& i) { EXPECT_EQ(i.Year, 2001); }},
-      {"no number", {{"date", "May 2009"}, {"track", "x"}},
+      {"no number",
+       {{"date", "May 2009"}, {"track", "x"}},
        [](const TFormatInfo& i) {
          EXPECT_EQ(i.Year, 0);
          EXPECT_EQ(i.Track, 0);
        }},
-      {"creation time", {{"creation_time", "2009-05-01T12:00:00.000000Z"}},
+      {"creation time",
+       {{"creation_time", "2009-05-01T12:00:00.000000Z"}},
        [](const TFormatInfo& i) { EXPECT_EQ(i.Timestamp, 1'241'179'200'000'000); }},
-      {"long ascii genre", {{"genre", std::string(40, 'g')}},
-       [](const TFormatInfo& i) {
-         EXPECT_EQ(std::string(i.Genre), std::string(31, 'g'));
-       }},
-      {"long title cut between characters", {{"title", accents}},
+      {"long ascii genre",
+       {{"genre", std::string(40, 'g')}},
+       [](const TFormatInfo& i) { EXPECT_EQ(std::string(i.Genre), std::string(31, 'g')); }},
+      {"long title cut between characters",
+       {{"title", accents}},
        [](const TFormatInfo& i) {
          const std::string title = i.Title;
          EXPECT_EQ(title.size(), 510u);
