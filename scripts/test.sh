@@ -14,6 +14,8 @@ export TSAN_OPTIONS=halt_on_error=1
 
 jobs=$(nproc)
 status=0
+echo "== format check"
+"$root/scripts/format.sh" --check || { echo "run ./scripts/format.sh"; status=1; }
 for variant in release asan tsan; do
   dir="$root/build/$variant"
   opts=()
