@@ -16,6 +16,7 @@
 #include "EngineOptions.h"
 #include "EngineThreads.h"
 #include "FFMpegException.h"
+#include "FrameHook.h"
 #include "HookTypes.h"
 #include "MediaPtr.h"
 #include "PauseGate.h"
@@ -221,6 +222,7 @@ class TCustomFFmpeg {
   ScalerPtr defaultScaler_;
   std::vector<std::string> acceptedOptionNames_;
   std::vector<THookRange> hookRanges_;
+  THookChain hookChain_;  // video hook modules added with "vhook"
   // Options that only a particular encoder (by media type) or muxer knows; handed over
   // when a stream or file of that kind is created.
   std::array<DictionaryPtr, 5> encoderPrivateOptions_;

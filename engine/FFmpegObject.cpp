@@ -50,6 +50,7 @@ void TCustomFFmpeg::ResetDefaults() {
   inputFiles_.clear();
   outputFiles_.clear();
   acceptedOptionNames_.clear();
+  hookChain_.Clear();
   exceptionRaised_ = false;
 }
 
@@ -72,6 +73,7 @@ void TCustomFFmpeg::FreeFiles() {
   options_.rcOverride.clear();
   options_.audioLanguage.clear();
   options_.subtitleLanguage.clear();
+  hookChain_.Clear();
 }
 
 TFFmpegThread* TCustomFFmpeg::Start(bool asynchronous, TThreadPriority priority) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "FFmpeg.h"
 #include "MyUtilHlpr.h"
@@ -367,8 +368,19 @@ void TCustomFFmpeg::HandleVideoStats(const std::string& name, const std::string&
 }
 
 void TCustomFFmpeg::HandleVideoHook(const std::string& value) {
-  // Video hook modules are not available in this build: a hook cannot be added.
-  throw FFMpegException("Failed to add video hook function: " + value);
+  // Arguments split at "|" when there is one, else at blanks; the first names the module.
+  constexpr size_t kMaxArguments = 254;
+  std::vector<std::string> args;
+  std::string copy = value;
+  const char* separators = value.find('|') != std::string::npos ? "|" : " ";
+  for (char* token = myutil.my_strtok(copy.data(), separators);
+       token != nullptr && args.size() < kMaxArguments;
+       token = myutil.my_strtok(nullptr, separators)) {
+    args.emplace_back(token);
+  }
+  if (hookChain_.Add(args) != 0)
+    throw FFMpegException("Failed to add video hook function: " + value);
+  options_.usingVhook = true;
 }
 
 void TCustomFFmpeg::HandleNewStream(const std::string& name) {

@@ -230,9 +230,7 @@ bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
 
 void TranscodeRun::DispatchDecoded(TInputStream& ist, const AVPacket* packet, AVFrame* picture,
                                    const uint8_t* samples, int sampleBytes, AVSubtitle* subtitle) {
-  if (ist.decoder && ist.decoder->codec_type == AVMEDIA_TYPE_VIDEO) {
-    // Frame pre-processing (deinterlacing, hooks) happens here.
-  }
+  if (picture != nullptr) picture = PreprocessPicture(ist, picture);
   if (options_.rateEmulation) {
     const AVRational tb = ist.stream->time_base;
     const int64_t target =

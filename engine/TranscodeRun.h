@@ -139,6 +139,12 @@ class TranscodeRun {
   int Encode(TOutputStream& ost, const AVFrame* frame);
   void WritePacket(TOutputStream& ost, AVPacket* packet);
 
+  // Frame pre-processing: deinterlacing, the custom hook and the hook modules. Returns
+  // the picture to output: `picture` itself or a processed copy.
+  AVFrame* PreprocessPicture(TInputStream& ist, AVFrame* picture);
+  void DecideHook(int64_t ptsUs);
+  bool RunCustomHook(AVFrame* work, int64_t ptsUs);
+
   // Progress.
   void ProgressReport(bool last);
   void VideoStatistics(TOutputStream& ost, int frameSize);
@@ -166,6 +172,18 @@ class TranscodeRun {
   PacketPtr readPacket_;
   PacketPtr outPacket_;
   FramePtr decodedFrame_;
+
+  // Frame hook state of this run.
+  int hookFrames_ = 0;
+  THookAction hookAction_ = haContinue;
+  bool hooksActive_ = false;
+  bool customHookOn_ = false;
+  size_t currentRange_ = 0;
+  FramePool hookPictures_;
+  FramePool rgbPictures_;
+  THookBitmap bitmap_;
+  ScalerPtr toRgb_;
+  ScalerPtr fromRgb_;
 
   int64_t videoBytes_ = 0;
   int64_t audioBytes_ = 0;

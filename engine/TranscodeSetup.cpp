@@ -33,7 +33,11 @@ AVFrame* FramePool::Take(AVPixelFormat format, int width, int height) {
   return frames_.back().get();
 }
 
-TranscodeRun::TranscodeRun(TCustomFFmpeg& engine) : engine_(engine), options_(engine.options_) {}
+TranscodeRun::TranscodeRun(TCustomFFmpeg& engine)
+    : engine_(engine),
+      options_(engine.options_),
+      hooksActive_(engine.options_.usingVhook && !engine.hookChain_.Empty()),
+      customHookOn_(engine.onCustomHook != nullptr) {}
 
 TranscodeRun::~TranscodeRun() {
   // Statistics read for a second pass belong to the run, whether or not the encoder
