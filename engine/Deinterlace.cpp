@@ -11,14 +11,15 @@ struct Layout {
 };
 
 constexpr Layout kLayouts[] = {
-    {AV_PIX_FMT_YUV420P, 3, 1, 1}, {AV_PIX_FMT_YUVJ420P, 3, 1, 1}, {AV_PIX_FMT_YUV422P, 3, 1, 0},
-    {AV_PIX_FMT_YUVJ422P, 3, 1, 0}, {AV_PIX_FMT_YUV444P, 3, 0, 0}, {AV_PIX_FMT_YUVJ444P, 3, 0, 0},
-    {AV_PIX_FMT_YUV411P, 3, 2, 0}, {AV_PIX_FMT_GRAY8, 1, 0, 0},
+    {AV_PIX_FMT_YUV420P, 3, 1, 1},  {AV_PIX_FMT_YUVJ420P, 3, 1, 1}, {AV_PIX_FMT_YUV422P, 3, 1, 0},
+    {AV_PIX_FMT_YUVJ422P, 3, 1, 0}, {AV_PIX_FMT_YUV444P, 3, 0, 0},  {AV_PIX_FMT_YUVJ444P, 3, 0, 0},
+    {AV_PIX_FMT_YUV411P, 3, 2, 0},  {AV_PIX_FMT_GRAY8, 1, 0, 0},
 };
 
 uint8_t Clip(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 
-void FilterPlane(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, int width, int height) {
+void FilterPlane(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, int width,
+                 int height) {
   auto row = [&](int y) { return src + static_cast<ptrdiff_t>(y) * srcStride; };
   for (int y = 0; y < height; ++y) {
     // At the picture's edges a missing line is stood in for by the nearest line of the

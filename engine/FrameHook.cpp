@@ -44,11 +44,13 @@ int THookChain::Add(const std::vector<std::string>& args) {
   entry.process = reinterpret_cast<THookProcess>(dlsym(module, "Process"));
   entry.release = reinterpret_cast<THookRelease>(dlsym(module, "Release"));
   if (entry.process == nullptr) {
-    lavu.av_log(nullptr, AV_LOG_ERROR, "Failed to find Process entrypoint in %s\n", args[0].c_str());
+    lavu.av_log(nullptr, AV_LOG_ERROR, "Failed to find Process entrypoint in %s\n",
+                args[0].c_str());
     return -2;
   }
   if (configure == nullptr && args.size() > 1) {
-    lavu.av_log(nullptr, AV_LOG_ERROR, "Failed to find Configure entrypoint in %s\n", args[0].c_str());
+    lavu.av_log(nullptr, AV_LOG_ERROR, "Failed to find Configure entrypoint in %s\n",
+                args[0].c_str());
     return -2;
   }
   if (configure != nullptr) {
@@ -67,7 +69,8 @@ int THookChain::Add(const std::vector<std::string>& args) {
 
 void THookChain::Run(THookPicture* picture, AVPixelFormat format, int width, int height,
                      int64_t ptsUs) const {
-  for (const Entry& entry : entries_) entry.process(entry.context, picture, format, width, height, ptsUs);
+  for (const Entry& entry : entries_)
+    entry.process(entry.context, picture, format, width, height, ptsUs);
 }
 
 void THookChain::Clear() {

@@ -53,7 +53,8 @@ bool TranscodeRun::RunCustomHook(AVFrame* work, int64_t ptsUs) {
   if (format != kHookFormat) {
     rgb = rgbPictures_.Take(kHookFormat, width, height);
     toRgb_.reset(lsws.sws_getCachedContext(toRgb_.release(), width, height, format, width, height,
-                                           kHookFormat, kHookScalerFlags, nullptr, nullptr, nullptr));
+                                           kHookFormat, kHookScalerFlags, nullptr, nullptr,
+                                           nullptr));
     if (!toRgb_) {
       engine_.Log(0, "Cannot initialize the toRGB conversion context");
       return false;
@@ -81,14 +82,15 @@ bool TranscodeRun::RunCustomHook(AVFrame* work, int64_t ptsUs) {
                   bitmap_.pixels.data() + static_cast<size_t>(y) * bitmap_.strideBytes, rowBytes);
     }
     if (format != kHookFormat) {
-      fromRgb_.reset(lsws.sws_getCachedContext(fromRgb_.release(), width, height, kHookFormat, width,
-                                               height, format, kHookScalerFlags, nullptr, nullptr,
-                                               nullptr));
+      fromRgb_.reset(lsws.sws_getCachedContext(fromRgb_.release(), width, height, kHookFormat,
+                                               width, height, format, kHookScalerFlags, nullptr,
+                                               nullptr, nullptr));
       if (!fromRgb_) {
         engine_.Log(0, "Cannot initialize the fromRGB conversion context");
         return false;
       }
-      lsws.sws_scale(fromRgb_.get(), rgb->data, rgb->linesize, 0, height, work->data, work->linesize);
+      lsws.sws_scale(fromRgb_.get(), rgb->data, rgb->linesize, 0, height, work->data,
+                     work->linesize);
     }
   }
   return !stopHook;
@@ -101,16 +103,16 @@ AVFrame* TranscodeRun::PreprocessPicture(TInputStream& ist, AVFrame* picture) {
   const bool runModules = hooksActive_ && hookAction_ == haContinue;
   if (!options_.deinterlace && !customHookOn_ && !runModules) return picture;
 
-  AVFrame* work =
-      hookPictures_.Take(static_cast<AVPixelFormat>(picture->format), picture->width, picture->height);
+  AVFrame* work = hookPictures_.Take(static_cast<AVPixelFormat>(picture->format), picture->width,
+                                     picture->height);
   // The decoder may still predict from its picture: hooks work on a copy, also when
   // deinterlacing fails and the picture goes on as decoded.
   const bool deinterlaced = options_.deinterlace && Deinterlace(work, picture);
   if (options_.deinterlace && !deinterlaced) engine_.Log(0, "deinterlace error.");
   if (!deinterlaced) {
     lavu.av_image_copy(work->data, work->linesize, const_cast<const uint8_t**>(picture->data),
-                       picture->linesize, static_cast<AVPixelFormat>(picture->format), picture->width,
-                       picture->height);
+                       picture->linesize, static_cast<AVPixelFormat>(picture->format),
+                       picture->width, picture->height);
   }
   work->pts = picture->pts;
   work->quality = picture->quality;

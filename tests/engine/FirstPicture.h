@@ -1,9 +1,9 @@
 #pragma once
 // Reads the first picture of a converted file back through the loaded libraries.
 
-#include "MediaPtr.h"
-
 #include <string>
+
+#include "MediaPtr.h"
 
 // The first decoded picture of a file's video, in its own pixel format.
 inline FramePtr FirstPicture(const std::string& path) {
@@ -32,4 +32,3 @@ inline FramePtr FirstPicture(const std::string& path) {
   if (lavc.avcodec_receive_frame(decoder.get(), frame.get()) >= 0) return frame;
   return nullptr;
 }
-

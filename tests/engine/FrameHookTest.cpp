@@ -1,8 +1,8 @@
 #include <dlfcn.h>
 
 #include <cstdarg>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -44,8 +44,9 @@ class FrameHooks : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    folder_ = fs::temp_directory_path() / ("flarovex-hooks-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = fs::temp_directory_path() /
+              ("flarovex-hooks-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(folder_);
   }
   void TearDown() override { fs::remove_all(folder_); }
@@ -77,8 +78,12 @@ TEST_F(FrameHooks, AddingModules) {
   } cases[] = {
       {{}, -2, ""},
       {{"/nowhere/hook.so"}, -1, ""},
-      {{HOOK_MODULE_WITHOUT_PROCESS}, -2, std::string("Failed to find Process entrypoint in ") + HOOK_MODULE_WITHOUT_PROCESS + "\n"},
-      {{HOOK_MODULE_PROCESS_ONLY, "x"}, -2, std::string("Failed to find Configure entrypoint in ") + HOOK_MODULE_PROCESS_ONLY + "\n"},
+      {{HOOK_MODULE_WITHOUT_PROCESS},
+       -2,
+       std::string("Failed to find Process entrypoint in ") + HOOK_MODULE_WITHOUT_PROCESS + "\n"},
+      {{HOOK_MODULE_PROCESS_ONLY, "x"},
+       -2,
+       std::string("Failed to find Configure entrypoint in ") + HOOK_MODULE_PROCESS_ONLY + "\n"},
       {{HOOK_MODULE_PROCESS_ONLY}, 0, ""},
       {{HOOK_MODULE, "fail"}, -22, std::string("Failed to Configure ") + HOOK_MODULE + "\n"},
       {{HOOK_MODULE, "ok"}, 0, ""},
@@ -93,7 +98,8 @@ TEST_F(FrameHooks, AddingModules) {
   lavu.av_log_set_callback(lavu.av_log_default_callback);
   std::lock_guard lock(libraryLogMutex);
   libraryLog = nullptr;
-  EXPECT_EQ(OptionError("vhook", "/nowhere/hook.so"), "Failed to add video hook function: /nowhere/hook.so");
+  EXPECT_EQ(OptionError("vhook", "/nowhere/hook.so"),
+            "Failed to add video hook function: /nowhere/hook.so");
 }
 
 TEST_F(FrameHooks, ModulesSeeEveryPictureOrTheRangesOnly) {
@@ -151,7 +157,8 @@ TEST_F(FrameHooks, CustomHookEditsOrLeavesThePicture) {
     TFFmpeg task;
     task.ResetEngine();
     int calls = 0, lastFrame = 0;
-    task.onCustomHook = [&](TCustomFFmpeg&, THookBitmap& bitmap, int frame, int64_t, bool& update, bool& stop) {
+    task.onCustomHook = [&](TCustomFFmpeg&, THookBitmap& bitmap, int frame, int64_t, bool& update,
+                            bool& stop) {
       ++calls;
       lastFrame = frame;
       EXPECT_EQ(bitmap.width, 320);
@@ -183,7 +190,8 @@ TEST_F(FrameHooks, DeinterlaceBlendsTheFields) {
     f->height = 8;
     ASSERT_GE(lavu.av_frame_get_buffer(f, 0), 0);
   }
-  for (int y = 0; y < 8; ++y) std::memset(source->data[0] + y * source->linesize[0], y % 2 ? 255 : 0, 16);
+  for (int y = 0; y < 8; ++y)
+    std::memset(source->data[0] + y * source->linesize[0], y % 2 ? 255 : 0, 16);
   for (int p = 1; p < 3; ++p) std::memset(source->data[p], 128, source->linesize[p] * 4);
   ASSERT_TRUE(Deinterlace(target.get(), source.get()));
   for (int y = 0; y < 8; ++y) EXPECT_EQ(target->data[0][y * target->linesize[0] + 3], 0) << y;
