@@ -8,14 +8,13 @@ extern "C" {
 #include "LibraryModule.h"
 
 // clang-format off
-#define FLAROVEX_AVFORMAT_ENTRIES(X)                                                  \
-  X(avformat_version) X(avformat_get_class) X(avformat_alloc_context)                 \
-  X(avformat_free_context) X(avformat_alloc_output_context2) X(avformat_open_input)   \
-  X(avformat_close_input) X(avformat_find_stream_info) X(av_find_input_format)        \
-  X(av_guess_format) X(av_guess_codec) X(avformat_new_stream) X(avformat_write_header) \
-  X(av_interleaved_write_frame) X(av_write_trailer) X(av_read_frame) X(av_seek_frame)  \
-  X(avio_open2) X(avio_closep) X(avio_size) X(avio_seek) X(av_dump_format)            \
-  X(av_filename_number_test) X(av_codec_get_id) X(av_codec_get_tag)
+#define FLAROVEX_AVFORMAT_ENTRIES(X) \
+  X(avformat_version) X(avformat_alloc_context) X(avformat_free_context) \
+  X(avformat_open_input) X(avformat_close_input) X(avformat_find_stream_info) \
+  X(av_find_input_format) X(av_guess_format) X(av_guess_codec) X(avformat_new_stream) \
+  X(avformat_write_header) X(av_interleaved_write_frame) X(av_write_trailer) \
+  X(av_read_frame) X(av_seek_frame) X(avio_open2) X(avio_closep) X(avio_size) X(avio_seek) \
+  X(av_dump_format) X(av_filename_number_test) X(av_codec_get_id) X(av_codec_get_tag)
 // clang-format on
 
 FLAROVEX_FUNCTION_TABLE(AVFormatFunctions, FLAROVEX_AVFORMAT_ENTRIES);

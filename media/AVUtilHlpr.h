@@ -23,22 +23,19 @@ extern "C" {
 #include "LibraryModule.h"
 
 // clang-format off
-#define FLAROVEX_AVUTIL_ENTRIES(X)                                                      \
-  X(avutil_version) X(av_log) X(av_log_set_callback) X(av_log_default_callback)         \
-  X(av_log_get_level) X(av_log_set_level) X(av_log_format_line2) X(av_strerror)         \
-  X(av_malloc) X(av_mallocz) X(av_realloc) X(av_free) X(av_freep) X(av_strdup)          \
-  X(av_strlcpy) X(av_strstart) X(av_rescale) X(av_rescale_q) X(av_rescale_rnd)          \
-  X(av_reduce) X(av_gcd) X(av_d2q) X(av_opt_find) X(av_opt_set) X(av_opt_get)           \
-  X(av_opt_get_int) X(av_dict_get) X(av_dict_set) X(av_dict_copy) X(av_dict_free) X(av_frame_alloc)     \
-  X(av_frame_free) X(av_frame_unref) X(av_frame_get_buffer) X(av_frame_make_writable)   \
-  X(av_frame_ref) X(av_frame_is_writable) X(av_pix_fmt_desc_get)                       \
-  X(av_audio_fifo_alloc) X(av_audio_fifo_free) X(av_audio_fifo_write)                   \
-  X(av_audio_fifo_read) X(av_audio_fifo_size) X(av_image_alloc) X(av_image_copy)        \
-  X(av_image_fill_arrays) X(av_image_get_buffer_size) X(av_get_pix_fmt)                 \
-  X(av_get_pix_fmt_name) X(av_get_pix_fmt_string) X(av_get_sample_fmt) X(av_get_sample_fmt_name)                 \
-  X(av_get_bytes_per_sample) X(av_get_picture_type_char) X(av_parse_video_size)         \
-  X(av_parse_video_rate) X(av_parse_time) X(av_gettime) X(av_channel_layout_default)    \
-  X(av_channel_layout_copy) X(av_channel_layout_uninit) X(av_samples_get_buffer_size)
+#define FLAROVEX_AVUTIL_ENTRIES(X) \
+  X(avutil_version) X(av_log) X(av_log_set_callback) X(av_log_default_callback) \
+  X(av_log_get_level) X(av_log_set_level) X(av_log_format_line2) X(av_strerror) \
+  X(av_malloc) X(av_mallocz) X(av_free) X(av_freep) X(av_strdup) X(av_strlcpy) \
+  X(av_rescale) X(av_rescale_q) X(av_reduce) X(av_d2q) X(av_opt_find) X(av_opt_set) \
+  X(av_opt_get) X(av_opt_get_int) X(av_dict_get) X(av_dict_set) X(av_dict_copy) \
+  X(av_dict_free) X(av_frame_alloc) X(av_frame_free) X(av_frame_unref) \
+  X(av_frame_get_buffer) X(av_frame_is_writable) X(av_pix_fmt_desc_get) \
+  X(av_audio_fifo_alloc) X(av_audio_fifo_free) X(av_audio_fifo_write) X(av_audio_fifo_read) \
+  X(av_audio_fifo_size) X(av_image_copy) X(av_get_pix_fmt) X(av_get_pix_fmt_name) \
+  X(av_get_pix_fmt_string) X(av_get_sample_fmt_name) X(av_get_picture_type_char) \
+  X(av_parse_video_size) X(av_parse_video_rate) X(av_parse_time) X(av_gettime) \
+  X(av_channel_layout_default) X(av_channel_layout_copy) X(av_channel_layout_uninit)
 // clang-format on
 
 FLAROVEX_FUNCTION_TABLE(AVUtilFunctions, FLAROVEX_AVUTIL_ENTRIES);

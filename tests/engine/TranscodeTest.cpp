@@ -671,9 +671,10 @@ std::string WithTimeJump(const std::string& source, const std::string& target, i
   if (lavf.avformat_open_input(&in, source.c_str(), nullptr, nullptr) < 0) return "";
   InputContextPtr inOwner(in);
   lavf.avformat_find_stream_info(in, nullptr);
-  AVFormatContext* out = nullptr;
-  lavf.avformat_alloc_output_context2(&out, nullptr, "matroska", target.c_str());
-  FormatContextPtr outOwner(out);
+  FormatContextPtr outOwner(lavf.avformat_alloc_context());
+  AVFormatContext* out = outOwner.get();
+  out->oformat = lavf.av_guess_format("matroska", nullptr, nullptr);
+  out->url = lavu.av_strdup(target.c_str());
   int video = -1;
   for (unsigned i = 0; i < in->nb_streams; ++i) {
     if (in->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) continue;

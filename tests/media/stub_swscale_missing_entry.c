@@ -1,6 +1,5 @@
 /* Every scaler entry point the loader resolves except sws_freeContext. */
 void swscale_version(void) {}
-void sws_get_class(void) {}
 void sws_getContext(void) {}
 void sws_getCachedContext(void) {}
 void sws_scale(void) {}

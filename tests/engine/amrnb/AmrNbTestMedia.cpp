@@ -13,10 +13,11 @@ namespace {
 class OutputFile {
  public:
   explicit OutputFile(const std::filesystem::path& path) {
-    AVFormatContext* context = nullptr;
-    CheckCall(lavf.avformat_alloc_output_context2(&context, nullptr, nullptr, path.c_str()),
-              "avformat_alloc_output_context2");
-    context_.reset(context);
+    context_.reset(lavf.avformat_alloc_context());
+    if (!context_) CheckCall(AVERROR(ENOMEM), "avformat_alloc_context");
+    context_->oformat = lavf.av_guess_format(nullptr, path.c_str(), nullptr);
+    if (context_->oformat == nullptr) CheckCall(AVERROR_MUXER_NOT_FOUND, "av_guess_format");
+    context_->url = lavu.av_strdup(path.c_str());
   }
   ~OutputFile() {
     if (context_->pb != nullptr) lavf.avio_closep(&context_->pb);
