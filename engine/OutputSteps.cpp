@@ -23,6 +23,13 @@ constexpr double kMinFrameTimeBase = 0.001;
 // Round to nearest, ties to even.
 int64_t RoundEven(double value) { return std::llrint(value); }
 
+FFMpegException EncodingFailure(const TOutputStream& ost) {
+  if (ost.Encoder()->codec_type == AVMEDIA_TYPE_VIDEO)
+    return FFMpegException("Video encoding failed");
+  return FFMpegException(
+      Format("Audio encoding failed for output stream #%d.%d", ost.fileIndex, ost.index));
+}
+
 }  // namespace
 
 double TranscodeRun::SyncInputTime(const TOutputStream& ost) const {
@@ -45,11 +52,7 @@ void TranscodeRun::WritePacket(TOutputStream& ost, AVPacket* packet) {
 int TranscodeRun::Encode(TOutputStream& ost, const AVFrame* frame) {
   AVCodecContext* enc = ost.Encoder();
   const int sent = ost.amrNb ? ost.amrNb->SendFrame(frame) : lavc.avcodec_send_frame(enc, frame);
-  if (sent < 0 && sent != AVERROR_EOF) {
-    if (enc->codec_type == AVMEDIA_TYPE_VIDEO) throw FFMpegException("Video encoding failed");
-    throw FFMpegException(
-        Format("Audio encoding failed for output stream #%d.%d", ost.fileIndex, ost.index));
-  }
+  if (sent < 0 && sent != AVERROR_EOF) throw EncodingFailure(ost);
   const AVRational encoderTimeBase = ost.amrNb ? AmrNbEncoder::kTimeBase : enc->time_base;
   int lastSize = 0;
   AVPacket* packet = outPacket_.get();
@@ -57,11 +60,7 @@ int TranscodeRun::Encode(TOutputStream& ost, const AVFrame* frame) {
     const int received =
         ost.amrNb ? ost.amrNb->ReceivePacket(packet) : lavc.avcodec_receive_packet(enc, packet);
     if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
-    if (received < 0) {
-      if (enc->codec_type == AVMEDIA_TYPE_VIDEO) throw FFMpegException("Video encoding failed");
-      throw FFMpegException(
-          Format("Audio encoding failed for output stream #%d.%d", ost.fileIndex, ost.index));
-    }
+    if (received < 0) throw EncodingFailure(ost);
     lastSize = packet->size;
     if (enc->codec_type == AVMEDIA_TYPE_VIDEO) {
       size_t statsSize = 0;

@@ -12,6 +12,13 @@ namespace {
 
 constexpr int kAudioFifoInitialSamples = 1024;
 
+FFMpegException EncoderOpenFailure(const TOutputStream& ost) {
+  return FFMpegException(
+      Format("Error while opening codec for output stream #%d.%d - maybe incorrect "
+             "parameters such as bit_rate, rate, width or height",
+             ost.fileIndex, ost.index));
+}
+
 }  // namespace
 
 AVFrame* FramePool::Take(AVPixelFormat format, int width, int height) {
@@ -387,10 +394,7 @@ void TranscodeRun::OpenEncoders() {
     if (ost.setup->amrNbAdapter) {
       ost.amrNb = std::make_unique<AmrNbEncoder>();
       if (ost.amrNb->Open(enc->bit_rate) < 0) {
-        throw FFMpegException(
-            Format("Error while opening codec for output stream #%d.%d - maybe incorrect "
-                   "parameters such as bit_rate, rate, width or height",
-                   ost.fileIndex, ost.index));
+        throw EncoderOpenFailure(ost);
       }
       enc->sample_fmt = AV_SAMPLE_FMT_S16;
       enc->frame_size = ost.amrNb->FrameSize();
@@ -413,15 +417,9 @@ void TranscodeRun::OpenEncoders() {
       }
     }
     if (enc->codec_type == AVMEDIA_TYPE_AUDIO && codec->supported_samplerates != nullptr) {
-      bool supported = false;
-      for (const int* r = codec->supported_samplerates; *r != 0; ++r)
-        supported |= *r == enc->sample_rate;
-      if (!supported) {
-        throw FFMpegException(
-            Format("Error while opening codec for output stream #%d.%d - maybe incorrect "
-                   "parameters such as bit_rate, rate, width or height",
-                   ost.fileIndex, ost.index));
-      }
+      const int* rate = codec->supported_samplerates;
+      while (*rate != 0 && *rate != enc->sample_rate) ++rate;
+      if (*rate == 0) throw EncoderOpenFailure(ost);
     }
     int result;
     {
@@ -430,10 +428,7 @@ void TranscodeRun::OpenEncoders() {
       if (result >= 0) engine_.openEncoders_.push_front(enc);
     }
     if (result < 0) {
-      throw FFMpegException(
-          Format("Error while opening codec for output stream #%d.%d - maybe incorrect "
-                 "parameters such as bit_rate, rate, width or height",
-                 ost.fileIndex, ost.index));
+      throw EncoderOpenFailure(ost);
     }
     lavc.avcodec_parameters_from_context(ost.stream->codecpar, enc);
     ost.stream->time_base = enc->time_base;

@@ -1,9 +1,11 @@
 #pragma once
-// An engine object ready for options: libraries loaded, default contexts allocated, and
-// every log line it raises recorded.
+// An engine object ready for options: libraries loaded, default contexts allocated,
+// every log line it raises recorded, and a folder of its own for the test's files.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,14 @@ class EngineTest : public ::testing::Test {
     engine.onLog = [this](TCustomFFmpeg&, int level, const std::string& text) {
       logs.push_back(std::to_string(level) + " " + text);
     };
+    folder_ = std::filesystem::temp_directory_path() /
+              ("flarovex-engine-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
   }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string Out(const std::string& name) const { return (folder_ / name).string(); }
 
   EngineOptions& options() { return engine.Options(); }
 
@@ -47,4 +56,5 @@ class EngineTest : public ::testing::Test {
 
   TFFmpeg engine;
   std::vector<std::string> logs;
+  std::filesystem::path folder_;
 };

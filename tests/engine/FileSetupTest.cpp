@@ -11,24 +11,11 @@ namespace {
 
 class FileSetup : public EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    folder_ = fs::temp_directory_path() /
-              ("flarovex-files-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  std::string Out(const std::string& name) const { return (folder_ / name).string(); }
-
   static std::vector<AVMediaType> StreamTypes(const OutputFile& output) {
     std::vector<AVMediaType> types;
     for (const OutputStreamSetup& s : output.streams) types.push_back(s.codec->codec_type);
     return types;
   }
-
-  fs::path folder_;
 };
 
 TEST_F(FileSetup, OpenInputRecordsWhatItFound) {

@@ -42,15 +42,6 @@ void CaptureLibraryLog(void*, int level, const char* format, va_list args) {
 
 class FrameHooks : public EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    folder_ = fs::temp_directory_path() /
-              ("flarovex-hooks-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   // Converts the AVI fixture (50 pictures, 25 fps) into a video-only AVI.
   void Convert(TFFmpeg& task, const std::string& output) {
     task.SetLogLevel(-1);
@@ -60,8 +51,6 @@ class FrameHooks : public EngineTest {
     task.Start(false);
     ASSERT_FALSE(task.ExceptionRaised()) << task.ExceptionMessage();
   }
-
-  fs::path folder_;
 };
 
 TEST_F(FrameHooks, AddingModules) {
@@ -92,7 +81,9 @@ TEST_F(FrameHooks, AddingModules) {
     lines.clear();
     THookChain chain;
     EXPECT_EQ(chain.Add(c.args), c.result) << (c.args.empty() ? "" : c.args[0]);
-    if (!c.logged.empty()) EXPECT_EQ(lines, std::vector<std::string>{c.logged});
+    if (!c.logged.empty()) {
+      EXPECT_EQ(lines, std::vector<std::string>{c.logged});
+    }
     EXPECT_EQ(chain.Empty(), c.result != 0);
   }
   lavu.av_log_set_callback(lavu.av_log_default_callback);

@@ -69,16 +69,6 @@ MediaFacts ReadBack(const std::string& path) {
 
 class Transcode : public EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    folder_ = fs::temp_directory_path() /
-              ("flarovex-transcode-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-  std::string Out(const std::string& name) const { return (folder_ / name).string(); }
-
   // Runs one conversion; returns "" or the failure.
   std::string Convert(TFFmpeg& task, Fixture input,
                       const std::vector<std::pair<std::string, std::string>>& options,
@@ -97,8 +87,6 @@ class Transcode : public EngineTest {
     if (!task.Finished()) return "not finished";
     return "";
   }
-
-  fs::path folder_;
 };
 
 struct Case {
@@ -484,7 +472,9 @@ TEST_F(Transcode, StreamMapsChooseSourcesAndAreChecked) {
     const std::string out = Out("map" + std::to_string(n++) + ".avi");
     EXPECT_EQ(Convert(task, Fixture::TwoAudio, c.options, out), c.error) << out;
     // A refused run leaves no empty output behind.
-    if (!c.error.empty()) EXPECT_FALSE(fs::exists(out)) << out;
+    if (!c.error.empty()) {
+      EXPECT_FALSE(fs::exists(out)) << out;
+    }
   }
 }
 
@@ -522,7 +512,9 @@ TEST_F(Transcode, LimitsEndTheLoopWithTrailersWritten) {
     const std::string out = Out("limit" + std::to_string(n++) + ".avi");
     ASSERT_EQ(Convert(task, Fixture::Avi, c.options, out), "");
     const MediaFacts facts = ReadBack(out);
-    if (c.frames >= 0) EXPECT_EQ(facts.videoFrames, c.frames) << out;
+    if (c.frames >= 0) {
+      EXPECT_EQ(facts.videoFrames, c.frames) << out;
+    }
     // The loop ends once the smaller output position reaches the limit; the other
     // stream may be a few packets ahead by then.
     if (c.seconds >= 0) {
@@ -685,7 +677,7 @@ std::string WithTimeJump(const std::string& source, const std::string& target, i
     stream->time_base = {1, 1000};
   }
   if (lavf.avio_open2(&out->pb, target.c_str(), AVIO_FLAG_WRITE, nullptr, nullptr) < 0) return "";
-  lavf.avformat_write_header(out, nullptr);
+  if (lavf.avformat_write_header(out, nullptr) < 0) return "";
   PacketPtr packet(lavc.av_packet_alloc());
   const AVRational inBase = in->streams[video]->time_base;
   int n = 0;
