@@ -7,13 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "BatchArguments.h"
+#include "BatchRun.h"
 #include "CliRun.h"
 #include "ConsoleOutput.h"
 
 int main(int argc, char** argv) {
   ConsoleOutput console(stdout, stderr, isatty(STDOUT_FILENO) == 1);
   try {
-    return RunCli(std::vector<std::string>(argv + 1, argv + argc), console);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (IsBatchCommandLine(args)) return RunBatch(args, console);
+    return RunCli(std::move(args), console);
   } catch (const std::exception& error) {
     console.Message(std::string("flarovex-cli: ") + error.what());
     return kExitFailed;

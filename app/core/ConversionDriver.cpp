@@ -1,0 +1,241 @@
+#include "ConversionDriver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <utility>
+
+#include "FileAdding.h"
+#include "isAudioPas.h"
+
+namespace {
+
+constexpr int kIdleTicksBeforeNextStep = 2;
+constexpr const char* kAllDone = "All Conversions Completed";
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool IsFolder(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_directory(path, error);
+}
+
+}  // namespace
+
+ConversionDriver::ConversionDriver(VUDozuvEVA& component, FileList& list,
+                                   ConversionSettings& settings, DriverView& view,
+                                   std::string programFolder, std::string scriptFolder)
+    : component_(component),
+      list_(list),
+      settings_(settings),
+      view_(view),
+      programFolder_(std::move(programFolder)),
+      scriptFolder_(std::move(scriptFolder)),
+      self_(std::make_shared<ConversionDriver*>(this)) {
+  component_.SetOnProgress([this](int, int frameNumber, int, int currentDurationMs, float, float,
+                                  int64_t currentSizeBytes, int totalOutputDurationMs) {
+    PostForCurrentTask([=, this] {
+      ShowProgress(frameNumber, currentDurationMs, currentSizeBytes, totalOutputDurationMs);
+    });
+  });
+  component_.SetOnTerminate([this](int index, bool, bool exception, const std::string& message) {
+    PostForCurrentTask([=, this] { ShowEnd(index, exception, message); });
+  });
+}
+
+ConversionDriver::~ConversionDriver() {
+  // Taking the slots waits for a handler that is running to return.
+  component_.SetOnProgress(nullptr);
+  component_.SetOnTerminate(nullptr);
+}
+
+void ConversionDriver::PostForCurrentTask(std::function<void()> call) {
+  std::weak_ptr<ConversionDriver*> driver = self_;
+  const uint64_t step = step_.load();
+  view_.Post([driver = std::move(driver), step, call = std::move(call)] {
+    const auto alive = driver.lock();
+    if (alive && (*alive)->step_.load() == step) call();
+  });
+}
+
+void ConversionDriver::Start() {
+  view_.StopPreview();
+  // A run in progress keeps its controls disabled; a stopped task whose end has not
+  // arrived yet does not hold up a new run.
+  if (isAddingFiles_ || timerEnabled_) return;
+  list_.SetColumn(Column::Progress, "");
+  if (list_.Count() == 0) {
+    view_.Inform("Please Add Files To Convert!");
+    return;
+  }
+  const std::string& folder = settings_.OutputFolder;
+  if (folder.empty()) {
+    view_.Inform("Please select an output folder!");
+    view_.ChooseOutputFolder();
+    return;
+  }
+  if (!IsFolder(Trimmed(folder))) {
+    view_.Inform("The output folder \"" + folder + "\"\n\rdoes not exist or has been deleted!\n\r" +
+                 "Please choose a new output folder.");
+    view_.ChooseOutputFolder();
+    return;
+  }
+  state_.IsConverting = true;
+  SetTimer(true);
+  state_.IsAborted = false;
+  view_.SetControlsEnabled(false);
+  component_.ClearAllTasks();
+  state_.CurrentIndex = -1;
+  Step();
+}
+
+void ConversionDriver::Step() {
+  TaskBuilderContext context{component_, list_,          settings_,    state_,
+                             *this,      programFolder_, scriptFolder_};
+  const BuiltTask task = BuildNextTask(context);
+  currentOutput_ = task.outputPath;
+  awaitingEnd_ = task.started;
+}
+
+void ConversionDriver::TasksCleared() {
+  ++step_;
+  awaitingEnd_ = false;
+}
+
+void ConversionDriver::Tick() {
+  if (asking_ || state_.IsConverting) return;
+  if (state_.ListFinished) {
+    SetTimer(false);
+    component_.ClearAllTasks();
+    view_.Inform(kAllDone);
+    view_.SetProgressPosition(0);
+    EnableControlsAfterConversion();
+    state_.IsConverting = false;
+    return;
+  }
+  if (++state_.IdleTicks < kIdleTicksBeforeNextStep) return;
+  state_.IdleTicks = 0;
+  state_.IsConverting = true;
+  Step();
+}
+
+void ConversionDriver::Stop() {
+  if (state_.IsConverting) {
+    component_.PauseConversion();
+    asking_ = true;
+    const bool yes = view_.Confirm("Stop all conversions?");
+    asking_ = false;
+    if (!yes) {
+      component_.ResumeConversion();
+      return;
+    }
+    state_.IsAborted = true;
+  }
+  state_.ListFinished = true;
+  SetTimer(false);
+  component_.StopConversion();
+  view_.SetProgressPosition(0);
+  EnableControlsAfterConversion();
+  state_.IsConverting = false;
+}
+
+bool ConversionDriver::CanClose() {
+  if (state_.IsConverting) return false;
+  component_.SetOnBeforeHook(nullptr);
+  component_.SetOnCustomHook(nullptr);
+  component_.SetOnLog(nullptr);
+  component_.SetOnProgress(nullptr);
+  component_.SetOnTerminate(nullptr);
+  component_.StopConversion();
+  return true;
+}
+
+void ConversionDriver::CompleteRun() {
+  SetTimer(false);
+  view_.Inform(kAllDone);
+  component_.StopConversion();
+  view_.SetProgressPosition(0);
+  EnableControlsAfterConversion();
+  state_.IsConverting = false;
+  state_.ListFinished = true;
+}
+
+void ConversionDriver::EnableControlsAfterConversion() {
+  ApplyAudioOnlyControls(settings_.model);
+  view_.SetControlsEnabled(true);
+}
+
+void ConversionDriver::EntryFailed(const BuiltTask& task, const std::string& reason) {
+  view_.EntryEnded(task.entry, "Fail", reason, task.outputPath);
+}
+
+void ConversionDriver::SetTimer(bool enabled) {
+  timerEnabled_ = enabled;
+  view_.SetTimerEnabled(enabled);
+}
+
+void ConversionDriver::ShowProgress(int frameNumber, int currentDurationMs,
+                                    int64_t currentSizeBytes, int totalOutputDurationMs) {
+  const int entry = state_.CurrentIndex;
+  if (entry < 0 || entry >= list_.Count()) return;
+  view_.ShowEntry(entry);
+  if (totalOutputDurationMs > 0) {
+    const int64_t share = std::max<int64_t>(currentDurationMs, 0) * 100 / totalOutputDurationMs;
+    const int percent = static_cast<int>(std::min<int64_t>(share, 100));
+    list_.SetText(entry, Column::Progress, std::to_string(percent) + "%");
+    view_.SetProgressPosition(percent);
+  }
+  const auto kilobytes = static_cast<int64_t>(std::nearbyint(currentSizeBytes / 1000.0));
+  view_.SetStatusText("File Size : " + std::to_string(kilobytes) + " KBytes");
+  list_.SetText(entry, Column::Frames, frameNumber == -1 ? " " : std::to_string(frameNumber));
+}
+
+void ConversionDriver::ShowEnd(int index, bool exception, const std::string& message) {
+  state_.IsConverting = false;
+  if (index >= 0) {
+    awaitingEnd_ = false;
+    const char* outcome = exception ? "Fail" : state_.IsAborted ? "Abort" : "Done";
+    const int entry = state_.CurrentIndex;
+    if (entry >= 0 && entry < list_.Count()) {
+      list_.SetText(entry, Column::Progress, outcome);
+      view_.EntryEnded(entry, outcome, message, currentOutput_);
+    }
+  }
+  if (state_.ListFinished && index < 0) {
+    component_.ClearAllTasks();
+    view_.SetProgressPosition(0);
+    state_.IsConverting = false;
+  }
+}
+
+void ConversionDriver::AddFiles(const std::function<std::vector<std::string>()>& chooseFiles,
+                                const std::function<void(int index)>& afterEach) {
+  view_.StopPreview();
+  if (state_.IsConverting) return;
+  component_.ClearAllTasks();
+  list_.SetColumn(Column::Progress, "");
+  if (isAddingFiles_) return;
+  isAddingFiles_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{isAddingFiles_};
+  const std::vector<std::string> paths = chooseFiles();
+  AddFilesToList(list_, component_.Probe(), paths, settings_.model.OutputLabel, UserDecimalPoint(),
+                 afterEach);
+}
+
+void ConversionDriver::RemoveEntry(int index) {
+  if (isAddingFiles_ || index < 0 || index >= list_.Count()) return;
+  list_.Remove(index);
+}
+
+void ConversionDriver::ClearAll() {
+  if (isAddingFiles_ || state_.IsConverting) return;
+  component_.ClearAllTasks();
+  list_.Clear();
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Everything the user chose that a conversion task is built from: the settings boxes,
+// the volume, the overwrite option and the output folder.
+
+#include <string>
+
+#include "SettingsModel.h"
+#include "VolumeTable.h"
+
+struct ConversionSettings {
+  SettingsModel model;
+  int VolumeValue = VolumeAt(kInitialVolumePosition).value;
+  bool OverwriteExisting = false;  // the options dialog's "Overwrite" check box
+  std::string OutputFolder;        // the output folder's text as shown
+};

@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "ChooseFormat.h"
+#include "FileAdding.h"
+#include "MediaFixtures.h"
+#include "ProcessQualityPas.h"
+#include "ScratchFolder.h"
+#include "TaskBuilder.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Records what the builder asks of the driver.
+struct RecordingHost : TaskBuilderHost {
+  void SetProgressPosition(int percent) override { positions.push_back(percent); }
+  void CompleteRun() override { ++completions; }
+  void EnableControlsAfterConversion() override { ++enables; }
+  void EntryFailed(const BuiltTask& task, const std::string& reason) override {
+    failures.emplace_back(task.entry, reason);
+  }
+  void TasksCleared() override { ++clears; }
+
+  std::vector<int> positions;
+  int completions = 0, enables = 0, clears = 0;
+  std::vector<std::pair<int, std::string>> failures;
+};
+
+class Builder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(component.LoadLibraries("", true)) << component.LastError();
+    component.SetLogLevel(llQuiet);
+    ShowWholeCatalogue(settings.model);
+    Format("FLV - Flash Flv Video (*.flv)");
+    fs::create_directory(out.Path() / "out");
+    settings.OutputFolder = out / "out";
+  }
+
+  void Format(const char* caption) {
+    Choose(settings.model, caption);
+    ApplyQualityPreset(settings.model);
+  }
+
+  // A copy of a fixture named `name` in the scratch folder, listed as an entry.
+  int Add(Fixture fixture, const std::string& name, bool checked = true) {
+    const std::string path = out / name;
+    if (!fs::exists(path)) fs::copy_file(FixturePath(fixture), path);
+    return AddPath(path, checked);
+  }
+  int AddPath(const std::string& path, bool checked = true) {
+    const int index = AddFileEntry(list, component.Probe(), path, settings.model.OutputLabel, '.');
+    list.SetChecked(index, checked);
+    return index;
+  }
+
+  BuiltTask Build() {
+    TaskBuilderContext context{component,       list, settings, state, host, "/opt/flarovex/",
+                               out / "scripts/"};
+    return BuildNextTask(context);
+  }
+
+  std::string Progress(int entry) const { return list.At(entry).Text(Column::Progress); }
+
+  VUDozuvEVA component;
+  FileList list;
+  ConversionSettings settings;
+  DriverState state;
+  RecordingHost host;
+  ScratchFolder out;
+};
+
+TEST_F(Builder, WalksOverUncheckedEntries) {
+  Add(Fixture::Avi, "a.avi");
+  Add(Fixture::Avi, "b.avi", false);
+  Add(Fixture::Avi, "c.avi");
+
+  BuiltTask task = Build();
+  EXPECT_EQ(task.entry, 0);
+  EXPECT_TRUE(task.started);
+  EXPECT_EQ(task.outputPath, out / "out/a.flv");
+  EXPECT_FALSE(state.LastEntry);
+  EXPECT_FALSE(state.ListFinished);
+
+  task = Build();
+  EXPECT_EQ(task.entry, 2);
+  EXPECT_EQ(component.TaskInputOptions(0).FileName, out / "c.avi");
+  EXPECT_TRUE(state.LastEntry);
+  EXPECT_TRUE(state.ListFinished);
+  EXPECT_EQ(host.clears, 2);
+  EXPECT_TRUE(host.failures.empty());
+}
+
+TEST_F(Builder, NothingLeftAfterTheLastCheckedEntry) {
+  Add(Fixture::Avi, "a.avi");
+  Add(Fixture::Avi, "b.avi", false);
+  Add(Fixture::Avi, "c.avi", false);
+  Build();
+  state.IsConverting = true;
+
+  const BuiltTask task = Build();
+  EXPECT_EQ(task.entry, -1);
+  EXPECT_FALSE(task.started);
+  EXPECT_EQ(state.CurrentIndex, 2);
+  EXPECT_FALSE(state.IsConverting);
+  EXPECT_TRUE(state.ListFinished);
+  EXPECT_EQ(component.TaskCount(), 0);
+  EXPECT_EQ(host.completions, 0) << "the driver's next tick ends the run";
+}
+
+TEST_F(Builder, RecordsFromTheSettingsAndTheEntry) {
+  const int film = Add(Fixture::Film24, "film.mov");  // 352x288, 2 s
+  const int raw = Add(Fixture::NoDuration, "raw.m4v");
+  ASSERT_EQ(list.At(raw).Text(Column::Duration), "Unknown");
+  settings.VolumeValue = 450;
+
+  settings.model.ComboVideoFramerate.SelectText("Auto");
+  Build();
+  TOutputOptions o = component.TaskOutputOptions(0);
+  EXPECT_EQ(list.At(film).Text(Column::VideoSize), "352x288");
+  EXPECT_EQ(o.AspectRatio, "1.2222");
+  EXPECT_EQ(o.FrameRate, "25");  // "Auto"
+  EXPECT_EQ(o.AudioVolume, 450);
+  EXPECT_EQ(o.RecordingTime, -1) << "a known length is converted whole";
+  EXPECT_EQ(o.VideoCodec, "flv");
+  EXPECT_EQ(component.TaskInputOptions(0).StartTime, 0);
+
+  settings.model.ComboVideoFramerate.SelectText("29.97 fps");
+  settings.model.ComboAspectRatio.SelectRow(2);
+  Build();
+  o = component.TaskOutputOptions(0);
+  EXPECT_EQ(o.FrameRate, "29.97");
+  EXPECT_EQ(o.AspectRatio, "16:9");
+  EXPECT_EQ(o.RecordingTime, 36'000'000);
+}
+
+TEST_F(Builder, NamesOutputsBesideExistingFiles) {
+  Format("MP4 - MPEG4 Video (*.mp4)");
+  Add(Fixture::Avi, "movie.avi");
+  std::ofstream(out / "out/movie.mp4") << "old";
+  std::ofstream(out / "out/movie-1.mp4") << "old";
+
+  EXPECT_EQ(Build().outputPath, out / "out/movie-2.mp4");
+
+  settings.OverwriteExisting = true;
+  state.CurrentIndex = -1;
+  EXPECT_EQ(Build().outputPath, out / "out/movie.mp4");
+}
+
+TEST_F(Builder, OverwritingNeverNamesTheInput) {
+  Format("MP4 - MPEG4 Video (*.mp4)");
+  settings.OverwriteExisting = true;
+  const std::string source = out / "movie.mp4";
+  fs::copy_file(FixturePath(Fixture::Mp4), source);
+  const uintmax_t size = fs::file_size(source);
+  fs::create_symlink(source, out / "out/linked.mp4");
+  fs::create_hard_link(source, out / "out/hard.mp4");
+
+  const struct {
+    std::string folder, input, expected;
+  } cases[] = {
+      // The input itself, its output folder being its own folder.
+      {out.Path().string(), source, out / "movie-1.mp4"},
+      // The name it would get is a link to the input, or the input under a second name.
+      {out / "out", out / "out/linked.mp4", out / "out/linked-1.mp4"},
+      {out / "out", out / "out/hard.mp4", out / "out/hard-1.mp4"},
+  };
+  for (const auto& c : cases) {
+    settings.OutputFolder = c.folder;
+    list.Clear();
+    AddPath(c.input);
+    state = {};
+    const BuiltTask task = Build();
+    EXPECT_EQ(task.outputPath, c.expected) << c.input;
+    component.StopConversion();
+    component.ClearAllTasks();
+    EXPECT_EQ(fs::file_size(source), size) << c.input;
+  }
+}
+
+TEST_F(Builder, WrapsRealMediaVbrInAScript) {
+  Format("MP4 - MPEG4 Video (*.mp4)");
+  // A trailing blank in the caption is not part of the path.
+  const std::string input = out / "clip.RMVB";
+  fs::copy_file(FixturePath(Fixture::RealMediaVbr), input);
+  const int entry = AddPath(input);
+  list.SetColumn(Column::Progress, "");
+  FileEntry padded = list.At(entry);
+  list.Clear();
+  padded.Caption += "  ";
+  list.Add(padded);
+
+  const BuiltTask task = Build();
+  EXPECT_EQ(Progress(0), "Loading");
+  EXPECT_EQ(task.inputPath, out / "scripts/r.avs");
+  EXPECT_EQ(component.TaskInputOptions(0).FileName, out / "scripts/r.avs");
+  EXPECT_EQ(task.outputPath, out / "out/clip.mp4");
+  EXPECT_EQ(Read(out / "scripts/r.avs"),
+            "LoadPlugin(\"/opt/flarovex/DirectShowSource.dll\")\r\n"
+            "DirectShowSource(\"" +
+                input + "\", fps=25, convertfps=true)\r\n");
+  EXPECT_TRUE(host.failures.empty()) << host.failures.front().second;
+
+  // The next call clears the scripts of earlier tasks first.
+  std::ofstream(out / "scripts/r-1.avs") << "stale";
+  state.CurrentIndex = -1;
+  Build();
+  EXPECT_FALSE(fs::exists(out / "scripts/r-1.avs"));
+  EXPECT_TRUE(fs::exists(out / "scripts/r.avs"));
+}
+
+TEST_F(Builder, AScriptThatCannotBeWrittenFailsTheEntryOnly) {
+  const std::string quoted = out / "say \"hi\".rmvb";
+  fs::copy_file(FixturePath(Fixture::RealMediaVbr), quoted);
+  AddPath(quoted);
+  Add(Fixture::Avi, "next.avi");
+  state.IsConverting = true;
+
+  BuiltTask task = Build();
+  EXPECT_EQ(Progress(0), "Fail");
+  ASSERT_EQ(host.failures.size(), 1u);
+  EXPECT_NE(host.failures[0].second.find("double quote"), std::string::npos);
+  EXPECT_FALSE(task.started);
+  EXPECT_FALSE(state.IsConverting);
+  EXPECT_EQ(state.IdleTicks, 0);
+  EXPECT_FALSE(state.ListFinished);
+  EXPECT_TRUE(fs::is_empty(out / "scripts"));
+
+  // A script folder others could change is refused, and the walk goes on.
+  chmod((out / "scripts").c_str(), 0777);
+  list.Clear();
+  Add(Fixture::RealMediaVbr, "clip.rmvb");
+  Add(Fixture::Avi, "next.avi");
+  state = {};
+  host.failures.clear();
+  task = Build();
+  EXPECT_EQ(Progress(0), "Fail");
+  ASSERT_EQ(host.failures.size(), 1u);
+  EXPECT_NE(host.failures[0].second.find("open to others"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(out / "scripts"));
+  task = Build();
+  EXPECT_EQ(task.entry, 1);
+  EXPECT_TRUE(task.started);
+}
+
+TEST_F(Builder, AnInputTheEngineCannotOpen) {
+  const std::string junk = out / "junk.avi";
+  std::ofstream(junk) << "not media";
+  AddPath(junk);
+  Add(Fixture::Avi, "last.avi");
+  state.IsConverting = true;
+  state.IdleTicks = 1;
+
+  BuiltTask task = Build();
+  EXPECT_EQ(Progress(0), "Fail");
+  EXPECT_FALSE(task.started);
+  EXPECT_FALSE(state.IsConverting);
+  EXPECT_EQ(state.IdleTicks, 0);
+  EXPECT_EQ(host.completions, 0);
+  ASSERT_EQ(host.failures.size(), 1u);
+  EXPECT_NE(host.failures[0].second.find("Unknown format"), std::string::npos);
+
+  // The same failure on the last entry ends the run from within the call.
+  list.Clear();
+  Add(Fixture::Avi, "first.avi");
+  AddPath(junk);
+  state = {};
+  Build();
+  task = Build();
+  EXPECT_EQ(Progress(1), "Fail");
+  EXPECT_EQ(host.completions, 1);
+  EXPECT_EQ(component.TaskCount(), 0);
+}
+
+TEST_F(Builder, AnOutputTheEngineRefusesIsDeleted) {
+  settings.model.ComboVideoSize.SetItems(std::vector<std::string_view>{"641 x 480"});
+  settings.model.ComboVideoSize.SelectRow(0);
+  Add(Fixture::Avi, "odd.avi");
+  Add(Fixture::Avi, "next.avi");
+
+  const BuiltTask task = Build();
+  EXPECT_EQ(Progress(0), "Fail");
+  EXPECT_FALSE(task.started);
+  EXPECT_EQ(component.TaskCount(), 0) << "the refused task is deleted";
+  ASSERT_EQ(host.failures.size(), 1u);
+  EXPECT_NE(host.failures[0].second.find("multiple of 2"), std::string::npos);
+  EXPECT_FALSE(state.ListFinished);
+}
+
+// The task queued before the box was read is dropped: nothing runs, and no end of a task
+// comes to mark the failed entry otherwise.
+TEST_F(Builder, ABoxThatDoesNotReadFailsTheEntry) {
+  std::atomic<int> ends{0};
+  component.SetOnTerminate([&](int, bool, bool, const std::string&) { ++ends; });
+  settings.model.ComboSamplingRate.SetItems(std::vector<std::string_view>{"many Hz"});
+  settings.model.ComboSamplingRate.SelectRow(0);
+  Add(Fixture::Avi, "a.avi");
+  state.IsConverting = true;
+
+  const BuiltTask task = Build();
+  EXPECT_EQ(Progress(0), "Fail");
+  ASSERT_EQ(host.failures.size(), 1u);
+  EXPECT_NE(host.failures[0].second.find("many Hz"), std::string::npos);
+  EXPECT_FALSE(task.started);
+  EXPECT_EQ(component.TaskCount(), 0);
+  EXPECT_FALSE(state.IsConverting);
+  EXPECT_TRUE(state.ListFinished);
+  component.ClearAllTasks();
+  EXPECT_EQ(ends, 0);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#include "BatchArguments.h"
+
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+
+#include "CliArguments.h"
+#include "VolumeTable.h"
+
+namespace {
+
+using Apply = void (*)(BatchOptions& options, const std::string& value);
+
+struct BatchOption {
+  std::string_view name;
+  bool takesValue;
+  Apply apply;
+};
+
+constexpr int kMaxVolumePercent =
+    (static_cast<int>(kVolumeSteps.size()) - 1) * kPercentPerVolumePosition;
+
+void SetVolume(BatchOptions& o, const std::string& v) {
+  int percent = -1;
+  std::string_view digits = v;
+  if (digits.ends_with('%')) digits.remove_suffix(1);
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), percent);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+      percent < 0 || percent > kMaxVolumePercent || percent % kPercentPerVolumePosition != 0)
+    throw CliUsageError("--volume takes a percentage from 0 to 200 in steps of 20, not '" + v +
+                        "'");
+  o.volumePercent = percent;
+}
+
+const BatchOption kOptions[] = {
+    {"--list-formats", false, [](BatchOptions& o, const std::string&) { o.listFormats = true; }},
+    {"--format", true, [](BatchOptions& o, const std::string& v) { o.format = v; }},
+    {"--out", true, [](BatchOptions& o, const std::string& v) { o.outputFolder = v; }},
+    {"--video-quality", true, [](BatchOptions& o, const std::string& v) { o.videoQuality = v; }},
+    {"--audio-quality", true, [](BatchOptions& o, const std::string& v) { o.audioQuality = v; }},
+    {"--size", true, [](BatchOptions& o, const std::string& v) { o.size = v; }},
+    {"--fps", true, [](BatchOptions& o, const std::string& v) { o.frameRate = v; }},
+    {"--channels", true, [](BatchOptions& o, const std::string& v) { o.channels = v; }},
+    {"--volume", true, SetVolume},
+    {"--aspect", true, [](BatchOptions& o, const std::string& v) { o.aspect = v; }},
+    {"--letterbox", false, [](BatchOptions& o, const std::string&) { o.letterbox = true; }},
+    {"--overwrite", false, [](BatchOptions& o, const std::string&) { o.overwrite = true; }},
+};
+
+const BatchOption* FindOption(std::string_view name) {
+  const auto* option = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                    [&](const BatchOption& o) { return o.name == name; });
+  return option == std::end(kOptions) ? nullptr : option;
+}
+
+}  // namespace
+
+bool IsBatchCommandLine(const std::vector<std::string>& args) {
+  return !args.empty() && FindOption(args.front()) != nullptr;
+}
+
+BatchOptions ParseBatchArguments(const std::vector<std::string>& args) {
+  BatchOptions options;
+  bool optionsEnded = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || !arg.starts_with("--")) {
+      options.files.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const BatchOption* option = FindOption(arg);
+    if (option == nullptr) throw CliUsageError("unknown option " + arg);
+    std::string value;
+    if (option->takesValue) {
+      if (i + 1 == args.size()) throw CliUsageError(arg + " needs a value");
+      value = args[++i];
+    }
+    option->apply(options, value);
+  }
+  if (options.listFormats) return options;
+  if (options.format.empty()) throw CliUsageError("--format is missing");
+  if (options.outputFolder.empty()) throw CliUsageError("--out is missing");
+  if (options.files.empty()) throw CliUsageError("no files to convert");
+  return options;
+}
+
+std::string BatchUsage() {
+  return "usage: flarovex-cli --format CAPTION --out DIR [--video-quality Q] [--audio-quality Q]\n"
+         "                    [--size TEXT] [--fps TEXT] [--channels Stereo|Mono]\n"
+         "                    [--volume PERCENT] [--aspect Original|4:3|16:9] [--letterbox]\n"
+         "                    [--overwrite] FILE...\n"
+         "       flarovex-cli --list-formats\n"
+         "Converts the files one after the other with the program's settings for the format.\n"
+         "Exit status: 0 all done, 1 a file failed, 2 bad arguments, 130 stopped.\n";
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The batch form of flarovex-cli: files converted with the program's own settings, the
+// way the window converts them.
+//   --format CAPTION --out DIR [--video-quality Q] [--audio-quality Q] [--size TEXT]
+//   [--fps TEXT] [--channels Stereo|Mono] [--volume PERCENT] [--aspect Original|4:3|16:9]
+//   [--letterbox] [--overwrite] FILE...
+//   --list-formats
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct BatchOptions {
+  bool listFormats = false;
+  std::string format;  // a catalogue caption, any case
+  std::string outputFolder;
+  std::optional<std::string> videoQuality;
+  std::optional<std::string> audioQuality;
+  std::optional<std::string> size;
+  std::optional<std::string> frameRate;
+  std::optional<std::string> channels;
+  std::optional<std::string> aspect;
+  std::optional<int> volumePercent;
+  bool letterbox = false;
+  bool overwrite = false;
+  std::vector<std::string> files;
+};
+
+// True when the command line is of the batch form: it starts with one of its options.
+bool IsBatchCommandLine(const std::vector<std::string>& args);
+
+// Throws CliUsageError (CliArguments.h) for an unknown option, a missing value, a missing
+// --format, --out or file, or a volume that is no step of the volume bar.
+BatchOptions ParseBatchArguments(const std::vector<std::string>& args);
+
+// The usage text of the batch form, ending in a line feed.
+std::string BatchUsage();

@@ -1,0 +1,152 @@
+#include "BatchRun.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "BatchArguments.h"
+#include "BatchSettings.h"
+#include "CliArguments.h"
+#include "ConversionDriver.h"
+#include "InterruptWatcher.h"
+#include "PostedCalls.h"
+#include "ProgramFolder.h"
+
+namespace {
+
+constexpr const char* kPrefix = "flarovex-cli: ";
+constexpr auto kTimerInterval = std::chrono::milliseconds(200);
+
+// The window's part, played on a terminal: outcomes become lines, progress a line that
+// is rewritten, questions are answered yes (the user asked to stop with Ctrl-C).
+class BatchView : public DriverView {
+ public:
+  BatchView(ConsoleOutput& console, const FileList& list) : console_(console), list_(list) {}
+
+  void Post(std::function<void()> call) override { calls_.Post(std::move(call)); }
+  void SetTimerEnabled(bool enabled) override {
+    timerEnabled_ = enabled;
+    nextTick_ = PostedCalls::Clock::now() + kTimerInterval;
+  }
+  void SetControlsEnabled(bool) override {}
+  void SetProgressPosition(int) override {}
+  // The last of a progress report's updates: shown with the entry's share done.
+  void SetStatusText(const std::string& text) override {
+    if (running_ < 0) return;
+    const FileEntry& entry = list_.At(running_);
+    console_.Progress("[" + std::to_string(running_ + 1) + "/" + std::to_string(list_.Count()) +
+                      "] " + std::filesystem::path(entry.Caption).filename().string() + " " +
+                      entry.Text(Column::Progress) + "  " + text);
+  }
+  void ShowEntry(int index) override { running_ = index; }
+  void Inform(const std::string&) override {}
+  bool Confirm(const std::string&) override { return true; }
+  void ChooseOutputFolder() override {}
+  void EntryEnded(int index, const std::string& outcome, const std::string& message,
+                  const std::string& outputPath) override {
+    running_ = -1;
+    std::string line = list_.At(index).Caption + " -> " + outputPath + ": " + outcome;
+    if (outcome == "Fail" && !message.empty()) line += ": " + message;
+    console_.Summary(line);
+    if (outcome == "Done")
+      ++done_;
+    else if (outcome == "Fail")
+      ++failed_;
+    else
+      ++aborted_;
+  }
+
+  // Runs posted calls and timer ticks while `running` holds.
+  template <class Running, class Tick>
+  void Loop(Running running, Tick tick) {
+    while (running()) {
+      const auto now = PostedCalls::Clock::now();
+      calls_.RunUntil(timerEnabled_ ? nextTick_ : now + kTimerInterval);
+      if (timerEnabled_ && PostedCalls::Clock::now() >= nextTick_) {
+        nextTick_ += kTimerInterval;
+        tick();
+      }
+    }
+  }
+
+  int Done() const { return done_; }
+  int Failed() const { return failed_; }
+  int Aborted() const { return aborted_; }
+
+ private:
+  ConsoleOutput& console_;
+  const FileList& list_;
+  PostedCalls calls_;
+  bool timerEnabled_ = false;
+  PostedCalls::Clock::time_point nextTick_{};
+  int running_ = -1;  // the entry whose progress is shown
+  int done_ = 0, failed_ = 0, aborted_ = 0;
+};
+
+// Scripts and list entries name their files by absolute paths, as the window does.
+std::vector<std::string> AbsolutePaths(const std::vector<std::string>& paths) {
+  std::vector<std::string> absolute;
+  for (const std::string& path : paths) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    absolute.push_back(error ? path : full.lexically_normal().string());
+  }
+  return absolute;
+}
+
+std::string Summary(const BatchView& view, int files) {
+  const int unconverted = files - view.Done() - view.Failed() - view.Aborted();
+  std::string text = std::to_string(files) + (files == 1 ? " file: " : " files: ") +
+                     std::to_string(view.Done()) + " done, " + std::to_string(view.Failed()) +
+                     " failed, " + std::to_string(view.Aborted()) + " stopped";
+  if (unconverted > 0) text += ", " + std::to_string(unconverted) + " not converted";
+  return text;
+}
+
+}  // namespace
+
+CliExit RunBatch(const std::vector<std::string>& args, ConsoleOutput& console) {
+  BatchOptions options;
+  ConversionSettings settings;
+  try {
+    options = ParseBatchArguments(args);
+    if (options.listFormats) {
+      console.Summary(FormatListText());
+      return kExitDone;
+    }
+    ApplyBatchSettings(options, settings);
+  } catch (const CliUsageError& error) {
+    console.Message(kPrefix + std::string(error.what()) + "\n" + BatchUsage());
+    return kExitUsage;
+  }
+  std::error_code error;
+  settings.OutputFolder = AbsolutePaths({settings.OutputFolder}).front();
+  if (!std::filesystem::is_directory(options.outputFolder, error)) {
+    console.Message(kPrefix + ("the output folder " + options.outputFolder + " does not exist"));
+    return kExitUsage;
+  }
+
+  const std::string programFolder = ProgramFolder();
+  VUDozuvEVA component;
+  if (!component.LoadLibraries(programFolder + "Common", true)) {
+    console.Message(kPrefix + component.LastError());
+    return kExitFailed;
+  }
+
+  FileList list;
+  BatchView view(console, list);
+  ConversionDriver driver(component, list, settings, view, programFolder);
+  driver.AddFiles([&] { return AbsolutePaths(options.files); }, nullptr);
+
+  InterruptWatcher watcher([&] {
+    console.Message(std::string(kPrefix) + "stopping; Ctrl-C again quits at once");
+    view.Post([&] { driver.Stop(); });
+  });
+  driver.Start();
+  view.Loop([&] { return driver.Running(); }, [&] { driver.Tick(); });
+
+  console.Summary(Summary(view, list.Count()));
+  if (watcher.Interrupted()) return kExitStopped;
+  return view.Done() == list.Count() ? kExitDone : kExitFailed;
+}

@@ -1,0 +1,106 @@
+#include "BatchSettings.h"
+
+#include <charconv>
+#include <functional>
+
+#include "AsciiLower.h"
+#include "CliArguments.h"
+#include "FillComboOutputFormatPAS.h"
+#include "GetFrameSizeOOPPas.h"
+#include "ProcessQualityPas.h"
+#include "VolumeTable.h"
+
+namespace {
+
+using ItemKey = std::function<std::string(std::string_view)>;
+
+std::string Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+// An item's name: lower case, without a remark in parentheses ("4:3 (Standard" is 4:3).
+std::string NameKey(std::string_view text) {
+  return AsciiLower(Trimmed(text.substr(0, text.find('('))));
+}
+
+// Sizes compare as width x height; "original" stands for the input's own size.
+std::string SizeKey(std::string_view text) {
+  const std::string lowered = AsciiLower(Trimmed(text));
+  if (lowered == "original") return "original";
+  return AsciiLower(FrameSizeText(Trimmed(text)));
+}
+
+// Rates compare as numbers ("15", "15.0 fps" and "15 fps" are one rate).
+std::string RateKey(std::string_view text) {
+  const std::string trimmed = Trimmed(text);
+  double rate = 0;
+  const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), rate);
+  if (error != std::errc() || end == trimmed.data()) return AsciiLower(trimmed);
+  return std::to_string(rate);
+}
+
+void Select(ComboBox& box, const std::string& option, const std::string& value,
+            const ItemKey& key) {
+  const std::string wanted = key(value);
+  for (int row = 0; row < box.Count(); ++row) {
+    if (key(box.Items()[row]) == wanted) {
+      box.SelectRow(row);
+      return;
+    }
+  }
+  std::string valid;
+  for (const std::string& item : box.Items()) valid += "\n  " + Trimmed(item);
+  throw CliUsageError(option + " '" + value + "' is not offered for this format; " +
+                      (valid.empty() ? "it takes none" : "valid:" + valid));
+}
+
+const CatalogueEntry& FindFormat(const std::string& caption) {
+  const std::string wanted = AsciiLower(caption);
+  for (const CatalogueEntry& entry : kCatalogue) {
+    if (entry.table != SettingTable::None && AsciiLower(entry.caption) == wanted) return entry;
+  }
+  throw CliUsageError("no format '" + caption + "'; --list-formats lists them");
+}
+
+}  // namespace
+
+void ApplyBatchSettings(const BatchOptions& options, ConversionSettings& settings) {
+  SettingsModel& m = settings.model;
+  const CatalogueEntry& format = FindFormat(options.format);
+  // The qualities are chosen before the format, as the window loads them.
+  if (options.videoQuality)
+    Select(m.ComboVideoQuality, "--video-quality", *options.videoQuality, NameKey);
+  if (options.audioQuality)
+    Select(m.ComboAudioQuality, "--audio-quality", *options.audioQuality, NameKey);
+
+  // Formats the list does not offer are chosen as if it did.
+  FillFormatList(m);
+  m.ComboOutputFormat.SelectText(format.caption);
+  if (m.ComboOutputFormat.SelectedRow() < 0) {
+    m.ComboOutputFormat.Add(format.caption);
+    m.ComboOutputFormat.SelectText(format.caption);
+  }
+  OutputFormatChanged(m, std::nullopt);
+  ApplyQualityPreset(m);
+
+  if (options.size) Select(m.ComboVideoSize, "--size", *options.size, SizeKey);
+  if (options.frameRate) Select(m.ComboVideoFramerate, "--fps", *options.frameRate, RateKey);
+  if (options.channels) Select(m.ComboAudioChannels, "--channels", *options.channels, NameKey);
+  if (options.aspect) Select(m.ComboAspectRatio, "--aspect", *options.aspect, NameKey);
+  if (options.letterbox) m.ComboLetterBox.SelectText("LetterBox");
+  if (options.volumePercent)
+    settings.VolumeValue = VolumeAt(*options.volumePercent / kPercentPerVolumePosition).value;
+  settings.OverwriteExisting = options.overwrite;
+  settings.OutputFolder = options.outputFolder;
+}
+
+std::string FormatListText() {
+  std::string text;
+  for (const CatalogueEntry& entry : kCatalogue) {
+    if (entry.table == SettingTable::None) continue;
+    text += std::string(entry.caption) + "\t" + std::string(entry.extension) + "\n";
+  }
+  return text;
+}
