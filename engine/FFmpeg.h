@@ -174,7 +174,8 @@ class TCustomFFmpeg {
                    const std::string& fallbackNorm);
 
   // ---- Files. ----
-  // Both return false with LastError() set instead of throwing.
+  // Both return false with LastError() set instead of throwing. A script input (see
+  // ScriptInput.h) opens the media file it names, with its video at the script's rate.
   bool OpenInput(const std::string& fileName);
   bool OpenOutput(const std::string& fileName);
   // Add one stream to an output file; throw FFMpegException on failure.

@@ -10,6 +10,7 @@
 #include "FFmpeg.h"
 #include "OpenErrorText.h"
 #include "OptionParsing.h"
+#include "ScriptInput.h"
 
 namespace {
 
@@ -69,10 +70,21 @@ bool TCustomFFmpeg::OpenInput(const std::string& fileName) {
   return opened;
 }
 
-bool TCustomFFmpeg::OpenInputUnlocked(const std::string& fileName) {
+bool TCustomFFmpeg::OpenInputUnlocked(const std::string& givenName) {
   if (inputFiles_.size() >= MAX_FILES) {
     SetLastError(Format("Too many input files (at most %d)", MAX_FILES));
     return false;
+  }
+  // A script stands for the media file it names: from here on that file is the input.
+  const bool script = IsScriptName(givenName);
+  std::string fileName = givenName;
+  if (script) {
+    std::optional<std::string> named = ResolveScript(givenName);
+    if (!named) {
+      SetLastError(OpenErrorText(givenName, AVERROR_INVALIDDATA));
+      return false;
+    }
+    fileName = std::move(*named);
   }
   DictionaryPtr parameters = FormatParameters(options_);
 
@@ -148,7 +160,10 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& fileName) {
         }
         if (codec->format < 0 && IsRealMediaName(fileName)) codec->format = AV_PIX_FMT_YUV420P;
         options_.framePixelFormat = codec->format;
-        options_.frameRate = stream->r_frame_rate;
+        // A script's constant rate becomes the output's default rate, which the run's
+        // video sync then holds by duplicating and dropping pictures; the stream keeps
+        // its own rate, which places pictures whose packets carry no time stamp.
+        options_.frameRate = script ? kScriptFrameRate : stream->r_frame_rate;
         if (options_.videoDisable) {
           stream->discard = AVDISCARD_ALL;
         } else if (options_.videoDiscard != 0) {
