@@ -232,8 +232,8 @@ TEST_F(ScriptInput, ConvertsAtTheScriptsConstantRate) {
     O options = c.options;
     options.insert(options.begin(), {{"vcodec", "mpeg4"}, {"acodec", "pcm_s16le"}});
     ASSERT_EQ(Convert(input, options, out), "");
-    const MediaFacts source = ReadBack(c.media);
-    const MediaFacts facts = ReadBack(out);
+    const MediaFacts source = ReadMediaFacts(c.media);
+    const MediaFacts facts = ReadMediaFacts(out);
     EXPECT_EQ(av_cmp_q(facts.frameRate, c.rate), 0)
         << facts.frameRate.num << "/" << facts.frameRate.den;
     // The sync may run up to a frame and a bit ahead before it drops one.
@@ -259,8 +259,8 @@ TEST_F(ScriptInput, StartTimeAndStreamMapsWorkOnTheNamedFile) {
   ASSERT_TRUE(engine.OpenOutput(Out("late.avi"))) << engine.LastError();
   engine.Start(false);
   ASSERT_FALSE(engine.ExceptionRaised()) << engine.ExceptionMessage();
-  const MediaFacts source = ReadBack(media);
-  const MediaFacts facts = ReadBack(Out("late.avi"));
+  const MediaFacts source = ReadMediaFacts(media);
+  const MediaFacts facts = ReadMediaFacts(Out("late.avi"));
   EXPECT_EQ(av_cmp_q(facts.frameRate, kScriptFrameRate), 0);
   EXPECT_NEAR(facts.videoSeconds, source.videoSeconds - 1, 0.1);
   EXPECT_NEAR(facts.audioSeconds, source.audioSeconds - 1, 0.1);
@@ -277,8 +277,8 @@ TEST_F(ScriptInput, TheBuildersScriptOfAnyPath) {
   EXPECT_EQ(ParseScript(ScriptText(program, media.string())), media.string());
   const std::string out = Out("résultat 1.avi");
   ASSERT_EQ(Convert(script, {{"vcodec", "mpeg4"}, {"acodec", "libmp3lame"}}, out), "");
-  const MediaFacts source = ReadBack(media.string());
-  const MediaFacts facts = ReadBack(out);
+  const MediaFacts source = ReadMediaFacts(media.string());
+  const MediaFacts facts = ReadMediaFacts(out);
   EXPECT_EQ(facts.video, AV_CODEC_ID_MPEG4);
   EXPECT_EQ(av_cmp_q(facts.frameRate, kScriptFrameRate), 0);
   EXPECT_NEAR(facts.videoFrames, source.videoSeconds * 25, 2);

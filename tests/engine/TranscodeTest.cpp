@@ -370,8 +370,8 @@ TEST_F(Transcode, EveryProfileContainerAndCodec) {
     task.SetLogLevel(-1);
     const std::string out = Out(c.output);
     ASSERT_EQ(Convert(task, c.input, c.options, out), "");
-    const MediaFacts source = ReadBack(FixturePath(c.input));
-    const MediaFacts facts = ReadBack(out);
+    const MediaFacts source = ReadMediaFacts(FixturePath(c.input));
+    const MediaFacts facts = ReadMediaFacts(out);
     EXPECT_EQ(facts.container, c.container);
     EXPECT_EQ(facts.video, c.video);
     EXPECT_EQ(facts.audio, c.audio);
@@ -434,9 +434,9 @@ TEST_F(Transcode, TwoOutputsShareTheOnlyVideoStream) {
   ASSERT_TRUE(engine.OpenOutput(Out("two.flv")));
   engine.Start(false);
   ASSERT_FALSE(engine.ExceptionRaised()) << engine.ExceptionMessage();
-  EXPECT_EQ(ReadBack(Out("one.avi")).video, AV_CODEC_ID_MPEG4);
-  EXPECT_EQ(ReadBack(Out("two.flv")).video, AV_CODEC_ID_FLV1);
-  EXPECT_GE(ReadBack(Out("two.flv")).videoFrames, 49);
+  EXPECT_EQ(ReadMediaFacts(Out("one.avi")).video, AV_CODEC_ID_MPEG4);
+  EXPECT_EQ(ReadMediaFacts(Out("two.flv")).video, AV_CODEC_ID_FLV1);
+  EXPECT_GE(ReadMediaFacts(Out("two.flv")).videoFrames, 49);
 }
 
 // ---- Limits, copy, timing ----
@@ -460,7 +460,7 @@ TEST_F(Transcode, LimitsEndTheLoopWithTrailersWritten) {
     task.SetLogLevel(-1);
     const std::string out = Out("limit" + std::to_string(n++) + ".avi");
     ASSERT_EQ(Convert(task, Fixture::Avi, c.options, out), "");
-    const MediaFacts facts = ReadBack(out);
+    const MediaFacts facts = ReadMediaFacts(out);
     if (c.frames >= 0) {
       EXPECT_EQ(facts.videoFrames, c.frames) << out;
     }
@@ -562,7 +562,7 @@ TEST_F(Transcode, FrameSyncDuplicatesAndDrops) {
     EXPECT_NE(LastProgressLine(lines).find(Format("dup=%d drop=%d", c.dups, c.drops)),
               std::string::npos)
         << c.input << ": " << LastProgressLine(lines);
-    EXPECT_EQ(ReadBack(Out("sync.avi")).videoFrames, c.frames) << c.input;
+    EXPECT_EQ(ReadMediaFacts(Out("sync.avi")).videoFrames, c.frames) << c.input;
     for (const auto& [line, count] : c.lines) EXPECT_EQ(CountLines(lines, line), count) << line;
   }
 }
@@ -585,7 +585,7 @@ TEST_F(Transcode, AudioSyncFillsAGapWithSilenceInCappedSteps) {
     ASSERT_TRUE(task.OpenOutput(out));
     task.Start(false);
     ASSERT_FALSE(task.ExceptionRaised()) << task.ExceptionMessage();
-    const MediaFacts facts = ReadBack(out);
+    const MediaFacts facts = ReadMediaFacts(out);
     std::vector<std::string> silence;
     for (const auto& l : lines) {
       if (l.find("audio samples of silence") != std::string::npos) silence.push_back(l);
@@ -670,7 +670,7 @@ TEST_F(Transcode, DiscontinuityMovesTheFileOffset) {
     // The jump is 20 s ahead of the predicted 1.0 s: the offset takes 20 s off.
     EXPECT_EQ(CountLines(lines, "timestamp discontinuity 20000000, new offset= -20000000"),
               copyts ? 0 : 1);
-    const double length = ReadBack(out).videoSeconds;
+    const double length = ReadMediaFacts(out).videoSeconds;
     if (copyts) {
       EXPECT_GT(length, 20.0);
     } else {
@@ -712,7 +712,7 @@ TEST_F(Transcode, StopDuringTheRunStillWritesAPlayableFile) {
   ASSERT_TRUE(ended);
   EXPECT_FALSE(finished);
   EXPECT_FALSE(exception);
-  const MediaFacts facts = ReadBack(Out("stopped.avi"));
+  const MediaFacts facts = ReadMediaFacts(Out("stopped.avi"));
   EXPECT_EQ(facts.video, AV_CODEC_ID_MPEG4);
   EXPECT_GT(facts.videoFrames, 0);
   EXPECT_LT(facts.videoSeconds, 19.0);
@@ -736,7 +736,7 @@ TEST_F(Transcode, TwoPassesShareTheirStatistics) {
                     {{"an", ""}, {"pass", "2"}, {"passlogfile", prefix}, {"vb", "200000"}},
                     Out("p2.avi")),
             "");
-  EXPECT_EQ(ReadBack(Out("p2.avi")).videoFrames, 50);
+  EXPECT_EQ(ReadMediaFacts(Out("p2.avi")).videoFrames, 50);
 
   // Without a prefix the statistics live in the current folder, where there are none.
   const fs::path previous = fs::current_path();

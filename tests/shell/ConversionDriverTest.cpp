@@ -184,12 +184,12 @@ TEST_F(Driver, ConvertsTheCheckedEntriesInOrder) {
 
   const MediaFacts first = ReadMediaFacts(view.ends[0].output);
   EXPECT_EQ(first.container, "flv");
-  EXPECT_EQ(first.videoCodec, "flv1");
+  EXPECT_EQ(first.video, AV_CODEC_ID_FLV1);
   EXPECT_NEAR(first.videoSeconds, 2.0, 0.2);
   const MediaFacts audio = ReadMediaFacts(view.ends[1].output);
   EXPECT_EQ(audio.container, "flv");
-  EXPECT_EQ(audio.audioCodec, "mp3");
-  EXPECT_EQ(ReadMediaFacts(dir / "out/tone.flv").audioCodec, "mp3");
+  EXPECT_EQ(audio.audio, AV_CODEC_ID_MP3);
+  EXPECT_EQ(ReadMediaFacts(dir / "out/tone.flv").audio, AV_CODEC_ID_MP3);
 }
 
 TEST_F(Driver, AllEntriesUnchecked) {

@@ -159,17 +159,17 @@ TEST_F(BatchMode, ConvertsToEachKindOfFormat) {
     const char* caption;
     const char* file;
     const char* container;
-    const char* video;  // "" for none
-    const char* audio;
+    AVCodecID video;
+    AVCodecID audio;
     int width, channels;
   } cases[] = {
-      {"FLV - Flash Flv Video (*.flv)", "clip.flv", "flv", "flv1", "mp3", 320, 2},
-      {"SWF - Flash Swf Video (*.swf)", "clip.swf", "swf", "flv1", "mp3", 320, 2},
-      {"3GP - Mobile Video Format (*.3gp)", "clip.3gp", "mov,mp4,m4a,3gp,3g2,mj2", "mpeg4",
-       "amr_nb", 176, 1},
-      {"MP4 - MPEG4 Video (*.mp4)", "clip.mp4", "mov,mp4,m4a,3gp,3g2,mj2", "mpeg4", "aac", 320, 2},
-      {"MP3 - Mpeg Layer3 Audio (*.mp3)", "clip.mp3", "mp3", "", "mp3", 0, 2},
-      {"iPod (*.mp4)", "clip.mp4", "mov,mp4,m4a,3gp,3g2,mj2", "mpeg4", "aac", 320, 2},
+      {"FLV - Flash Flv Video (*.flv)", "clip.flv", "flv", AV_CODEC_ID_FLV1, AV_CODEC_ID_MP3, 320, 2},
+      {"SWF - Flash Swf Video (*.swf)", "clip.swf", "swf", AV_CODEC_ID_FLV1, AV_CODEC_ID_MP3, 320, 2},
+      {"3GP - Mobile Video Format (*.3gp)", "clip.3gp", "mov,mp4,m4a,3gp,3g2,mj2", AV_CODEC_ID_MPEG4,
+       AV_CODEC_ID_AMR_NB, 176, 1},
+      {"MP4 - MPEG4 Video (*.mp4)", "clip.mp4", "mov,mp4,m4a,3gp,3g2,mj2", AV_CODEC_ID_MPEG4, AV_CODEC_ID_AAC, 320, 2},
+      {"MP3 - Mpeg Layer3 Audio (*.mp3)", "clip.mp3", "mp3", AV_CODEC_ID_NONE, AV_CODEC_ID_MP3, 0, 2},
+      {"iPod (*.mp4)", "clip.mp4", "mov,mp4,m4a,3gp,3g2,mj2", AV_CODEC_ID_MPEG4, AV_CODEC_ID_AAC, 320, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -182,12 +182,12 @@ TEST_F(BatchMode, ConvertsToEachKindOfFormat) {
     const MediaFacts facts = ReadMediaFacts(Out(c.file));
     ASSERT_TRUE(facts.opened);
     EXPECT_EQ(facts.container, c.container);
-    EXPECT_EQ(facts.videoCodec, c.video);
-    EXPECT_EQ(facts.audioCodec, c.audio);
+    EXPECT_EQ(facts.video, c.video);
+    EXPECT_EQ(facts.audio, c.audio);
     EXPECT_EQ(facts.width, c.width);
     EXPECT_EQ(facts.channels, c.channels);
     EXPECT_NEAR(facts.audioSeconds, 2.0, 0.15);
-    if (*c.video) EXPECT_NEAR(facts.videoSeconds, 2.0, 0.15);
+    if (c.video != AV_CODEC_ID_NONE) EXPECT_NEAR(facts.videoSeconds, 2.0, 0.15);
   }
 }
 
@@ -200,7 +200,7 @@ TEST_F(BatchMode, SettingsSelectTheirItems) {
   const MediaFacts facts = ReadMediaFacts(Out("clip.flv"));
   EXPECT_EQ(facts.width, 176);
   EXPECT_EQ(facts.height, 144);
-  EXPECT_NEAR(facts.frameRate, 15, 0.01);
+  EXPECT_NEAR(av_q2d(facts.frameRate), 15, 0.01);
   EXPECT_EQ(facts.channels, 1);
   EXPECT_NEAR(facts.videoSeconds, 2.0, 0.15);
 }
@@ -253,10 +253,10 @@ TEST_F(BatchMode, RealMediaVbrGoesThroughAScript) {
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_TRUE(Contains(r.out, input + " -> " + Out("my clip.mp4") + ": Done\n")) << r.out;
   const MediaFacts facts = ReadMediaFacts(Out("my clip.mp4"));
-  EXPECT_EQ(facts.videoCodec, "mpeg4");
-  EXPECT_NEAR(facts.frameRate, 25, 0.01);
+  EXPECT_EQ(facts.video, AV_CODEC_ID_MPEG4);
+  EXPECT_NEAR(av_q2d(facts.frameRate), 25, 0.01);
   EXPECT_NEAR(facts.videoSeconds, 2.0, 0.15);
-  EXPECT_EQ(facts.audioCodec, "aac");
+  EXPECT_EQ(facts.audio, AV_CODEC_ID_AAC);
 }
 
 TEST_F(BatchMode, CtrlCStopsTheRun) {
