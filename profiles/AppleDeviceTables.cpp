@@ -1,5 +1,5 @@
-#include "OOPFillBitrateSizeFrameRatePas.h"
 #include "SettingTables.h"
+#include "SharedItemLists.h"
 
 // One namespace per table: each keeps its own short names.
 namespace {

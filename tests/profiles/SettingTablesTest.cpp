@@ -8,7 +8,7 @@
 #include "ChooseFormat.h"
 #include "ExpectedLists.h"
 #include "FillSettings.h"
-#include "OOPFillBitrateSizeFrameRatePas.h"
+#include "SharedItemLists.h"
 
 using namespace expected;
 

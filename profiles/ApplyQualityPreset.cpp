@@ -1,8 +1,8 @@
-#include "ProcessQualityPas.h"
+#include "ApplyQualityPreset.h"
 
 #include <string>
 
-#include "QualityPas.h"
+#include "QualityPresets.h"
 
 namespace {
 

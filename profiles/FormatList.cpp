@@ -1,9 +1,9 @@
-#include "FillComboOutputFormatPAS.h"
+#include "FormatList.h"
 
 #include <array>
 
+#include "AudioOnlyFormats.h"
 #include "FillSettings.h"
-#include "isAudioPas.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "AddFileToFFMPEGPas.h"
+#include "FrameRateText.h"
 
 #include "AsciiLower.h"
 

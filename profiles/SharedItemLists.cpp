@@ -1,4 +1,4 @@
-#include "OOPFillBitrateSizeFrameRatePas.h"
+#include "SharedItemLists.h"
 
 void FillCommonLists(SettingsModel& model) {
   model.ComboVideoSize.SetItems(kSizes23);

@@ -1,4 +1,4 @@
-#include "QualityPas.h"
+#include "QualityPresets.h"
 
 namespace {
 

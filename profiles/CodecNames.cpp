@@ -1,4 +1,4 @@
-#include "GetAudioVideoCodecPas.h"
+#include "CodecNames.h"
 
 #include <algorithm>
 #include <array>

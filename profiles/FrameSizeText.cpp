@@ -1,4 +1,4 @@
-#include "GetFrameSizeOOPPas.h"
+#include "FrameSizeText.h"
 
 #include <algorithm>
 #include <array>

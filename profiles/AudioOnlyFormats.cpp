@@ -1,4 +1,4 @@
-#include "isAudioPas.h"
+#include "AudioOnlyFormats.h"
 
 #include <algorithm>
 #include <array>
