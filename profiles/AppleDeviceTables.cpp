@@ -16,10 +16,10 @@ constexpr SettingRow IPod(std::string_view variant, std::string_view size,
           .videoCodec = Fill(kVideoCodecs, "MPEG4"),
           .audioCodec = Only("mpeg4aac"),
           .videoSize = Only(size),
-          .videoBitrate = Fill(kAppleVideoRates5, videoRate),
-          .frameRate = Fill(kFrameRates7, "Auto"),
-          .audioBitrate = Fill(kAudioRates13, audioRate),
-          .samplingRate = Fill(kSampleRates8, "44100 Hz")};
+          .videoBitrate = Fill(kAppleVideoRates, videoRate),
+          .frameRate = Fill(kCommonFrameRates, "Auto"),
+          .audioBitrate = Fill(kCommonAudioRates, audioRate),
+          .samplingRate = Fill(kCommonSampleRates, "44100 Hz")};
 }
 
 constexpr SettingRow WideScreen() {
@@ -51,9 +51,9 @@ constexpr SettingRow AppleTvH264(std::string_view size, std::string_view videoRa
           .audioCodec = Only("mpeg4aac"),
           .videoSize = Only(size),
           .videoBitrate = Fill(kVideoRates, videoRate),
-          .frameRate = Fill(kFrameRates7, frameRate),
-          .audioBitrate = Fill(kAudioRates13, "64 Kbps"),
-          .samplingRate = Fill(kSampleRates8, "48000 Hz"),
+          .frameRate = Fill(kCommonFrameRates, frameRate),
+          .audioBitrate = Fill(kCommonAudioRates, "64 Kbps"),
+          .samplingRate = Fill(kCommonSampleRates, "48000 Hz"),
           .audioChannels = Pick("Stereo"),
           .aspectRatio = Pick("Original")};
 }
@@ -75,10 +75,10 @@ constexpr SettingRow AppleTv(std::string_view variant, std::string_view videoRat
           .videoCodec = Only("MPEG4"),
           .audioCodec = Only("mpeg4aac"),
           .videoSize = Only("640 x 480"),
-          .videoBitrate = Fill(kAppleVideoRates5, videoRate),
-          .frameRate = Fill(kFrameRates7, "Auto"),
-          .audioBitrate = Fill(kAudioRates13, audioRate),
-          .samplingRate = Fill(kSampleRates8, "44100 Hz"),
+          .videoBitrate = Fill(kAppleVideoRates, videoRate),
+          .frameRate = Fill(kCommonFrameRates, "Auto"),
+          .audioBitrate = Fill(kCommonAudioRates, audioRate),
+          .samplingRate = Fill(kCommonSampleRates, "44100 Hz"),
           .audioChannels = Pick("Stereo"),
           .aspectRatio = Pick("Original")};
 }
@@ -100,10 +100,10 @@ constexpr SettingRow IPodTouch(std::string_view variant, std::string_view size,
           .videoCodec = Only("MPEG4"),
           .audioCodec = Only("mpeg4aac"),
           .videoSize = Only(size),
-          .videoBitrate = Fill(kAppleVideoRates5, videoRate),
-          .frameRate = Fill(kFrameRates7, "Auto"),
-          .audioBitrate = Fill(kAudioRates13, audioRate),
-          .samplingRate = Fill(kSampleRates8, "44100 Hz")};
+          .videoBitrate = Fill(kAppleVideoRates, videoRate),
+          .frameRate = Fill(kCommonFrameRates, "Auto"),
+          .audioBitrate = Fill(kCommonAudioRates, audioRate),
+          .samplingRate = Fill(kCommonSampleRates, "44100 Hz")};
 }
 
 constexpr SettingRow WideScreen() {
@@ -130,10 +130,10 @@ constexpr SettingRow IPhone(std::string_view variant, std::string_view size,
           .videoCodec = Only("MPEG4"),
           .audioCodec = Only("mpeg4aac"),
           .videoSize = Only(size),
-          .videoBitrate = Fill(kAppleVideoRates5, videoRate),
-          .frameRate = Fill(kFrameRates7, "Auto"),
-          .audioBitrate = Fill(kAudioRates13, audioRate),
-          .samplingRate = Fill(kSampleRates8, "44100 Hz"),
+          .videoBitrate = Fill(kAppleVideoRates, videoRate),
+          .frameRate = Fill(kCommonFrameRates, "Auto"),
+          .audioBitrate = Fill(kCommonAudioRates, audioRate),
+          .samplingRate = Fill(kCommonSampleRates, "44100 Hz"),
           .audioChannels = Pick("Stereo"),
           .aspectRatio = Pick("Original")};
 }

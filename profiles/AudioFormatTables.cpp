@@ -7,8 +7,8 @@ namespace {
 namespace aac {
 
 constexpr SettingRow kRows[] = {
-    AudioRow(SettingTable::Aac, {}, Only("aac"), Fill(kAudioRates13, "128 Kbps"),
-             Fill(kSampleRates8, "48000 Hz")),
+    AudioRow(SettingTable::Aac, {}, Only("aac"), Fill(kCommonAudioRates, "128 Kbps"),
+             Fill(kCommonSampleRates, "48000 Hz")),
 };
 
 }  // namespace aac
@@ -24,11 +24,11 @@ constexpr SettingRow kRows[] = {
     {.table = SettingTable::Asf,
      .videoCodec = Only("MSMPEG4"),
      .audioCodec = Only("mp3"),
-     .videoSize = Fill(kSizes23, "Original Video Size"),
+     .videoSize = Fill(kCommonSizes, "Original Video Size"),
      .videoBitrate = FillAtRow(kVideoRates, kVideoRateRow),
-     .frameRate = Fill(kFrameRates7, "Auto"),
-     .audioBitrate = Fill(kAudioRates13, "128 Kbps"),
-     .samplingRate = Fill(kSampleRates8, "48000 Hz"),
+     .frameRate = Fill(kCommonFrameRates, "Auto"),
+     .audioBitrate = Fill(kCommonAudioRates, "128 Kbps"),
+     .samplingRate = Fill(kCommonSampleRates, "48000 Hz"),
      .audioChannels = Pick("Stereo"),
      .aspectRatio = Pick("Original")},
 };
@@ -38,8 +38,8 @@ constexpr SettingRow kRows[] = {
 namespace au {
 
 constexpr SettingRow kRows[] = {
-    AudioRow(SettingTable::Au, {}, Only("pcm_s16be"), Fill(kAudioRates13, "128 Kbps"),
-             Fill(kSampleRates8, "48000 Hz")),
+    AudioRow(SettingTable::Au, {}, Only("pcm_s16be"), Fill(kCommonAudioRates, "128 Kbps"),
+             Fill(kCommonSampleRates, "48000 Hz")),
 };
 
 }  // namespace au
@@ -48,8 +48,8 @@ namespace m4a {
 
 constexpr SettingRow kRows[] = {
     // The common audio lists; the common video lists would only be emptied again.
-    AudioRow(SettingTable::M4a, {}, Only("mpeg4aac"), Fill(kAudioRates13, "128 Kbps"),
-             Fill(kSampleRates8, "48000 Hz")),
+    AudioRow(SettingTable::M4a, {}, Only("mpeg4aac"), Fill(kCommonAudioRates, "128 Kbps"),
+             Fill(kCommonSampleRates, "48000 Hz")),
 };
 
 }  // namespace m4a
@@ -57,10 +57,10 @@ constexpr SettingRow kRows[] = {
 namespace mp3_mp2 {
 
 constexpr SettingRow kRows[] = {
-    AudioRow(SettingTable::Mp3Mp2, "mp3", Only("mp3"), Fill(kAudioRates13, "192 Kbps"),
-             Fill(kSampleRates8, "48000 Hz")),
-    AudioRow(SettingTable::Mp3Mp2, "mp2", Only("mp2"), Fill(kAudioRates13, "224 Kbps"),
-             Fill(kSampleRates8, "48000 Hz")),
+    AudioRow(SettingTable::Mp3Mp2, "mp3", Only("mp3"), Fill(kCommonAudioRates, "192 Kbps"),
+             Fill(kCommonSampleRates, "48000 Hz")),
+    AudioRow(SettingTable::Mp3Mp2, "mp2", Only("mp2"), Fill(kCommonAudioRates, "224 Kbps"),
+             Fill(kCommonSampleRates, "48000 Hz")),
 };
 
 }  // namespace mp3_mp2
@@ -68,8 +68,8 @@ constexpr SettingRow kRows[] = {
 namespace ogg {
 
 constexpr SettingRow kRows[] = {
-    AudioRow(SettingTable::Ogg, {}, Only("vorbis"), Fill(kAudioRates13, "160 Kbps"),
-             Fill(kSampleRates8, "48000 Hz")),
+    AudioRow(SettingTable::Ogg, {}, Only("vorbis"), Fill(kCommonAudioRates, "160 Kbps"),
+             Fill(kCommonSampleRates, "48000 Hz")),
 };
 
 }  // namespace ogg
@@ -77,10 +77,10 @@ constexpr SettingRow kRows[] = {
 namespace wav_wma {
 
 constexpr SettingRow kRows[] = {
-    AudioRow(SettingTable::Wav, {}, Only("pcm_s16le"), Fill(kAudioRates13, "128 Kbps"),
-             Fill(kSampleRates8b, "44100 Hz")),
-    AudioRow(SettingTable::Wma, {}, Only("wmav2"), Fill(kAudioRates13, "128 Kbps"),
-             Fill(kSampleRates8b, "48000 Hz")),
+    AudioRow(SettingTable::Wav, {}, Only("pcm_s16le"), Fill(kCommonAudioRates, "128 Kbps"),
+             Fill(kCommonSampleRatesPadded, "44100 Hz")),
+    AudioRow(SettingTable::Wma, {}, Only("wmav2"), Fill(kCommonAudioRates, "128 Kbps"),
+             Fill(kCommonSampleRatesPadded, "48000 Hz")),
 };
 
 }  // namespace wav_wma

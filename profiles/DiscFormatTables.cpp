@@ -13,10 +13,10 @@ constexpr SettingRow Disc(SettingTable table, std::string_view videoCodec, std::
   return {.table = table,
           .videoCodec = Only(videoCodec),
           .audioCodec = Only("mp2"),
-          .videoSize = Fill(kDiscSizes8, size),
+          .videoSize = Fill(kDiscSizes, size),
           .videoBitrate = Only(videoRate),
-          .frameRate = Fill(kTvFrameRates7, "29.97 fps [NTSC]"),
-          .audioBitrate = Fill(kAudioRates13, "224 Kbps"),
+          .frameRate = Fill(kTvFrameRates, "29.97 fps [NTSC]"),
+          .audioBitrate = Fill(kCommonAudioRates, "224 Kbps"),
           .samplingRate = Only("44100 Hz")};
 }
 
@@ -43,8 +43,8 @@ constexpr SettingRow kRows[] = {
      .audioCodec = Fill(kAudioCodecs, "ac3"),
      .videoSize = FillAtRow(kSizes, kSizeRow),
      .videoBitrate = Only("6000 Kbps"),
-     .frameRate = Fill(kTvFrameRates7, "29.97 fps [NTSC]"),
-     .audioBitrate = Fill(kAudioRates13, "224 Kbps"),
+     .frameRate = Fill(kTvFrameRates, "29.97 fps [NTSC]"),
+     .audioBitrate = Fill(kCommonAudioRates, "224 Kbps"),
      .samplingRate = Fill(kSampleRates, "48000 Hz")},
 };
 

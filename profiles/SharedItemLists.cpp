@@ -1,9 +1,9 @@
 #include "SharedItemLists.h"
 
 void FillCommonLists(SettingsModel& model) {
-  model.ComboVideoSize.SetItems(kSizes23);
-  model.ComboVideoBitrate.SetItems(kVideoRates13);
-  model.ComboVideoFramerate.SetItems(kFrameRates7);
-  model.ComboAudioBitrate.SetItems(kAudioRates13);
-  model.ComboSamplingRate.SetItems(kSampleRates8);
+  model.ComboVideoSize.SetItems(kCommonSizes);
+  model.ComboVideoBitrate.SetItems(kCommonVideoRates);
+  model.ComboVideoFramerate.SetItems(kCommonFrameRates);
+  model.ComboAudioBitrate.SetItems(kCommonAudioRates);
+  model.ComboSamplingRate.SetItems(kCommonSampleRates);
 }
