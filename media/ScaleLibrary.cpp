@@ -1,7 +1,7 @@
-#include "SwScaleHlpr.h"
+#include "ScaleLibrary.h"
 
 #include <string>
 
-FLAROVEX_DEFINE_LIBRARY(SwScaleHlpr, SwScaleFunctions, lsws,
+FLAROVEX_DEFINE_LIBRARY(ScaleLibrary, SwScaleFunctions, lsws,
                         "libswscale.so." + std::to_string(LIBSWSCALE_VERSION_MAJOR),
                         "libswscale.so")

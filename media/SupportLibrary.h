@@ -25,4 +25,4 @@ struct MyUtilFunctions {
 };
 
 extern const MyUtilFunctions& myutil;
-LibraryModule& MyUtilHlpr();
+LibraryModule& SupportLibrary();

@@ -15,4 +15,4 @@ extern "C" {
 FLAROVEX_FUNCTION_TABLE(SwScaleFunctions, FLAROVEX_SWSCALE_ENTRIES);
 
 extern const SwScaleFunctions& lsws;
-LibraryModule& SwScaleHlpr();
+LibraryModule& ScaleLibrary();

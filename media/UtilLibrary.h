@@ -41,4 +41,4 @@ extern "C" {
 FLAROVEX_FUNCTION_TABLE(AVUtilFunctions, FLAROVEX_AVUTIL_ENTRIES);
 
 extern const AVUtilFunctions& lavu;
-LibraryModule& AVUtilHlpr();
+LibraryModule& UtilLibrary();

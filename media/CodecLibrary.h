@@ -22,4 +22,4 @@ extern "C" {
 FLAROVEX_FUNCTION_TABLE(AVCodecFunctions, FLAROVEX_AVCODEC_ENTRIES);
 
 extern const AVCodecFunctions& lavc;
-LibraryModule& AVCodecHlpr();
+LibraryModule& CodecLibrary();

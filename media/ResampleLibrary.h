@@ -16,4 +16,4 @@ extern "C" {
 FLAROVEX_FUNCTION_TABLE(SwResampleFunctions, FLAROVEX_SWRESAMPLE_ENTRIES);
 
 extern const SwResampleFunctions& lswr;
-LibraryModule& SwResampleHlpr();
+LibraryModule& ResampleLibrary();

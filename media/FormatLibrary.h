@@ -20,4 +20,4 @@ extern "C" {
 FLAROVEX_FUNCTION_TABLE(AVFormatFunctions, FLAROVEX_AVFORMAT_ENTRIES);
 
 extern const AVFormatFunctions& lavf;
-LibraryModule& AVFormatHlpr();
+LibraryModule& FormatLibrary();
