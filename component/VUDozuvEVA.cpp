@@ -5,11 +5,11 @@
 #include <chrono>
 #include <thread>
 
-#include "AVUtilHlpr.h"
 #include "ApplyTaskOptions.h"
 #include "LogLevels.h"
 #include "LogRouter.h"
 #include "MediaLibraries.h"
+#include "UtilLibrary.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "CodecLookup.h"
 
-#include "AVCodecHlpr.h"
+#include "CodecLibrary.h"
 #include "OptionParsing.h"
 
 namespace {

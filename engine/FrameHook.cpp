@@ -5,7 +5,7 @@
 
 #include <mutex>
 
-#include "AVUtilHlpr.h"
+#include "UtilLibrary.h"
 
 namespace {
 

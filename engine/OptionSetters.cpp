@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "FFmpeg.h"
-#include "MyUtilHlpr.h"
 #include "OptionParsing.h"
+#include "SupportLibrary.h"
 
 namespace {
 

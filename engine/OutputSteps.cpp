@@ -8,10 +8,10 @@ extern "C" {
 #include <libavutil/intreadwrite.h>
 }
 
-#include "MyUtilHlpr.h"
 #include "OpenErrorText.h"
 #include "OptionParsing.h"
 #include "PictureOps.h"
+#include "SupportLibrary.h"
 #include "TranscodeRun.h"
 
 namespace {

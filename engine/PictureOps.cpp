@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "AVUtilHlpr.h"
+#include "UtilLibrary.h"
 
 namespace {
 

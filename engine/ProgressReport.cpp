@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "MyUtilHlpr.h"
 #include "OptionParsing.h"
+#include "SupportLibrary.h"
 #include "TranscodeRun.h"
 
 int64_t TranscodeRun::OutputSize() const {

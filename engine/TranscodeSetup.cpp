@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "CodecLock.h"
-#include "MyUtilHlpr.h"
 #include "OptionParsing.h"
+#include "SupportLibrary.h"
 #include "TranscodeRun.h"
 
 namespace {

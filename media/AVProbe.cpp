@@ -9,7 +9,7 @@
 
 #include "FormatTags.h"
 #include "OpenErrorText.h"
-#include "SwScaleHlpr.h"
+#include "ScaleLibrary.h"
 
 namespace {
 
@@ -24,10 +24,10 @@ struct RequiredLibrary {
   const char* missing;
 };
 const RequiredLibrary kRequiredLibraries[] = {
-    {AVCodecHlpr, "LibAVCodec not loaded."},
-    {AVFormatHlpr, "LibAVFormat not loaded."},
-    {AVUtilHlpr, "LibAVUtil not loaded."},
-    {SwScaleHlpr, "LibSwScale not loaded."},
+    {CodecLibrary, "LibAVCodec not loaded."},
+    {FormatLibrary, "LibAVFormat not loaded."},
+    {UtilLibrary, "LibAVUtil not loaded."},
+    {ScaleLibrary, "LibSwScale not loaded."},
 };
 
 std::string Substitute(std::string_view format, const std::string& value) {

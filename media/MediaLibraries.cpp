@@ -2,12 +2,12 @@
 
 #include <atomic>
 
-#include "AVCodecHlpr.h"
-#include "AVFormatHlpr.h"
-#include "AVUtilHlpr.h"
-#include "MyUtilHlpr.h"
-#include "SwResampleHlpr.h"
-#include "SwScaleHlpr.h"
+#include "CodecLibrary.h"
+#include "FormatLibrary.h"
+#include "ResampleLibrary.h"
+#include "ScaleLibrary.h"
+#include "SupportLibrary.h"
+#include "UtilLibrary.h"
 
 namespace {
 
@@ -26,16 +26,16 @@ struct MediaLibrary {
 };
 
 const MediaLibrary kLibraries[] = {
-    {AVCodecHlpr, "libavcodec", [] { return lavc.avcodec_version(); }, LIBAVCODEC_VERSION_MAJOR,
+    {CodecLibrary, "libavcodec", [] { return lavc.avcodec_version(); }, LIBAVCODEC_VERSION_MAJOR,
      true},
-    {AVFormatHlpr, "libavformat", [] { return lavf.avformat_version(); }, LIBAVFORMAT_VERSION_MAJOR,
+    {FormatLibrary, "libavformat", [] { return lavf.avformat_version(); },
+     LIBAVFORMAT_VERSION_MAJOR, true},
+    {UtilLibrary, "libavutil", [] { return lavu.avutil_version(); }, LIBAVUTIL_VERSION_MAJOR, true},
+    {ScaleLibrary, "libswscale", [] { return lsws.swscale_version(); }, LIBSWSCALE_VERSION_MAJOR,
      true},
-    {AVUtilHlpr, "libavutil", [] { return lavu.avutil_version(); }, LIBAVUTIL_VERSION_MAJOR, true},
-    {SwScaleHlpr, "libswscale", [] { return lsws.swscale_version(); }, LIBSWSCALE_VERSION_MAJOR,
-     true},
-    {SwResampleHlpr, "libswresample", [] { return lswr.swresample_version(); },
+    {ResampleLibrary, "libswresample", [] { return lswr.swresample_version(); },
      LIBSWRESAMPLE_VERSION_MAJOR, true},
-    {MyUtilHlpr, nullptr, nullptr, 0, false},
+    {SupportLibrary, nullptr, nullptr, 0, false},
 };
 
 bool LoadOne(const MediaLibrary& library, const std::string& folder, bool versioned,

@@ -3,11 +3,11 @@
 
 #include <memory>
 
-#include "AVCodecHlpr.h"
-#include "AVFormatHlpr.h"
-#include "AVUtilHlpr.h"
-#include "SwResampleHlpr.h"
-#include "SwScaleHlpr.h"
+#include "CodecLibrary.h"
+#include "FormatLibrary.h"
+#include "ResampleLibrary.h"
+#include "ScaleLibrary.h"
+#include "UtilLibrary.h"
 
 struct CodecContextFree {
   void operator()(AVCodecContext* c) const { lavc.avcodec_free_context(&c); }

@@ -3,35 +3,7 @@
 #include <span>
 #include <utility>
 
-#include "AACpas.h"
-#include "ASFPas.h"
-#include "AUPas.h"
-#include "AVIPas.h"
-#include "AppleTVPas.h"
-#include "AppleTVh264Pas.h"
-#include "AppleiPodPas.h"
-#include "AppleiPodTOUCHPas.h"
-#include "ArchosPas.h"
-#include "BlackBerryPas.h"
-#include "DVDPas.h"
-#include "GP3Pas.h"
-#include "M4Apas.h"
-#include "MOVPas.h"
-#include "MP3pas.h"
-#include "MP4Pas.h"
-#include "MPEGPas.h"
-#include "OGGPas.h"
-#include "PS3Pas.h"
-#include "PSPPas.h"
-#include "ReaLMediaPas.h"
-#include "SWFPas.h"
-#include "VCDPas.h"
-#include "WAVwmaPas.h"
-#include "WMVPas.h"
-#include "ZUNEPas.h"
-#include "ZenPas.h"
-#include "iPhonePas.h"
-#include "iRiverPas.h"
+#include "SettingTables.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "OutputFillers.h"
 
 #include "AsciiLower.h"
-#include "FillComboOutputFormatPAS.h"
-#include "GetAudioVideoCodecPas.h"
-#include "GetFrameSizeOOPPas.h"
+#include "CodecNames.h"
+#include "FormatList.h"
+#include "FrameSizeText.h"
 #include "SettingNumbers.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // One setting table row as data: what choosing a format does to each settings box.
-// The family modules hold the rows; FillSettings applies one.
+// The family files hold the rows (SettingTables.h); FillSettings applies one.
 
 #include <array>
 #include <cstddef>

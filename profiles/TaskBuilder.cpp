@@ -3,8 +3,8 @@
 #include <exception>
 #include <stdexcept>
 
-#include "AddFileToFFMPEGPas.h"
 #include "AsciiLower.h"
+#include "FrameRateText.h"
 #include "OutputFillers.h"
 #include "OutputNames.h"
 #include "ScriptFiles.h"

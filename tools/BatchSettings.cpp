@@ -3,11 +3,11 @@
 #include <charconv>
 #include <functional>
 
+#include "ApplyQualityPreset.h"
 #include "AsciiLower.h"
 #include "CliArguments.h"
-#include "FillComboOutputFormatPAS.h"
-#include "GetFrameSizeOOPPas.h"
-#include "ProcessQualityPas.h"
+#include "FormatList.h"
+#include "FrameSizeText.h"
 #include "VolumeTable.h"
 
 namespace {

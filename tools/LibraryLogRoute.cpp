@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "AVUtilHlpr.h"
+#include "UtilLibrary.h"
 
 namespace {
 

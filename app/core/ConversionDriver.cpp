@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "AudioOnlyFormats.h"
 #include "FileAdding.h"
-#include "isAudioPas.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <random>
 
-#include "AVUtilHlpr.h"
 #include "ComponentTestSupport.h"
+#include "UtilLibrary.h"
 
 namespace {
 

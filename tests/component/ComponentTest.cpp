@@ -2,10 +2,10 @@
 
 #include <regex>
 
-#include "AVUtilHlpr.h"
 #include "ComponentTestSupport.h"
 #include "MediaLibraries.h"
 #include "OpenErrorText.h"
+#include "UtilLibrary.h"
 
 namespace {
 

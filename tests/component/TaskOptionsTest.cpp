@@ -6,13 +6,13 @@
 #include <map>
 #include <string>
 
-#include "AVUtilHlpr.h"
 #include "ApplyTaskOptions.h"
 #include "ExtOptions.h"
 #include "FFmpeg.h"
 #include "HookRanges.h"
 #include "MediaLibraries.h"
 #include "OptionTime.h"
+#include "UtilLibrary.h"
 
 namespace {
 

@@ -5,21 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "AVCodecHlpr.h"
-#include "AVFormatHlpr.h"
-#include "AVUtilHlpr.h"
+#include "CodecLibrary.h"
+#include "FormatLibrary.h"
 #include "MediaLibraries.h"
-#include "MyUtilHlpr.h"
-#include "SwResampleHlpr.h"
-#include "SwScaleHlpr.h"
+#include "ResampleLibrary.h"
+#include "ScaleLibrary.h"
+#include "SupportLibrary.h"
+#include "UtilLibrary.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 std::vector<LibraryModule*> AllModules() {
-  return {&AVCodecHlpr(), &AVFormatHlpr(),   &AVUtilHlpr(),
-          &SwScaleHlpr(), &SwResampleHlpr(), &MyUtilHlpr()};
+  return {&CodecLibrary(), &FormatLibrary(),   &UtilLibrary(),
+          &ScaleLibrary(), &ResampleLibrary(), &SupportLibrary()};
 }
 
 // Where the system keeps a library: the folder of any loaded copy of libavutil.
@@ -140,16 +140,16 @@ TEST_F(LoaderTest, MissingEntryPointNamesItAndUnloadsTheWholeSet) {
   EXPECT_EQ(MediaLibrariesError().rfind("Load function sws_freeContext@libswscale.so.6 error: ", 0),
             0u)
       << MediaLibrariesError();
-  EXPECT_EQ(SwScaleHlpr().Error(), MediaLibrariesError());
+  EXPECT_EQ(ScaleLibrary().Error(), MediaLibrariesError());
   ExpectNothingLoaded();
 }
 
 TEST_F(LoaderTest, ModuleLoadReportsTheMissingFile) {
   std::string error;
-  EXPECT_FALSE(AVUtilHlpr().Load(error, true, folder_.string(), LibrarySearch::FolderOnly));
+  EXPECT_FALSE(UtilLibrary().Load(error, true, folder_.string(), LibrarySearch::FolderOnly));
   EXPECT_EQ(error.rfind("Load libraray libavutil.so.57 error: ", 0), 0u) << error;
-  EXPECT_EQ(AVUtilHlpr().Error(), error);
-  EXPECT_FALSE(AVUtilHlpr().Loaded());
+  EXPECT_EQ(UtilLibrary().Error(), error);
+  EXPECT_FALSE(UtilLibrary().Loaded());
 }
 
 }  // namespace

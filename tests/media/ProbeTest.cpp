@@ -25,7 +25,7 @@
 #include "MediaFixtures.h"
 #include "MediaLibraries.h"
 #include "OpenErrorText.h"
-#include "SwScaleHlpr.h"
+#include "ScaleLibrary.h"
 
 namespace fs = std::filesystem;
 
@@ -509,10 +509,10 @@ class ProbeLibrariesTest : public ::testing::Test {
 
 TEST_F(ProbeLibrariesTest, NamesTheFirstLibraryThatIsNotLoaded) {
   const std::pair<LibraryModule& (*)(), const char*> steps[] = {
-      {AVCodecHlpr, "LibAVCodec not loaded."},
-      {AVFormatHlpr, "LibAVFormat not loaded."},
-      {AVUtilHlpr, "LibAVUtil not loaded."},
-      {SwScaleHlpr, "LibSwScale not loaded."},
+      {CodecLibrary, "LibAVCodec not loaded."},
+      {FormatLibrary, "LibAVFormat not loaded."},
+      {UtilLibrary, "LibAVUtil not loaded."},
+      {ScaleLibrary, "LibSwScale not loaded."},
   };
   TAVProbe probe;
   for (const auto& [module, missing] : steps) {

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "AudioOnlyFormats.h"
 #include "ChooseFormat.h"
-#include "FillComboOutputFormatPAS.h"
 #include "FormatCatalogue.h"
-#include "isAudioPas.h"
+#include "FormatList.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "FillComboOutputFormatPAS.h"
 #include "FormatCatalogue.h"
+#include "FormatList.h"
 #include "SettingsModel.h"
 
 // Lets any catalogue entry be picked: the format list holds every caption, in catalogue

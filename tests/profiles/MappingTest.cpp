@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "AddFileToFFMPEGPas.h"
-#include "GetAudioVideoCodecPas.h"
-#include "GetFrameSizeOOPPas.h"
+#include "CodecNames.h"
+#include "FrameRateText.h"
+#include "FrameSizeText.h"
 #include "SettingNumbers.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "ApplyQualityPreset.h"
 #include "ChooseFormat.h"
-#include "ProcessQualityPas.h"
-#include "QualityPas.h"
+#include "QualityPresets.h"
 
 namespace {
 

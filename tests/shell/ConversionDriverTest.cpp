@@ -7,11 +7,11 @@
 #include <mutex>
 #include <thread>
 
+#include "ApplyQualityPreset.h"
 #include "ChooseFormat.h"
 #include "ConversionDriver.h"
 #include "MediaFacts.h"
 #include "MediaFixtures.h"
-#include "ProcessQualityPas.h"
 #include "ScratchFolder.h"
 
 namespace fs = std::filesystem;

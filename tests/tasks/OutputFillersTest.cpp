@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "ApplyQualityPreset.h"
 #include "ChooseFormat.h"
 #include "OutputFillers.h"
-#include "ProcessQualityPas.h"
 #include "SettingNumbers.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <sstream>
 #include <thread>
 
+#include "ApplyQualityPreset.h"
 #include "ChooseFormat.h"
 #include "FileAdding.h"
 #include "MediaFixtures.h"
-#include "ProcessQualityPas.h"
 #include "ScratchFolder.h"
 #include "TaskBuilder.h"
 

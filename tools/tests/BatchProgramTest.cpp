@@ -163,13 +163,18 @@ TEST_F(BatchMode, ConvertsToEachKindOfFormat) {
     AVCodecID audio;
     int width, channels;
   } cases[] = {
-      {"FLV - Flash Flv Video (*.flv)", "clip.flv", "flv", AV_CODEC_ID_FLV1, AV_CODEC_ID_MP3, 320, 2},
-      {"SWF - Flash Swf Video (*.swf)", "clip.swf", "swf", AV_CODEC_ID_FLV1, AV_CODEC_ID_MP3, 320, 2},
-      {"3GP - Mobile Video Format (*.3gp)", "clip.3gp", "mov,mp4,m4a,3gp,3g2,mj2", AV_CODEC_ID_MPEG4,
-       AV_CODEC_ID_AMR_NB, 176, 1},
-      {"MP4 - MPEG4 Video (*.mp4)", "clip.mp4", "mov,mp4,m4a,3gp,3g2,mj2", AV_CODEC_ID_MPEG4, AV_CODEC_ID_AAC, 320, 2},
-      {"MP3 - Mpeg Layer3 Audio (*.mp3)", "clip.mp3", "mp3", AV_CODEC_ID_NONE, AV_CODEC_ID_MP3, 0, 2},
-      {"iPod (*.mp4)", "clip.mp4", "mov,mp4,m4a,3gp,3g2,mj2", AV_CODEC_ID_MPEG4, AV_CODEC_ID_AAC, 320, 2},
+      {"FLV - Flash Flv Video (*.flv)", "clip.flv", "flv", AV_CODEC_ID_FLV1, AV_CODEC_ID_MP3, 320,
+       2},
+      {"SWF - Flash Swf Video (*.swf)", "clip.swf", "swf", AV_CODEC_ID_FLV1, AV_CODEC_ID_MP3, 320,
+       2},
+      {"3GP - Mobile Video Format (*.3gp)", "clip.3gp", "mov,mp4,m4a,3gp,3g2,mj2",
+       AV_CODEC_ID_MPEG4, AV_CODEC_ID_AMR_NB, 176, 1},
+      {"MP4 - MPEG4 Video (*.mp4)", "clip.mp4", "mov,mp4,m4a,3gp,3g2,mj2", AV_CODEC_ID_MPEG4,
+       AV_CODEC_ID_AAC, 320, 2},
+      {"MP3 - Mpeg Layer3 Audio (*.mp3)", "clip.mp3", "mp3", AV_CODEC_ID_NONE, AV_CODEC_ID_MP3, 0,
+       2},
+      {"iPod (*.mp4)", "clip.mp4", "mov,mp4,m4a,3gp,3g2,mj2", AV_CODEC_ID_MPEG4, AV_CODEC_ID_AAC,
+       320, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);

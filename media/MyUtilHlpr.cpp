@@ -1,4 +1,0 @@
-#include "MyUtilHlpr.h"
-
-// The C runtime has one name whatever the versioned flag says.
-FLAROVEX_DEFINE_LIBRARY(MyUtilHlpr, MyUtilFunctions, myutil, "libc.so.6", "libc.so.6")

@@ -1,0 +1,7 @@
+#include "ScaleLibrary.h"
+
+#include <string>
+
+FLAROVEX_DEFINE_LIBRARY(ScaleLibrary, SwScaleFunctions, lsws,
+                        "libswscale.so." + std::to_string(LIBSWSCALE_VERSION_MAJOR),
+                        "libswscale.so")
