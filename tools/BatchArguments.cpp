@@ -33,6 +33,7 @@ void SetVolume(BatchOptions& o, const std::string& v) {
 }
 
 const BatchOption kOptions[] = {
+    {"--help", false, [](BatchOptions& o, const std::string&) { o.help = true; }},
     {"--list-formats", false, [](BatchOptions& o, const std::string&) { o.listFormats = true; }},
     {"--format", true, [](BatchOptions& o, const std::string& v) { o.format = v; }},
     {"--out", true, [](BatchOptions& o, const std::string& v) { o.outputFolder = v; }},
@@ -56,7 +57,8 @@ const BatchOption* FindOption(std::string_view name) {
 }  // namespace
 
 bool IsBatchCommandLine(const std::vector<std::string>& args) {
-  return !args.empty() && FindOption(args.front()) != nullptr;
+  // "--help" alone is the engine form's; after a batch option it is the batch form's.
+  return !args.empty() && args.front() != "--help" && FindOption(args.front()) != nullptr;
 }
 
 BatchOptions ParseBatchArguments(const std::vector<std::string>& args) {
@@ -81,7 +83,7 @@ BatchOptions ParseBatchArguments(const std::vector<std::string>& args) {
     }
     option->apply(options, value);
   }
-  if (options.listFormats) return options;
+  if (options.help || options.listFormats) return options;
   if (options.format.empty()) throw CliUsageError("--format is missing");
   if (options.outputFolder.empty()) throw CliUsageError("--out is missing");
   if (options.files.empty()) throw CliUsageError("no files to convert");

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct BatchOptions {
+  bool help = false;
   bool listFormats = false;
   std::string format;  // a catalogue caption, any case
   std::string outputFolder;

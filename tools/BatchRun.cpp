@@ -111,6 +111,10 @@ CliExit RunBatch(const std::vector<std::string>& args, ConsoleOutput& console) {
   ConversionSettings settings;
   try {
     options = ParseBatchArguments(args);
+    if (options.help) {
+      console.Summary(BatchUsage());
+      return kExitDone;
+    }
     if (options.listFormats) {
       console.Summary(FormatListText());
       return kExitDone;

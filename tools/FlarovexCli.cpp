@@ -1,4 +1,5 @@
-// flarovex-cli: one conversion by the engine, configured in its own option vocabulary.
+// flarovex-cli: one conversion by the engine, configured in its own option vocabulary, or
+// a batch of files converted with the program's settings for a format.
 
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include "BatchArguments.h"
 #include "BatchRun.h"
+#include "CliArguments.h"
 #include "CliRun.h"
 #include "ConsoleOutput.h"
 
@@ -17,6 +19,10 @@ int main(int argc, char** argv) {
   try {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (IsBatchCommandLine(args)) return RunBatch(args, console);
+    if (args.size() == 1 && args.front() == "--help") {
+      console.Summary(CliUsage() + "\n" + BatchUsage());
+      return kExitDone;
+    }
     return RunCli(std::move(args), console);
   } catch (const std::exception& error) {
     console.Message(std::string("flarovex-cli: ") + error.what());

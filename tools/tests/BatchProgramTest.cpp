@@ -151,6 +151,11 @@ TEST_F(BatchMode, ListsTheFormatsWithSettings) {
   for (const char* reserved : {"iPod Touchx", "aaaaaa", "345 (*.mp4)", "Zune - Future Version"}) {
     EXPECT_FALSE(Contains(r.out, reserved)) << reserved;
   }
+  const Result help = Run({"--format", "FLV - Flash Flv Video (*.flv)", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(Contains(help.out, "[--channels Stereo|Mono]")) << help.out;
+  const Result both = Run({"--help"});
+  EXPECT_TRUE(Contains(both.out, "--list-formats")) << both.out;
 }
 
 TEST_F(BatchMode, ConvertsToEachKindOfFormat) {
