@@ -6,23 +6,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "FileText.h"
 #include "ScratchFolder.h"
 #include "ScriptFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void Write(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 mode_t Mode(const std::string& path) {
   struct stat info {};
@@ -68,7 +58,7 @@ TEST(ScriptFolder, IsCreatedPrivate) {
   const auto script = folder.WriteScript("r", "text");
   ASSERT_TRUE(script);
   EXPECT_EQ(*script, path + "r.avs");
-  EXPECT_EQ(Read(*script), "text");
+  EXPECT_EQ(ReadText(*script), "text");
   EXPECT_EQ(Mode(*script), 0600u);
 }
 
@@ -79,7 +69,7 @@ TEST(ScriptFolder, RefusesAFolderOthersCouldChange) {
   fs::create_directory(dir / "real");
   chmod((dir / "real").c_str(), 0700);
   ASSERT_EQ(symlink((dir / "real").c_str(), (dir / "link").c_str()), 0);
-  Write(dir / "file", "");
+  WriteText(dir / "file", "");
   // Another user's private folder; only a privileged test run can make one.
   fs::create_directory(dir / "theirs");
   chmod((dir / "theirs").c_str(), 0700);
@@ -100,24 +90,24 @@ TEST(ScriptFolder, NewScriptsNeverGoThroughAPlantedLink) {
   ScratchFolder dir;
   ScriptFolder folder;
   ASSERT_TRUE(folder.Open(dir / "scripts"));
-  Write(dir / "victim", "keep");
+  WriteText(dir / "victim", "keep");
   ASSERT_EQ(symlink((dir / "victim").c_str(), (dir / "scripts/r.avs").c_str()), 0);
-  Write(dir / "scripts/r-1.avs", "older");
+  WriteText(dir / "scripts/r-1.avs", "older");
   const auto script = folder.WriteScript("r", "new");
   ASSERT_TRUE(script);
   EXPECT_EQ(*script, dir / "scripts/r-2.avs");
-  EXPECT_EQ(Read(dir / "victim"), "keep");
-  EXPECT_EQ(Read(dir / "scripts/r-1.avs"), "older");
+  EXPECT_EQ(ReadText(dir / "victim"), "keep");
+  EXPECT_EQ(ReadText(dir / "scripts/r-1.avs"), "older");
 }
 
 TEST(ScriptFolder, DeleteScriptsTouchesOnlyItsOwnScripts) {
   ScratchFolder dir;
   ScriptFolder folder;
   ASSERT_TRUE(folder.Open(dir / "scripts"));
-  Write(dir / "scripts/r.avs", "");
-  Write(dir / "scripts/R-1.avs", "");
-  Write(dir / "scripts/notes.txt", "");
-  Write(dir / "outside.avs", "keep");
+  WriteText(dir / "scripts/r.avs", "");
+  WriteText(dir / "scripts/R-1.avs", "");
+  WriteText(dir / "scripts/notes.txt", "");
+  WriteText(dir / "outside.avs", "keep");
   ASSERT_EQ(symlink((dir / "outside.avs").c_str(), (dir / "scripts/link.avs").c_str()), 0);
   fs::create_directory(dir / "scripts/folder.avs");
 
@@ -126,13 +116,13 @@ TEST(ScriptFolder, DeleteScriptsTouchesOnlyItsOwnScripts) {
   EXPECT_FALSE(fs::exists(dir / "scripts/R-1.avs"));
   EXPECT_TRUE(fs::exists(dir / "scripts/notes.txt"));
   EXPECT_TRUE(fs::is_symlink(dir / "scripts/link.avs"));
-  EXPECT_EQ(Read(dir / "outside.avs"), "keep");
+  EXPECT_EQ(ReadText(dir / "outside.avs"), "keep");
   EXPECT_TRUE(fs::is_directory(dir / "scripts/folder.avs"));
 }
 
 TEST(DeleteFilesByMask, MatchesTheMaskOnly) {
   ScratchFolder dir;
-  for (const char* name : {"a.avs", "b.avs", "c.avsx", "d.txt"}) Write(dir / name, "");
+  for (const char* name : {"a.avs", "b.avs", "c.avsx", "d.txt"}) WriteText(dir / name, "");
   DeleteFilesByMask(dir.Path().string(), "*.avs");  // no trailing slash
   EXPECT_FALSE(fs::exists(dir / "a.avs"));
   EXPECT_FALSE(fs::exists(dir / "b.avs"));

@@ -12,6 +12,7 @@
 #include "ApplyQualityPreset.h"
 #include "ChooseFormat.h"
 #include "FileAdding.h"
+#include "FileText.h"
 #include "MediaFixtures.h"
 #include "ScratchFolder.h"
 #include "TaskBuilder.h"
@@ -20,13 +21,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Records what the builder asks of the driver.
 struct RecordingHost : TaskBuilderHost {
@@ -212,7 +206,7 @@ TEST_F(Builder, WrapsRealMediaVbrInAScript) {
   EXPECT_EQ(task.inputPath, out / "scripts/r.avs");
   EXPECT_EQ(component.TaskInputOptions(0).FileName, out / "scripts/r.avs");
   EXPECT_EQ(task.outputPath, out / "out/clip.mp4");
-  EXPECT_EQ(Read(out / "scripts/r.avs"),
+  EXPECT_EQ(ReadText(out / "scripts/r.avs"),
             "LoadPlugin(\"/opt/flarovex/DirectShowSource.dll\")\r\n"
             "DirectShowSource(\"" +
                 input + "\", fps=25, convertfps=true)\r\n");

@@ -1,15 +1,9 @@
 // The batch form of the built flarovex-cli, run as a separate process on generated media.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,70 +11,19 @@
 #include <thread>
 #include <vector>
 
+#include "ChildProgram.h"
 #include "MediaFacts.h"
 #include "MediaFixtures.h"
 #include "ScratchFolder.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
-
-// One run of the program, its output and errors going to files of `folder`.
-class Batch {
- public:
-  Batch(const std::vector<std::string>& args, const fs::path& folder)
-      : out_(folder / "stdout.txt"), err_(folder / "stderr.txt") {
-    std::vector<std::string> all{FLAROVEX_CLI_PATH};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : all) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int error = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) throw std::runtime_error("posix_spawn: " + std::string(std::strerror(error)));
-  }
-  ~Batch() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      Wait();
-    }
-  }
-  int Wait() {
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  void Signal(int signal) const { kill(pid_, signal); }
-  std::string Out() const { return ReadFile(out_); }
-  std::string Err() const { return ReadFile(err_); }
-
- private:
-  pid_t pid_ = -1;
-  fs::path out_, err_;
-};
 
 struct Result {
   int status;
@@ -92,7 +35,7 @@ class BatchMode : public ::testing::Test {
   void SetUp() override { fs::create_directory(dir.Path() / "out"); }
 
   Result Run(const std::vector<std::string>& args) {
-    Batch batch(args, dir.Path());
+    ChildProgram batch(args, dir.Path());
     const int status = batch.Wait();
     return {status, batch.Out(), batch.Err()};
   }
@@ -234,12 +177,12 @@ TEST_F(BatchMode, AFailureMarksItsFileAndTheOthersGoOn) {
 // input's own and the format keeps its extension.
 TEST_F(BatchMode, OverwriteNeverReplacesTheInput) {
   const std::string input = Copy(Fixture::Mp4, "movie.mp4");
-  const std::string before = ReadFile(input);
+  const std::string before = ReadText(input);
   const Result r = Run({"--format", "MP4 - MPEG4 Video (*.mp4)", "--out", dir.Path().string(),
                         "--overwrite", input});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_TRUE(Contains(r.out, input + " -> " + (dir / "movie-1.mp4") + ": Done\n")) << r.out;
-  EXPECT_EQ(ReadFile(input), before);
+  EXPECT_EQ(ReadText(input), before);
   EXPECT_TRUE(ReadMediaFacts(dir / "movie-1.mp4").opened);
 }
 
@@ -248,7 +191,7 @@ TEST_F(BatchMode, OverwriteReplacesAnOlderOutput) {
   std::ofstream(Out("clip.flv")) << "older";
   const Result keep = Run({"--format", "FLV - Flash Flv Video (*.flv)", "--out", dir / "out", avi});
   ASSERT_EQ(keep.status, 0) << keep.out << keep.err;
-  EXPECT_EQ(ReadFile(Out("clip.flv")), "older");
+  EXPECT_EQ(ReadText(Out("clip.flv")), "older");
   EXPECT_TRUE(ReadMediaFacts(Out("clip-1.flv")).opened);
 
   const Result replace =
@@ -274,8 +217,9 @@ TEST_F(BatchMode, CtrlCStopsTheRun) {
   spec.seconds = 60;
   const std::string input = WriteClip(spec, dir.Path()).string();
   const std::string second = Copy(Fixture::Avi, "second.avi");
-  Batch batch({"--format", "FLV - Flash Flv Video (*.flv)", "--out", dir / "out", input, second},
-              dir.Path());
+  ChildProgram batch(
+      {"--format", "FLV - Flash Flv Video (*.flv)", "--out", dir / "out", input, second},
+      dir.Path());
   const auto deadline = std::chrono::steady_clock::now() + 60s;
   while (!Contains(batch.Out(), "%") && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(20ms);

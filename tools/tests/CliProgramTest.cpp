@@ -1,15 +1,9 @@
 // The built flarovex-cli, run as a separate process on media the tests generate.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,11 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "ChildProgram.h"
 #include "FFmpeg.h"
 #include "MediaFixtures.h"
 #include "MediaLibraries.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -30,61 +23,6 @@ namespace {
 
 // Until the engine's transcode run lands, every conversion ends with this exception.
 constexpr const char* kNoTranscode = "The conversion engine cannot transcode in this build";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// One run of the program with its standard output and error in files of `folder`.
-class Program {
- public:
-  Program(const std::vector<std::string>& args, const fs::path& folder)
-      : out_(folder / "stdout.txt"), err_(folder / "stderr.txt") {
-    std::vector<std::string> all{FLAROVEX_CLI_PATH};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : all) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int error = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) throw std::runtime_error("posix_spawn " + all[0] + ": " + std::strerror(error));
-  }
-  ~Program() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      Wait();
-    }
-  }
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-
-  // The exit status; -1 when the program did not exit normally.
-  int Wait() {
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  void Signal(int signal) const { kill(pid_, signal); }
-  std::string Out() const { return ReadFile(out_); }
-  std::string Err() const { return ReadFile(err_); }
-
- private:
-  pid_t pid_ = -1;
-  fs::path out_, err_;
-};
 
 struct Result {
   int status;
@@ -102,7 +40,7 @@ class CliProgram : public ::testing::Test {
   void TearDown() override { fs::remove_all(folder_); }
 
   Result Run(const std::vector<std::string>& args) {
-    Program program(args, folder_);
+    ChildProgram program(args, folder_);
     const int status = program.Wait();
     return {status, program.Out(), program.Err()};
   }
@@ -243,7 +181,7 @@ TEST_F(CliProgram, InterruptStopsWithACompleteOutput) {
   const fs::path input = WriteClip(spec, folder_);
   const std::string out = Path("stopped.mp4");
 
-  Program program({"-i", input.string(), "-vcodec", "mpeg4", "-acodec", "aac", out}, folder_);
+  ChildProgram program({"-i", input.string(), "-vcodec", "mpeg4", "-acodec", "aac", out}, folder_);
   const auto deadline = std::chrono::steady_clock::now() + 60s;
   while (!Contains(program.Out(), "frame=") && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(20ms);
