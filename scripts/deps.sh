@@ -9,6 +9,7 @@ packages=(
   libavcodec59 libavformat59 libavutil57 libswscale6 libswresample4
   libopencore-amrnb-dev
   qt6-base-dev qt6-qpa-plugins
+  libmpv-dev
   libgtest-dev
 )
 

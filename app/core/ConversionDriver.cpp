@@ -2,27 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <utility>
 
 #include "AudioOnlyFormats.h"
 #include "FileAdding.h"
+#include "OutputFolderCheck.h"
 
 namespace {
 
 constexpr int kIdleTicksBeforeNextStep = 2;
 constexpr const char* kAllDone = "All Conversions Completed";
-
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-bool IsFolder(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && std::filesystem::is_directory(path, error);
-}
 
 }  // namespace
 
@@ -72,15 +61,8 @@ void ConversionDriver::Start() {
     view_.Inform("Please Add Files To Convert!");
     return;
   }
-  const std::string& folder = settings_.OutputFolder;
-  if (folder.empty()) {
-    view_.Inform("Please select an output folder!");
-    view_.ChooseOutputFolder();
-    return;
-  }
-  if (!IsFolder(Trimmed(folder))) {
-    view_.Inform("The output folder \"" + folder + "\"\n\rdoes not exist or has been deleted!\n\r" +
-                 "Please choose a new output folder.");
+  if (const auto problem = OutputFolderProblem(settings_.OutputFolder)) {
+    view_.Inform(*problem);
     view_.ChooseOutputFolder();
     return;
   }

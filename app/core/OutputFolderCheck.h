@@ -1,0 +1,12 @@
+#pragma once
+// The output folder as Start and the snapshot check it, and what the user is told.
+
+#include <optional>
+#include <string>
+
+// The message for an output folder text that cannot be used: empty, or not an existing
+// folder once blanks are trimmed. None when the folder is usable.
+std::optional<std::string> OutputFolderProblem(const std::string& folderText);
+
+// The folder text without surrounding blanks.
+std::string TrimmedFolder(const std::string& folderText);
