@@ -10,9 +10,9 @@
 #include "PreviewGraph.h"
 
 // What the preview needs of the window around it.
-class PreviewHost {
+class PreviewWindow {
  public:
-  virtual ~PreviewHost() = default;
+  virtual ~PreviewWindow() = default;
   virtual bool IsConverting() const = 0;
   // The selected list entry, or -1.
   virtual int SelectedEntry() const = 0;
@@ -21,6 +21,11 @@ class PreviewHost {
   // An "Information" message, and the folder chooser after it.
   virtual void Inform(const std::string& text) = 0;
   virtual void ChooseOutputFolder() = 0;
+};
+
+// The window and the player's own panel together.
+class PreviewHost : public PreviewWindow {
+ public:
   virtual void SetSpeakerGlyph(std::string_view glyph) = 0;
   // Plays the shutter sound to its end.
   virtual void PlaySnapSound() = 0;

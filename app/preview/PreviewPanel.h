@@ -13,18 +13,6 @@ class QSlider;
 class QTimer;
 class QToolButton;
 
-// What the panel needs of the window around it.
-class PreviewWindow {
- public:
-  virtual ~PreviewWindow() = default;
-  virtual bool IsConverting() const = 0;
-  virtual int SelectedEntry() const = 0;
-  virtual std::string EntryCaption(int index) const = 0;
-  virtual std::string OutputFolderText() const = 0;
-  virtual void Inform(const std::string& text) = 0;
-  virtual void ChooseOutputFolder() = 0;
-};
-
 class PreviewPanel : public QFrame, private PreviewHost {
  public:
   PreviewPanel(PreviewWindow& window, QWidget* parent);
