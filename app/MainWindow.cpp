@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTableView>
 #include <QTimer>
@@ -33,6 +35,8 @@
 namespace {
 
 constexpr const char* kFolderHeadline = "Choose the required output folder below :";
+// While files are added, the list is drawn this often.
+constexpr qint64 kListDrawIntervalMs = 50;
 
 std::string PathText(const QString& path) { return QFile::encodeName(path).toStdString(); }
 QString PathString(const std::string& path) { return QFile::decodeName(path.c_str()); }
@@ -118,12 +122,32 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::AddFile() {
+  // Events are handled after every file, so the window takes clicks between files. The
+  // list is drawn, scrolled to the newest entry, only every so often: drawing it after
+  // every file would cost more than probing the file.
+  const bool first = !driver_->IsAddingFiles();
+  if (first) ListView1->setUpdatesEnabled(false);
+  const auto drawAgain = qScopeGuard([&] {
+    if (first) ListView1->setUpdatesEnabled(true);
+  });
+  QElapsedTimer sinceDrawn;
+  sinceDrawn.start();
+  int last = -1;
   driver_->AddFiles([this] { return ChooseFiles(); },
-                    [this](int index) {
-                      ShowEntry(index);
-                      // The window repaints and takes clicks between files.
+                    [&](int index) {
+                      last = index;
+                      const bool draw = first && sinceDrawn.elapsed() >= kListDrawIntervalMs;
+                      if (draw) {
+                        ShowEntry(index);
+                        ListView1->setUpdatesEnabled(true);
+                      }
                       QCoreApplication::processEvents();
+                      if (draw) {
+                        ListView1->setUpdatesEnabled(false);
+                        sinceDrawn.restart();
+                      }
                     });
+  if (last >= 0) ShowEntry(last);
 }
 
 std::vector<std::string> TForm1::ChooseFiles() {
