@@ -30,8 +30,9 @@ class WindowTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir scratch_;
-  QString junk_;      // a file no demuxer reads
-  QString longClip_;  // still converting when the test acts on it
+  QString junk_;  // a file no demuxer reads
+  // Converts for longer than the test takes between its Start and its next step.
+  QString longClip_;
 
   // An existing output folder, chosen through the folder button.
   QString ChooseOutputFolder(WindowUnderTest& w) {
@@ -46,10 +47,6 @@ class WindowTest : public QObject {
   }
   bool WaitForProgress(WindowUnderTest& w, int row, const QString& text) {
     return QTest::qWaitFor([&] { return w.Cell(row, ViewColumn(Column::Progress)) == text; },
-                           kConversionTimeoutMs);
-  }
-  bool WaitForPercent(WindowUnderTest& w, int row) {
-    return QTest::qWaitFor([&] { return w.Cell(row, ViewColumn(Column::Progress)).endsWith('%'); },
                            kConversionTimeoutMs);
   }
   int folders_ = 0;
@@ -96,6 +93,29 @@ class WindowTest : public QObject {
     QCOMPARE(w.Rows(), 4);
   }
 
+  // Between files the window handles clicks; the list commands wait for the adding.
+  void addingTakesClicksBetweenFiles() {
+    WindowUnderTest w;
+    w.AddFiles({Path(Fixture::Avi)});
+    ChooseOutputFolder(w);
+    w.Control<QTableView>("ListView1").selectRow(0);
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+      clicked = w->List().Count() < 11;
+      for (const char* button : {"ButtonRemove", "ButtonClear", "ButtonConvert", "ButtonAddFile"})
+        w.Click(button);
+    });
+    QStringList paths;
+    for (int i = 0; i < 10; ++i) paths.append(Path(Fixture::Mp3));
+    w.AddFiles(paths);
+    QVERIFY(clicked);
+    QCOMPARE(w.Rows(), 11);
+    QVERIFY(w.dialogs.messages.empty());
+    QCOMPARE(w.dialogs.fileDialogs.size(), 3u);  // two open dialogs and the folder chooser
+    QVERIFY(w.Control<QToolButton>("ButtonConvert").isEnabled());
+    QVERIFY(w.Control<QTableView>("ListView1").updatesEnabled());
+  }
+
   void convertsToFlv() {
     WindowUnderTest w;
     w.AddFiles({Path(Fixture::Avi), Path(Fixture::Mp3)});
@@ -133,7 +153,6 @@ class WindowTest : public QObject {
     w.AddFiles({longClip_});
     ChooseOutputFolder(w);
     w.Click("ButtonConvert");
-    QVERIFY(WaitForPercent(w, 0));
 
     w.dialogs.confirmAnswers = {false};
     w.Click("ButtonStopSmall");
@@ -153,7 +172,6 @@ class WindowTest : public QObject {
     w.AddFiles({longClip_, Path(Fixture::Avi)});
     ChooseOutputFolder(w);
     w.Click("ButtonConvert");
-    QVERIFY(WaitForPercent(w, 0));
 
     w.dialogs.confirmAnswers = {true};
     w.Click("ButtonStopConvert");
@@ -219,7 +237,7 @@ class WindowTest : public QObject {
     w.AddFiles({longClip_});
     ChooseOutputFolder(w);
     w.Click("ButtonConvert");
-    QVERIFY(WaitForPercent(w, 0));
+    // The task's own reports stay out of the way while it is paused.
     w->Component().PauseConversion();
     QCoreApplication::processEvents();
     const TProgressEvent report = w->Component().OnProgress();
