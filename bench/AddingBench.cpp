@@ -1,7 +1,8 @@
 // Adds N copies of a small generated clip through the main window's Add File and reports
-// the files added per second, the rate of the probe alone on the same files, and the
-// longest time the window went without handling its events meanwhile (measured by a
-// 1 ms timer, which only fires while events are processed).
+// the files added per second from the open dialog's answer to the last entry, the rate of
+// the probe alone on the same files, and the longest time the window went without
+// handling its events while adding (measured by a 1 ms timer, which only fires while
+// events are processed). The open dialog's own set-up is timed apart.
 //   flarovex-bench-adding [N] [FOLDER]   (default 1000 files in a temporary folder)
 
 #include <QApplication>
@@ -72,6 +73,13 @@ int main(int argc, char** argv) {
   ticker.start();
 
   QElapsedTimer clock;
+  qint64 dialogNs = 0;
+  w.dialogs.whileChoosing = [&] {
+    dialogNs = clock.nsecsElapsed();
+    clock.restart();
+    sinceTick.restart();
+    longestGapNs = 0;
+  };
   clock.start();
   sinceTick.start();
   w.AddFiles(paths);
@@ -85,6 +93,7 @@ int main(int argc, char** argv) {
   }
   std::printf("files %d\nseconds %.3f\nfiles_per_second %.0f\nlongest_gap_ms %.1f\n", count,
               seconds, count / seconds, longestGapNs / 1e6);
+  std::printf("dialog_ms %.1f\n", dialogNs / 1e6);
   std::printf("probe_files_per_second %.0f\n", ProbeRate(paths));
   return 0;
 }

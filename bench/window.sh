@@ -4,7 +4,8 @@
 # - start-up: time from starting the process until the main window first paints, over
 #   RUNS runs (default 10): the fastest and the median;
 # - adding: files added per second through Add File for FILES files (default 1000) in a
-#   folder, the probe's own rate on them, and the longest gap between processed events.
+#   folder, the probe's own rate on them, and the longest gap between processed events
+#   while adding; apart, the time to set up the open dialog.
 # Goals: shown in under 0.5 s; 500 files/s or more; no gap over 100 ms.
 set -euo pipefail
 
@@ -32,4 +33,5 @@ echo "start-up to the window shown: fastest ${sorted[0]} ms, median ${sorted[$((
 "$build/bench/flarovex-bench-adding" "$files" 2>/dev/null |
   awk '{ v[$1] = $2 } END {
     printf "adding %d files: %.2f s, %d files/s (probe alone %d files/s), longest gap %.1f ms\n",
-      v["files"], v["seconds"], v["files_per_second"], v["probe_files_per_second"], v["longest_gap_ms"] }'
+      v["files"], v["seconds"], v["files_per_second"], v["probe_files_per_second"], v["longest_gap_ms"]
+    printf "open dialog set-up before it: %.1f ms\n", v["dialog_ms"] }'

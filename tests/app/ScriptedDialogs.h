@@ -40,6 +40,7 @@ class ScriptedDialogs : public DialogRunner {
   QStringList Answer(QFileDialog& dialog) override {
     fileDialogs.push_back({dialog.windowTitle(), dialog.objectName(), dialog.fileMode(),
                            dialog.nameFilters(), dialog.testOption(QFileDialog::ShowDirsOnly)});
+    if (whileChoosing) whileChoosing();
     if (fileAnswers.empty()) return {};
     QStringList answer = fileAnswers.front();
     fileAnswers.pop_front();
@@ -59,6 +60,7 @@ class ScriptedDialogs : public DialogRunner {
   std::deque<bool> confirmAnswers;
   // What the file dialogs return, in order; cancelled once they run out.
   std::deque<QStringList> fileAnswers;
-  // Runs while a message box is open, before it is answered.
+  // Run while a message box or a file dialog is open, before it is answered.
   std::function<void()> whileAsking;
+  std::function<void()> whileChoosing;
 };
