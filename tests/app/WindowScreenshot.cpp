@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   }
 
   WindowUnderTest w;
-  w->Settings().OutputFolder = QDir::homePath().toStdString() + "/Videos";
+  w->Settings().OutputFolder = QDir::cleanPath(clips.filePath("../Converted")).toStdString();
   w->ShowSettings();
   w.AddFiles(paths);
   QApplication::processEvents();
