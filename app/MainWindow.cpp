@@ -60,6 +60,7 @@ TForm1::TForm1(DialogRunner& dialogs, QWidget* parent)
   TrackBar1->setValue(kInitialVolumePosition);
   VolumeMoved(kInitialVolumePosition);
   FillFormatList(settings_.model);
+  settings_.model.ComboOutputFormat.SetDropDownCount(kDefaultFormatRows);
   TimerConvertAgain->stop();
 
   driver_ =

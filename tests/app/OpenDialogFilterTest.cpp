@@ -8,9 +8,13 @@
 #include <QTest>
 
 #include "OpenDialogFilter.h"
+#include "WindowTestSupport.h"
 
 class OpenDialogFilterTest : public QObject {
   Q_OBJECT
+
+  // The file dialog keeps its state in the user's settings.
+  PrivateSettings settings_;
 
  private slots:
   void filterText() {

@@ -128,6 +128,13 @@ class WindowTest : public QObject {
     QVERIFY(!w.Control<QComboBox>("ComboOutputFormat").isEnabled());
     for (QAction* entry : w->menuBar()->actions()) QVERIFY(!entry->isEnabled());
     QVERIFY(w.Control<QToolButton>("ButtonStopConvert").isEnabled());
+    // No folder chooser and no pop-up menu while converting.
+    w.Click("ButtonBrowseForFolder");
+    QCOMPARE(w.dialogs.fileDialogs.size(), 2u);
+    auto& view = w.Control<QTableView>("ListView1");
+    auto& popup = Child<QMenu>(*w, "PopupListView1");
+    emit view.customContextMenuRequested(QPoint(10, 10));
+    QVERIFY(!popup.isVisible());
 
     QVERIFY(WaitForMessage(w, kAllDone));
     QCOMPARE(w.Cell(0, ViewColumn(Column::Progress)), "Done");
@@ -138,6 +145,9 @@ class WindowTest : public QObject {
     QCOMPARE(done.buttons, QMessageBox::Ok);
     QVERIFY(w.Control<QToolButton>("ButtonConvert").isEnabled());
     QVERIFY(w.Control<QComboBox>("ComboVideoSize").isEnabled());
+    emit view.customContextMenuRequested(QPoint(10, 10));
+    QVERIFY(popup.isVisible());
+    popup.hide();
     QCOMPARE(w.Control<QProgressBar>("ProgressBar1").value(), 0);
     QVERIFY(Child<QLabel>(*w, "StatusPanelSize").text().startsWith("File Size : "));
 
