@@ -123,21 +123,24 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::AddFile() {
-  // Events are handled after every file, so the window takes clicks between files. The
-  // list is drawn, scrolled to the newest entry, only every so often: drawing it after
-  // every file would cost more than probing the file.
-  const bool first = !driver_->IsAddingFiles();
-  if (first) ListView1->setUpdatesEnabled(false);
+  // Events are handled after every file, so the window takes clicks between files. Once
+  // files come in, the list is drawn, scrolled to the newest entry, only every so often:
+  // drawing it after every file would cost more than probing the file.
+  bool throttled = false;
   const auto drawAgain = qScopeGuard([&] {
-    if (first) ListView1->setUpdatesEnabled(true);
+    if (throttled) ListView1->setUpdatesEnabled(true);
   });
   QElapsedTimer sinceDrawn;
-  sinceDrawn.start();
   int last = -1;
   driver_->AddFiles([this] { return ChooseFiles(); },
                     [&](int index) {
                       last = index;
-                      const bool draw = first && sinceDrawn.elapsed() >= kListDrawIntervalMs;
+                      if (!throttled) {
+                        ListView1->setUpdatesEnabled(false);
+                        throttled = true;
+                        sinceDrawn.start();
+                      }
+                      const bool draw = sinceDrawn.elapsed() >= kListDrawIntervalMs;
                       if (draw) {
                         ShowEntry(index);
                         ListView1->setUpdatesEnabled(true);
