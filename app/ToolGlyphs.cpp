@@ -31,14 +31,17 @@ void DrawSquare(QPainter& p) {
   p.drawRoundedRect(7, 7, 18, 18, 2, 2);
 }
 
-void DrawTriangle(QPainter& p) {
+// A "play" triangle filling `box`, pointing right.
+void FillPlay(QPainter& p, const QRectF& box, const QColor& color) {
   QPainterPath path;
-  path.moveTo(9, 5);
-  path.lineTo(27, 16);
-  path.lineTo(9, 27);
+  path.moveTo(box.topLeft());
+  path.lineTo(box.right(), box.center().y());
+  path.lineTo(box.bottomLeft());
   path.closeSubpath();
-  p.fillPath(path, QColor(0x2e, 0x8b, 0x3a));
+  p.fillPath(path, color);
 }
+
+void DrawTriangle(QPainter& p) { FillPlay(p, QRectF(9, 5, 18, 22), QColor(0x2e, 0x8b, 0x3a)); }
 
 void DrawFolder(QPainter& p) {
   p.setPen(QColor(0x9a, 0x7b, 0x1c));
@@ -55,12 +58,7 @@ void DrawProgram(QPainter& p) {
     p.drawRect(x, 6, 3, 2);
     p.drawRect(x, 24, 3, 2);
   }
-  QPainterPath play;
-  play.moveTo(12, 10);
-  play.lineTo(22, 16);
-  play.lineTo(12, 22);
-  play.closeSubpath();
-  p.fillPath(play, QColor(0xf2, 0x8c, 0x28));
+  FillPlay(p, QRectF(12, 10, 10, 12), QColor(0xf2, 0x8c, 0x28));
 }
 
 struct GlyphSource {

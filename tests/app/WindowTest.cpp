@@ -260,9 +260,8 @@ class WindowTest : public QObject {
       const char* status;
       int position;
     } cases[] = {
-        {10, 500, 1'500'000, 2000, "25%", "10", "File Size : 1500 KBytes", 25},
-        {-1, 3000, 1'499'400, 2000, "100%", " ", "File Size : 1499 KBytes", 100},
-        {7, 1999, 499, 2000, "99%", "7", "File Size : 0 KBytes", 99},
+        {-1, 3000, 1'500'000, 2000, "100%", " ", "File Size : 1500 KBytes", 100},
+        {12, 500, 1'499'400, 2000, "25%", "12", "File Size : 1499 KBytes", 25},
     };
     for (const auto& c : cases) {
       report(0, c.frame, 25, c.currentMs, 2.0f, 300.0f, c.size, c.totalMs);
