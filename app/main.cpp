@@ -1,24 +1,16 @@
-// Flarovex entry point. Until the main window exists it reports whether the media
-// libraries load from the "Common" folder next to the program (or the system).
+// Flarovex, the desktop video converter.
 
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <QApplication>
 
+#include "DialogRunner.h"
 #include "FloatingPoint.h"
-#include "MediaLibraries.h"
+#include "StartUp.h"
 
-int main() {
+int main(int argc, char** argv) {
   FloatingPointExceptionsMasked maskedFloatingPoint;
-  std::error_code error;
-  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  std::string common = error ? std::string() : (program.parent_path() / "Common").string();
-
-  if (!LoadMediaLibraries(common, true)) {
-    std::fprintf(stderr, "Flarovex: media libraries not loaded: %s\n",
-                 MediaLibrariesError().c_str());
-    return 1;
-  }
-  std::printf("Flarovex: media libraries loaded: %s\n", MediaLibrariesVersions().c_str());
-  return 0;
+  QApplication application(argc, argv);
+  DesktopDialogs dialogs;
+  const std::unique_ptr<TForm1> window = OpenMainWindow(dialogs);
+  if (!window) return 1;
+  return QApplication::exec();
 }

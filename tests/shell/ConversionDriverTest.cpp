@@ -87,6 +87,9 @@ class Driver : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(component.LoadLibraries("", true)) << component.LastError();
     component.SetLogLevel(llQuiet);
+    // Reports as often as the component allows: the long clip converts in well under a
+    // second on an idle machine, and the tests that act on a running task wait for one.
+    component.SetProgressInterval(0);
     ShowWholeCatalogue(settings.model);
     Choose(settings.model, "FLV - Flash Flv Video (*.flv)");
     ApplyQualityPreset(settings.model);

@@ -1,0 +1,10 @@
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "DialogRunner.h"
+
+int DesktopDialogs::Answer(QMessageBox& box) { return box.exec(); }
+
+QStringList DesktopDialogs::Answer(QFileDialog& dialog) {
+  return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}

@@ -1,0 +1,288 @@
+// The main window's controls where the designer put them: a fixed client area, top to
+// bottom the tool bar, the output bar, the file list, the settings with the progress
+// and the preview, and the status bar.
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+#include "AboutBox.h"
+#include "FileListModel.h"
+#include "HelpLinks.h"
+#include "MainWindow.h"
+#include "OptionsDialog.h"
+#include "ToolGlyphs.h"
+#include "VolumeTable.h"
+
+namespace {
+
+constexpr int kClientWidth = 753;
+constexpr int kToolBarHeight = 40;
+constexpr int kOutputBarHeight = 54;
+constexpr int kListHeight = 201;
+constexpr int kSettingsHeight = 218;
+constexpr int kStatusBarHeight = 19;
+constexpr int kRowHeight = 17;
+constexpr int kHintMs = 30'000;
+constexpr int kTimerIntervalMs = 200;
+constexpr int kStatusStateWidth = 150;
+constexpr int kStatusSizeWidth = 300;
+constexpr int kStatusLastWidth = 50;
+constexpr QSize kPreviewSurface{170, 141};
+
+QToolButton* ToolButton(QWidget* parent, const char* name, const char* caption, Glyph glyph) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setText(caption);
+  button->setIcon(ToolGlyph(glyph));
+  button->setIconSize(QSize(24, 24));
+  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  button->setAutoRaise(true);
+  QFont bold = button->font();
+  bold.setBold(true);
+  button->setFont(bold);
+  return button;
+}
+
+QFrame* Separator(QWidget* parent) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(QFrame::VLine);
+  line->setFrameShadow(QFrame::Sunken);
+  return line;
+}
+
+QLabel* Label(QWidget* parent, const char* text, QRect geometry) {
+  auto* label = new QLabel(text, parent);
+  label->setGeometry(geometry);
+  return label;
+}
+
+QLabel* StatusPanel(QStatusBar* bar, const char* name, int width, const char* text) {
+  auto* panel = new QLabel(text, bar);
+  panel->setObjectName(name);
+  panel->setFixedWidth(width);
+  panel->setFrameShape(QFrame::Panel);
+  panel->setFrameShadow(QFrame::Sunken);
+  bar->addWidget(panel);
+  return panel;
+}
+
+}  // namespace
+
+void TForm1::BuildControls() {
+  auto* client = new QWidget(this);
+  client->setObjectName("ClientArea");
+  client->setFixedSize(kClientWidth,
+                       kToolBarHeight + kOutputBarHeight + kListHeight + kSettingsHeight);
+  setCentralWidget(client);
+
+  // Tool bar.
+  auto* toolBar = new QWidget(client);
+  toolBar->setObjectName("ToolBar1");
+  toolBar->setGeometry(0, 0, kClientWidth, kToolBarHeight);
+  auto* tools = new QHBoxLayout(toolBar);
+  tools->setContentsMargins(2, 2, 2, 2);
+  tools->setSpacing(2);
+  auto* addFile = ToolButton(toolBar, "ButtonAddFile", "Add File", Glyph::AddFile);
+  auto* remove = ToolButton(toolBar, "ButtonRemove", "Remove File", Glyph::RemoveFile);
+  auto* clear = ToolButton(toolBar, "ButtonClear", "Clear All ", Glyph::ClearAll);
+  auto* stop = ToolButton(toolBar, "ButtonStopConvert", "Stop", Glyph::Stop);
+  auto* start = ToolButton(toolBar, "ButtonConvert", "Start", Glyph::Start);
+  tools->addWidget(addFile);
+  tools->addWidget(remove);
+  tools->addWidget(clear);
+  tools->addWidget(Separator(toolBar));
+  tools->addWidget(stop);
+  tools->addWidget(Separator(toolBar));
+  tools->addWidget(start);
+  tools->addStretch();
+  connect(addFile, &QToolButton::clicked, this, &TForm1::AddFile);
+  connect(remove, &QToolButton::clicked, this, &TForm1::RemoveFile);
+  connect(clear, &QToolButton::clicked, this, [this] { driver_->ClearAll(); });
+  connect(stop, &QToolButton::clicked, this, [this] { driver_->Stop(); });
+  connect(start, &QToolButton::clicked, this, [this] { driver_->Start(); });
+
+  // Output bar.
+  const int outputTop = kToolBarHeight;
+  Label(client, "Output Folder :", QRect(8, outputTop + 6, 200, 16));
+  EditOutputFolder = new QLineEdit(client);
+  EditOutputFolder->setObjectName("EditOutputFolder");
+  EditOutputFolder->setReadOnly(true);
+  EditOutputFolder->setEnabled(false);
+  EditOutputFolder->setGeometry(8, outputTop + 24, 330, 22);
+  auto* browse = new QToolButton(client);
+  browse->setObjectName("ButtonBrowseForFolder");
+  browse->setIcon(ToolGlyph(Glyph::Folder));
+  browse->setGeometry(342, outputTop + 23, 26, 24);
+  connect(browse, &QToolButton::clicked, this, &TForm1::BrowseForFolder);
+  Label(client, "Set Output Format :", QRect(384, outputTop + 6, 200, 16));
+
+  combos_ = new ComboViews(settings_.model, client, [this](ModelBox box) { BoxChosen(box); });
+  combos_->View(&SettingsModel::ComboOutputFormat)->setGeometry(384, outputTop + 24, 361, 22);
+
+  // File list.
+  listModel_ = std::make_unique<FileListModel>(list_);
+  ListView1 = new QTableView(client);
+  ListView1->setObjectName("ListView1");
+  ListView1->setGeometry(0, kToolBarHeight + kOutputBarHeight, kClientWidth, kListHeight);
+  ListView1->setModel(listModel_.get());
+  ListView1->setShowGrid(true);
+  ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+  ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ListView1->setWordWrap(false);
+  ListView1->verticalHeader()->hide();
+  ListView1->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  ListView1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  ListView1->horizontalHeader()->setHighlightSections(false);
+  for (int column = 0; column < static_cast<int>(kListColumns.size()); ++column)
+    ListView1->setColumnWidth(column, kListColumns[column].width);
+  ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ListView1, &QTableView::customContextMenuRequested, this, &TForm1::ShowPopupMenu);
+  connect(ListView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this] { StopPreview(); });
+
+  // Settings, progress and preview.
+  const int settingsTop = kToolBarHeight + kOutputBarHeight + kListHeight;
+  auto* video = new QGroupBox(" Video Settings ", client);
+  video->setGeometry(6, settingsTop + 4, 255, 122);
+  Label(video, "Video Quality : ", QRect(10, 24, 100, 18));
+  Label(video, "Video Size : ", QRect(10, 56, 100, 18));
+  Label(video, "Video Framerate : ", QRect(10, 88, 100, 18));
+  auto* audio = new QGroupBox(" Audio Settings ", client);
+  audio->setGeometry(267, settingsTop + 4, 255, 122);
+  Label(audio, "Audio Quality :", QRect(10, 24, 100, 18));
+  Label(audio, "Audio Channels :", QRect(10, 56, 100, 18));
+  Label(audio, "Volume : ", QRect(10, 88, 60, 18));
+  const struct {
+    ModelBox box;
+    QWidget* group;
+    int top;
+  } shownBoxes[] = {
+      {&SettingsModel::ComboVideoQuality, video, 22},
+      {&SettingsModel::ComboVideoSize, video, 54},
+      {&SettingsModel::ComboVideoFramerate, video, 86},
+      {&SettingsModel::ComboAudioQuality, audio, 22},
+      {&SettingsModel::ComboAudioChannels, audio, 54},
+  };
+  for (const auto& shown : shownBoxes) {
+    QWidget* view = combos_->View(shown.box);
+    view->setParent(shown.group);
+    view->setGeometry(112, shown.top, 133, 22);
+    view->show();
+  }
+  TrackBar1 = new QSlider(Qt::Horizontal, audio);
+  TrackBar1->setObjectName("TrackBar1");
+  TrackBar1->setRange(0, static_cast<int>(kVolumeSteps.size()) - 1);
+  TrackBar1->setPageStep(1);
+  TrackBar1->setTickPosition(QSlider::TicksBelow);
+  TrackBar1->setGeometry(66, 84, 136, 28);
+  TrackBar1->setToolTip("100% is the original video volume");
+  TrackBar1->setToolTipDuration(kHintMs);
+  LabelVolume = new QLabel(audio);
+  LabelVolume->setObjectName("LabelVolume");
+  LabelVolume->setGeometry(206, 88, 44, 18);
+  connect(TrackBar1, &QSlider::valueChanged, this, &TForm1::VolumeMoved);
+  for (ModelBox box : {&SettingsModel::ComboVideoQuality, &SettingsModel::ComboAudioQuality}) {
+    combos_->View(box)->installEventFilter(this);
+    combos_->View(box)->setToolTipDuration(kHintMs);
+  }
+
+  ProgressBar1 = new QProgressBar(client);
+  ProgressBar1->setObjectName("ProgressBar1");
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setValue(0);
+  ProgressBar1->setTextVisible(false);
+  ProgressBar1->setGeometry(6, settingsTop + 140, 454, 20);
+  auto* stopSmall = new QToolButton(client);
+  stopSmall->setObjectName("ButtonStopSmall");
+  stopSmall->setText("Stop");
+  stopSmall->setGeometry(466, settingsTop + 138, 56, 24);
+  connect(stopSmall, &QToolButton::clicked, this, [this] { driver_->Stop(); });
+
+  // The preview player's place; its surface stays empty until the player exists.
+  auto* preview = new QFrame(client);
+  preview->setObjectName("PanelPreview");
+  preview->setGeometry(530, settingsTop + 4, 217, kSettingsHeight - 8);
+  auto* surface = new QWidget(preview);
+  surface->setObjectName("VideoWindow1");
+  surface->setGeometry(
+      QRect(QPoint((preview->width() - kPreviewSurface.width()) / 2, 0), kPreviewSurface));
+  surface->setAutoFillBackground(true);
+  QPalette black = surface->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  surface->setPalette(black);
+
+  auto* status = new QStatusBar(this);
+  status->setObjectName("StatusBar1");
+  status->setSizeGripEnabled(false);
+  status->setFixedHeight(kStatusBarHeight);
+  StatusPanelState = StatusPanel(status, "StatusPanelState", kStatusStateWidth, "Ready");
+  StatusPanelSize = StatusPanel(status, "StatusPanelSize", kStatusSizeWidth, "");
+  StatusPanel(status, "StatusPanelLast", kStatusLastWidth, "");
+  setStatusBar(status);
+
+  TimerConvertAgain = new QTimer(this);
+  TimerConvertAgain->setObjectName("TimerConvertAgain");
+  TimerConvertAgain->setInterval(kTimerIntervalMs);
+  connect(TimerConvertAgain, &QTimer::timeout, this, [this] { driver_->Tick(); });
+
+  BuildMenus();
+  BuildPopupMenu();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TForm1::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName("MainMenu1");
+  QMenu* file = bar->addMenu("File");
+  file->setObjectName("MenuFile");
+  file->addAction("Add Files", this, &TForm1::AddFile)->setObjectName("MenuAddFiles");
+  file->addAction("Convert", this, [this] { driver_->Start(); })->setObjectName("MenuConvert");
+  // Ends the program at once: no close query, no saved settings.
+  file->addAction("Exit", this, [] { QCoreApplication::exit(0); })->setObjectName("MenuExit");
+  QMenu* options = bar->addMenu("Options");
+  options->setObjectName("MenuOptions");
+  options->addAction("Set Options", this, [this] { options_->ShowCentred(); })
+      ->setObjectName("MenuSetOptions");
+  QMenu* help = bar->addMenu("Help");
+  help->setObjectName("MenuHelp");
+  help->addAction("Open Help File", this, [] { OpenHelpFile(); })->setObjectName("MenuHelpFile");
+  help->addAction("Visit Quenlo Software Website", this, [] { VisitWebSite(); })
+      ->setObjectName("MenuWebSite");
+  help->addAction("About", this, [this] { about_->open(); })->setObjectName("MenuAbout");
+}
+
+void TForm1::BuildPopupMenu() {
+  PopupListView1 = new QMenu(this);
+  PopupListView1->setObjectName("PopupListView1");
+  PopupListView1->addAction("Check All Items", this, [this] { list_.SetAllChecked(true); })
+      ->setObjectName("PopupCheckAll");
+  PopupListView1->addAction("Uncheck All Items", this, [this] { list_.SetAllChecked(false); })
+      ->setObjectName("PopupUncheckAll");
+  PopupListView1->addSeparator();
+  PopupListView1->addAction("Remove Selected Item", this, &TForm1::RemoveFile)
+      ->setObjectName("PopupRemove");
+  PopupListView1->addAction("Clear All Items", this, [this] { driver_->ClearAll(); })
+      ->setObjectName("PopupClearAll");
+  PopupListView1->addSeparator();
+  // Plays in the preview player, which this window does not have yet.
+  QAction* play = PopupListView1->addAction("Play Selected File");
+  play->setObjectName("PopupPlay");
+  play->setEnabled(false);
+}

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The window's benchmarks, on the offscreen platform:
+#   bench/window.sh [BUILD_DIR]      (default: build/release; built if out of date)
+# - start-up: time from starting the process until the main window first paints, over
+#   RUNS runs (default 10): the fastest and the median;
+# - adding: files added per second through Add File for FILES files (default 1000) in a
+#   folder, the probe's own rate on them, and the longest gap between processed events
+#   while adding; apart, the time to set up the open dialog.
+# Goals: shown in under 0.5 s; 500 files/s or more; no gap over 100 ms.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m "${1:-$root/build/release}")
+runs=${RUNS:-10}
+files=${FILES:-1000}
+export QT_QPA_PLATFORM=offscreen
+
+"$root/scripts/build.sh" "$build"
+config=$(mktemp -d)
+trap 'rm -rf "$config"' EXIT
+# The start-up writes the first-run settings: keep them out of the user's.
+export XDG_CONFIG_HOME=$config
+
+times=()
+for _ in $(seq "$runs"); do
+  start=$(date +%s%N)
+  shown=$("$build/bench/flarovex-bench-start" 2>/dev/null)
+  times+=($(( (shown - start) / 1000000 )))
+done
+sorted=($(printf '%s\n' "${times[@]}" | sort -n))
+echo "start-up to the window shown: fastest ${sorted[0]} ms, median ${sorted[$((runs / 2))]} ms ($runs runs)"
+
+"$build/bench/flarovex-bench-adding" "$files" 2>/dev/null |
+  awk '{ v[$1] = $2 } END {
+    printf "adding %d files: %.2f s, %d files/s (probe alone %d files/s), longest gap %.1f ms\n",
+      v["files"], v["seconds"], v["files_per_second"], v["probe_files_per_second"], v["longest_gap_ms"]
+    printf "open dialog set-up before it: %.1f ms\n", v["dialog_ms"] }'

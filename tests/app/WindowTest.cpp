@@ -1,0 +1,404 @@
+// The main window driving real conversions of generated media.
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+
+#include "FormatCatalogue.h"
+#include "MediaFacts.h"
+#include "MediaFixtures.h"
+#include "WindowTestSupport.h"
+
+namespace {
+
+const QString kAllDone = "All Conversions Completed";
+
+QString Path(Fixture fixture) { return QString::fromStdString(FixturePath(fixture).string()); }
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir scratch_;
+  QString junk_;  // a file no demuxer reads
+  // Converts for longer than the test takes between its Start and its next step.
+  QString longClip_;
+
+  // An existing output folder, chosen through the folder button.
+  QString ChooseOutputFolder(WindowUnderTest& w) {
+    const QString folder = scratch_.filePath(QString("out-%1").arg(++folders_));
+    QDir().mkpath(folder);
+    w.dialogs.fileAnswers.push_back({folder});
+    w.Click("ButtonBrowseForFolder");
+    return folder;
+  }
+  bool WaitForMessage(WindowUnderTest& w, const QString& text) {
+    return QTest::qWaitFor([&] { return w.dialogs.Texts().contains(text); }, kConversionTimeoutMs);
+  }
+  bool WaitForProgress(WindowUnderTest& w, int row, const QString& text) {
+    return QTest::qWaitFor([&] { return w.Cell(row, ViewColumn(Column::Progress)) == text; },
+                           kConversionTimeoutMs);
+  }
+  int folders_ = 0;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(scratch_.isValid());
+    junk_ = scratch_.filePath("junk.avi");
+    std::ofstream(junk_.toStdString()) << "not media";
+    ClipSpec spec{.fileName = "long.avi"};
+    spec.seconds = 30;
+    longClip_ = QString::fromStdString(WriteClip(spec, scratch_.path().toStdString()).string());
+  }
+
+  void addedFilesShowTheirFacts() {
+    WindowUnderTest w;
+    w.AddFiles({Path(Fixture::Avi), junk_, Path(Fixture::Mp3), Path(Fixture::Avi)});
+
+    const ShownFileDialog& open = w.dialogs.fileDialogs.at(0);
+    QCOMPARE(open.mode, QFileDialog::ExistingFiles);
+    QVERIFY(open.nameFilters.value(0).startsWith("All Supported Files (*.avi *.mpeg"));
+    QCOMPARE(open.nameFilters.size(), 24);
+
+    QCOMPARE(w.Rows(), 4);
+    const struct {
+      int row;
+      QStringList columns;  // the caption, then the six shown texts
+    } expected[] = {
+        {0, {Path(Fixture::Avi), "320x240", "25", "00:00:02", "FLV", "", ""}},
+        {1, {junk_, "", "", "", "", "Error", ""}},
+        {2, {Path(Fixture::Mp3), " ", " ", "00:00:02", "FLV", "", ""}},
+        // The same file again is listed again.
+        {3, {Path(Fixture::Avi), "320x240", "25", "00:00:02", "FLV", "", ""}},
+    };
+    for (const auto& entry : expected) {
+      for (int column = 0; column < entry.columns.size(); ++column)
+        QCOMPARE(w.Cell(entry.row, column), entry.columns[column]);
+      QVERIFY(w->List().At(entry.row).Checked);
+    }
+    QVERIFY(w.dialogs.messages.empty());
+
+    // A cancelled dialog adds nothing.
+    w.Click("ButtonAddFile");
+    QCOMPARE(w.Rows(), 4);
+  }
+
+  // Between files the window handles clicks; the list commands wait for the adding.
+  void addingTakesClicksBetweenFiles() {
+    WindowUnderTest w;
+    w.AddFiles({Path(Fixture::Avi)});
+    ChooseOutputFolder(w);
+    w.Control<QTableView>("ListView1").selectRow(0);
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+      clicked = w->List().Count() < 11;
+      for (const char* button : {"ButtonRemove", "ButtonClear", "ButtonConvert", "ButtonAddFile"})
+        w.Click(button);
+    });
+    QStringList paths;
+    for (int i = 0; i < 10; ++i) paths.append(Path(Fixture::Mp3));
+    w.AddFiles(paths);
+    QVERIFY(clicked);
+    QCOMPARE(w.Rows(), 11);
+    QVERIFY(w.dialogs.messages.empty());
+    QCOMPARE(w.dialogs.fileDialogs.size(), 3u);  // two open dialogs and the folder chooser
+    QVERIFY(w.Control<QToolButton>("ButtonConvert").isEnabled());
+    QVERIFY(w.Control<QTableView>("ListView1").updatesEnabled());
+  }
+
+  void convertsToFlv() {
+    WindowUnderTest w;
+    w.AddFiles({Path(Fixture::Avi), Path(Fixture::Mp3)});
+    const QString folder = ChooseOutputFolder(w);
+    QCOMPARE(w.Control<QLineEdit>("EditOutputFolder").text(), folder);
+
+    w.Click("ButtonConvert");
+    QVERIFY(w->Settings().model.ComboOutputFormat.Text().starts_with("FLV"));
+    QVERIFY(!w.Control<QToolButton>("ButtonConvert").isEnabled());
+    QVERIFY(!w.Control<QComboBox>("ComboOutputFormat").isEnabled());
+    for (QAction* entry : w->menuBar()->actions()) QVERIFY(!entry->isEnabled());
+    QVERIFY(w.Control<QToolButton>("ButtonStopConvert").isEnabled());
+    // No folder chooser and no pop-up menu while converting.
+    w.Click("ButtonBrowseForFolder");
+    QCOMPARE(w.dialogs.fileDialogs.size(), 2u);
+    auto& view = w.Control<QTableView>("ListView1");
+    auto& popup = Child<QMenu>(*w, "PopupListView1");
+    emit view.customContextMenuRequested(QPoint(10, 10));
+    QVERIFY(!popup.isVisible());
+
+    QVERIFY(WaitForMessage(w, kAllDone));
+    QCOMPARE(w.Cell(0, ViewColumn(Column::Progress)), "Done");
+    QCOMPARE(w.Cell(1, ViewColumn(Column::Progress)), "Done");
+    const ShownMessage& done = w.dialogs.messages.back();
+    QCOMPARE(done.caption, "Information");
+    QCOMPARE(done.icon, QMessageBox::Information);
+    QCOMPARE(done.buttons, QMessageBox::Ok);
+    QVERIFY(w.Control<QToolButton>("ButtonConvert").isEnabled());
+    QVERIFY(w.Control<QComboBox>("ComboVideoSize").isEnabled());
+    emit view.customContextMenuRequested(QPoint(10, 10));
+    QVERIFY(popup.isVisible());
+    popup.hide();
+    QCOMPARE(w.Control<QProgressBar>("ProgressBar1").value(), 0);
+    QVERIFY(Child<QLabel>(*w, "StatusPanelSize").text().startsWith("File Size : "));
+
+    const MediaFacts video = ReadMediaFacts((folder + "/clip.flv").toStdString());
+    QCOMPARE(video.container, "flv");
+    QCOMPARE(video.video, AV_CODEC_ID_FLV1);
+    QCOMPARE(video.audio, AV_CODEC_ID_MP3);
+    QCOMPARE(ReadMediaFacts((folder + "/tone.flv").toStdString()).audio, AV_CODEC_ID_MP3);
+  }
+
+  void stopAnsweredNoGoesOn() {
+    WindowUnderTest w;
+    w.AddFiles({longClip_});
+    ChooseOutputFolder(w);
+    w.Click("ButtonConvert");
+
+    w.dialogs.confirmAnswers = {false};
+    w.Click("ButtonStopSmall");
+    const ShownMessage& question = w.dialogs.messages.at(0);
+    QCOMPARE(question.text, "Stop all conversions?");
+    QCOMPARE(question.caption, "Confirmation");
+    QCOMPARE(question.icon, QMessageBox::Question);
+    QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    QVERIFY(!w.Control<QToolButton>("ButtonConvert").isEnabled());
+
+    QVERIFY(WaitForMessage(w, kAllDone));
+    QCOMPARE(w.Cell(0, ViewColumn(Column::Progress)), "Done");
+  }
+
+  void stopAnsweredYesAborts() {
+    WindowUnderTest w;
+    w.AddFiles({longClip_, Path(Fixture::Avi)});
+    ChooseOutputFolder(w);
+    w.Click("ButtonConvert");
+
+    w.dialogs.confirmAnswers = {true};
+    w.Click("ButtonStopConvert");
+    QVERIFY(w.Control<QToolButton>("ButtonConvert").isEnabled());
+    QVERIFY(WaitForProgress(w, 0, "Abort"));
+    QTest::qWait(600);  // three timer intervals: nothing more may start
+    QCOMPARE(w.Cell(1, ViewColumn(Column::Progress)), "");
+    QCOMPARE(w.dialogs.Texts(), QStringList{"Stop all conversions?"});
+  }
+
+  void startChecksTheListAndTheFolder() {
+    WindowUnderTest w;
+    w.Click("ButtonConvert");
+    QCOMPARE(w.dialogs.Texts(), QStringList{"Please Add Files To Convert!"});
+    QCOMPARE(w.dialogs.messages.back().icon, QMessageBox::Information);
+    QCOMPARE(w.dialogs.messages.back().caption, "Information");
+
+    w.AddFiles({junk_});
+    w.Click("ButtonConvert");
+    QCOMPARE(w.dialogs.Texts().back(), "Please select an output folder!");
+    // Start empties the Progress column first.
+    QCOMPARE(w.Cell(0, ViewColumn(Column::Progress)), "");
+    // The folder chooser opened and was cancelled.
+    QCOMPARE(w.dialogs.fileDialogs.size(), 2u);
+    const ShownFileDialog& chooser = w.dialogs.fileDialogs.back();
+    QCOMPARE(chooser.title, "Choose the required output folder below :");
+    QCOMPARE(chooser.mode, QFileDialog::Directory);
+    QVERIFY(chooser.dirsOnly);
+    QCOMPARE(w.Control<QLineEdit>("EditOutputFolder").text(), "");
+
+    const QString gone = scratch_.filePath("gone");
+    w->Settings().OutputFolder = " " + gone.toStdString();
+    w->ShowSettings();
+    const QString chosen = scratch_.path();
+    w.dialogs.fileAnswers.push_back({chosen});
+    w.Click("ButtonConvert");
+    QCOMPARE(w.dialogs.Texts().back(),
+             "The output folder \" " + gone +
+                 "\"\n\rdoes not exist or has been deleted!\n\rPlease choose a new output folder.");
+    QCOMPARE(w.dialogs.messages.back().buttons, QMessageBox::Ok);
+    QCOMPARE(w.dialogs.fileDialogs.size(), 3u);
+    QCOMPARE(w.Control<QLineEdit>("EditOutputFolder").text(), chosen);
+    QVERIFY(w.Control<QToolButton>("ButtonConvert").isEnabled());
+    QVERIFY(!Child<QTimer>(*w, "TimerConvertAgain").isActive());
+  }
+
+  void uncheckedEntriesCompleteAtOnce() {
+    WindowUnderTest w;
+    w.AddFiles({Path(Fixture::Avi), Path(Fixture::Avi)});
+    ChooseOutputFolder(w);
+    Child<QAction>(*w, "PopupUncheckAll").trigger();
+    QVERIFY(!w->List().At(0).Checked);
+    w.Click("ButtonConvert");
+    QVERIFY(!w.Control<QToolButton>("ButtonConvert").isEnabled());
+    QVERIFY(WaitForMessage(w, kAllDone));
+    QVERIFY(w.Control<QToolButton>("ButtonConvert").isEnabled());
+    QCOMPARE(w.Cell(0, ViewColumn(Column::Progress)), "");
+    QCOMPARE(w.Cell(1, ViewColumn(Column::Progress)), "");
+  }
+
+  void progressTexts() {
+    WindowUnderTest w;
+    w.AddFiles({longClip_});
+    ChooseOutputFolder(w);
+    w.Click("ButtonConvert");
+    // The task's own reports stay out of the way while it is paused.
+    w->Component().PauseConversion();
+    QCoreApplication::processEvents();
+    const TProgressEvent report = w->Component().OnProgress();
+    const struct {
+      int frame, currentMs;
+      int64_t size;
+      int totalMs;
+      const char* progress;
+      const char* frames;
+      const char* status;
+      int position;
+    } cases[] = {
+        {-1, 3000, 1'500'000, 2000, "100%", " ", "File Size : 1500 KBytes", 100},
+        {12, 500, 1'499'400, 2000, "25%", "12", "File Size : 1499 KBytes", 25},
+    };
+    for (const auto& c : cases) {
+      report(0, c.frame, 25, c.currentMs, 2.0f, 300.0f, c.size, c.totalMs);
+      QCoreApplication::processEvents();
+      QCOMPARE(w.Cell(0, ViewColumn(Column::Progress)), c.progress);
+      QCOMPARE(w.Cell(0, ViewColumn(Column::Frames)), c.frames);
+      QCOMPARE(Child<QLabel>(*w, "StatusPanelSize").text(), c.status);
+      QCOMPARE(w.Control<QProgressBar>("ProgressBar1").value(), c.position);
+    }
+    w->Component().ResumeConversion();
+    w.dialogs.confirmAnswers = {true};
+    w.Click("ButtonStopConvert");
+    QVERIFY(WaitForProgress(w, 0, "Abort"));
+  }
+
+  void closingIsRefusedWhileConverting() {
+    WindowUnderTest w;
+    w.AddFiles({longClip_});
+    ChooseOutputFolder(w);
+    w.Click("ButtonConvert");
+    QVERIFY(!w->close());
+    QVERIFY(w->isVisible());
+    QVERIFY2(w.dialogs.messages.empty(), "refused without a message");
+    w.dialogs.confirmAnswers = {true};
+    w.Click("ButtonStopConvert");
+    QVERIFY(w->close());
+    QVERIFY(!w->isVisible());
+  }
+
+  void separatorRowRestoresThePreviousFormat() {
+    WindowUnderTest w;
+    auto& formats = w.Control<QComboBox>("ComboOutputFormat");
+    formats.setCurrentIndex(1);
+    QCOMPARE(QString::fromStdString(w->Settings().model.OutputLabel), "SWF");
+    QVERIFY(formats.itemText(2).startsWith("              ----"));
+    formats.setCurrentIndex(2);
+    QCOMPARE(formats.currentIndex(), 1);
+    QCOMPARE(w->Settings().model.ComboOutputFormat.SelectedRow(), 1);
+    QCOMPARE(QString::fromStdString(w->Settings().model.OutputLabel), "SWF");
+  }
+
+  void formatChangeRewritesTheOutputColumn() {
+    WindowUnderTest w;
+    w.AddFiles({Path(Fixture::Avi), junk_});
+    auto& formats = w.Control<QComboBox>("ComboOutputFormat");
+    formats.setCurrentIndex(formats.findText("MP4 - MPEG4 Video (*.mp4)"));
+    QCOMPARE(w.Cell(0, ViewColumn(Column::Output)), "MP4");
+    QCOMPARE(w.Cell(1, ViewColumn(Column::Output)), "MP4");  // the Error entry too
+    QCOMPARE(formats.maxVisibleItems(), w->Settings().model.ComboOutputFormat.DropDownCount());
+  }
+
+  void audioOnlyFormatDisablesTheVideoBoxes() {
+    WindowUnderTest w;
+    // Offer the whole catalogue, audio formats included.
+    std::vector<std::string_view> captions;
+    for (const CatalogueEntry& entry : kCatalogue) captions.push_back(entry.caption);
+    w->Settings().model.ComboOutputFormat.SetItems(captions);
+    w->ShowSettings();
+    auto& formats = w.Control<QComboBox>("ComboOutputFormat");
+    const char* videoBoxes[] = {"ComboVideoQuality", "ComboVideoSize", "ComboVideoFramerate"};
+
+    formats.setCurrentIndex(formats.findText("MP3 - Mpeg Layer3 Audio (*.mp3)"));
+    QCOMPARE(QString::fromStdString(w->Settings().model.OutputLabel), "MP3");
+    for (const char* box : videoBoxes) QVERIFY2(!w.Control<QComboBox>(box).isEnabled(), box);
+    QVERIFY(w.Control<QComboBox>("ComboAudioQuality").isEnabled());
+
+    // Re-enabling the controls after a run keeps them off.
+    w.AddFiles({Path(Fixture::Mp3)});
+    w->List().SetAllChecked(false);
+    ChooseOutputFolder(w);
+    w.Click("ButtonConvert");
+    QVERIFY(WaitForMessage(w, kAllDone));
+    for (const char* box : videoBoxes) QVERIFY2(!w.Control<QComboBox>(box).isEnabled(), box);
+    QVERIFY(w.Control<QComboBox>("ComboAudioQuality").isEnabled());
+
+    formats.setCurrentIndex(formats.findText("FLV - Flash Flv Video (*.flv)"));
+    for (const char* box : videoBoxes) QVERIFY2(w.Control<QComboBox>(box).isEnabled(), box);
+  }
+
+  void listCommands() {
+    WindowUnderTest w;
+    w.AddFiles({Path(Fixture::Avi), junk_, Path(Fixture::Mp3)});
+    auto& view = w.Control<QTableView>("ListView1");
+
+    // Nothing selected: nothing removed.
+    w.Click("ButtonRemove");
+    QCOMPARE(w.Rows(), 3);
+    view.selectRow(1);
+    w.Click("ButtonRemove");
+    QCOMPARE(w.Rows(), 2);
+    QCOMPARE(w.Cell(1, 0), Path(Fixture::Mp3));
+
+    // The check box toggles the entry.
+    QAbstractItemModel& model = *view.model();
+    model.setData(model.index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+    QVERIFY(!w->List().At(0).Checked);
+    Child<QAction>(*w, "PopupCheckAll").trigger();
+    QVERIFY(w->List().At(0).Checked);
+    QCOMPARE(model.data(model.index(0, 0), Qt::CheckStateRole).value<Qt::CheckState>(),
+             Qt::Checked);
+
+    view.selectRow(0);
+    Child<QAction>(*w, "PopupRemove").trigger();
+    QCOMPARE(w.Rows(), 1);
+    Child<QAction>(*w, "PopupClearAll").trigger();
+    QCOMPARE(w.Rows(), 0);
+  }
+
+  void volumeAndQualityHints() {
+    WindowUnderTest w;
+    auto& volume = w.Control<QSlider>("TrackBar1");
+    QCOMPARE(volume.value(), 5);
+    QCOMPARE(w.Control<QLabel>("LabelVolume").text(), "100%");
+    QCOMPARE(w->Settings().VolumeValue, 255);
+    volume.setValue(0);
+    QCOMPARE(w.Control<QLabel>("LabelVolume").text(), "0%");
+    QCOMPARE(w->Settings().VolumeValue, 1);
+    volume.setValue(10);
+    QCOMPARE(w.Control<QLabel>("LabelVolume").text(), "200%");
+    QCOMPARE(w->Settings().VolumeValue, 600);
+
+    // A quality stands for a bit rate, which its hint names.
+    auto& quality = w.Control<QComboBox>("ComboVideoQuality");
+    auto& bitRate = w.Control<QComboBox>("ComboVideoBitrate");
+    QVERIFY(!bitRate.isVisible());
+    const QString normal = bitRate.currentText();
+    quality.setCurrentIndex(0);
+    QVERIFY(bitRate.currentText() != normal);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(&quality, &enter);
+    QCOMPARE(quality.toolTip(), bitRate.currentText());
+    QVERIFY(quality.toolTip().endsWith(" Kbps"));
+    QCoreApplication::sendEvent(&w.Control<QComboBox>("ComboAudioQuality"), &enter);
+    QCOMPARE(w.Control<QComboBox>("ComboAudioQuality").toolTip(),
+             w.Control<QComboBox>("ComboAudioBitrate").currentText());
+  }
+};
+
+QTEST_MAIN(WindowTest)
+#include "WindowTest.moc"
