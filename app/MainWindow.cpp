@@ -26,6 +26,7 @@
 #include "FormatList.h"
 #include "OpenDialogFilter.h"
 #include "OptionsDialog.h"
+#include "PreviewPanel.h"
 #include "ProgramFolder.h"
 #include "QueuedCall.h"
 #include "SettingsStore.h"
@@ -99,7 +100,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     return;
   }
   SaveSettings(settings_, options_->DropDownItems());
-  StopPreview();
+  preview_->Controller().Close();
   event->accept();
 }
 
@@ -250,6 +251,15 @@ bool TForm1::Confirm(const std::string& text) {
 
 void TForm1::ChooseOutputFolder() { BrowseForFolder(); }
 
-void TForm1::StopPreview() {
-  // The preview player will stop here; until it exists there is nothing playing.
+void TForm1::StopPreview() { preview_->Controller().StopForConversion(); }
+
+bool TForm1::IsConverting() const { return driver_ && driver_->State().IsConverting; }
+
+int TForm1::SelectedEntry() const {
+  const QModelIndexList selected = ListView1->selectionModel()->selectedRows();
+  return selected.isEmpty() ? -1 : selected.front().row();
 }
+
+std::string TForm1::EntryCaption(int index) const { return list_.At(index).Caption; }
+
+std::string TForm1::OutputFolderText() const { return settings_.OutputFolder; }

@@ -13,6 +13,7 @@
 #include "ConversionSettings.h"
 #include "DriverView.h"
 #include "FileList.h"
+#include "PreviewController.h"
 #include "VUDozuvEVA.h"
 
 class AboutBox;
@@ -27,7 +28,9 @@ class QTableView;
 class QTimer;
 class TForm4;
 
-class TForm1 : public QMainWindow, public DriverView {
+class PreviewPanel;
+
+class TForm1 : public QMainWindow, public DriverView, public PreviewWindow {
   Q_OBJECT
  public:
   // Loads the media libraries from the program's "Common" folder, then the system's.
@@ -58,6 +61,13 @@ class TForm1 : public QMainWindow, public DriverView {
   bool Confirm(const std::string& text) override;
   void ChooseOutputFolder() override;
   void StopPreview() override;
+
+  // PreviewWindow; Inform and ChooseOutputFolder serve the preview too.
+  bool IsConverting() const override;
+  int SelectedEntry() const override;
+  std::string EntryCaption(int index) const override;
+  std::string OutputFolderText() const override;
+  PreviewPanel& Preview() { return *preview_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -99,6 +109,7 @@ class TForm1 : public QMainWindow, public DriverView {
   QLabel* StatusPanelState = nullptr;
   QLabel* StatusPanelSize = nullptr;
   QTimer* TimerConvertAgain = nullptr;
+  PreviewPanel* preview_ = nullptr;
 
   std::unique_ptr<AboutBox> about_;
   std::unique_ptr<TForm4> options_;

@@ -26,6 +26,7 @@
 #include "HelpLinks.h"
 #include "MainWindow.h"
 #include "OptionsDialog.h"
+#include "PreviewPanel.h"
 #include "ToolGlyphs.h"
 #include "VolumeTable.h"
 
@@ -43,7 +44,6 @@ constexpr int kTimerIntervalMs = 200;
 constexpr int kStatusStateWidth = 150;
 constexpr int kStatusSizeWidth = 300;
 constexpr int kStatusLastWidth = 50;
-constexpr QSize kPreviewSurface{170, 141};
 
 QToolButton* ToolButton(QWidget* parent, const char* name, const char* caption, Glyph glyph) {
   auto* button = new QToolButton(parent);
@@ -154,8 +154,9 @@ void TForm1::BuildControls() {
     ListView1->setColumnWidth(column, kListColumns[column].width);
   ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ListView1, &QTableView::customContextMenuRequested, this, &TForm1::ShowPopupMenu);
-  connect(ListView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this] { StopPreview(); });
+  connect(
+      ListView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+      [this](const QModelIndex& current) { preview_->Controller().EntrySelected(current.row()); });
 
   // Settings, progress and preview.
   const int settingsTop = kToolBarHeight + kOutputBarHeight + kListHeight;
@@ -215,18 +216,8 @@ void TForm1::BuildControls() {
   stopSmall->setGeometry(466, settingsTop + 138, 56, 24);
   connect(stopSmall, &QToolButton::clicked, this, [this] { driver_->Stop(); });
 
-  // The preview player's place; its surface stays empty until the player exists.
-  auto* preview = new QFrame(client);
-  preview->setObjectName("PanelPreview");
-  preview->setGeometry(530, settingsTop + 4, 217, kSettingsHeight - 8);
-  auto* surface = new QWidget(preview);
-  surface->setObjectName("VideoWindow1");
-  surface->setGeometry(
-      QRect(QPoint((preview->width() - kPreviewSurface.width()) / 2, 0), kPreviewSurface));
-  surface->setAutoFillBackground(true);
-  QPalette black = surface->palette();
-  black.setColor(QPalette::Window, Qt::black);
-  surface->setPalette(black);
+  preview_ = new PreviewPanel(*this, client);
+  preview_->setGeometry(530, settingsTop + 4, 217, kSettingsHeight - 8);
 
   auto* status = new QStatusBar(this);
   status->setObjectName("StatusBar1");
@@ -281,8 +272,6 @@ void TForm1::BuildPopupMenu() {
   PopupListView1->addAction("Clear All Items", this, [this] { driver_->ClearAll(); })
       ->setObjectName("PopupClearAll");
   PopupListView1->addSeparator();
-  // Plays in the preview player, which this window does not have yet.
-  QAction* play = PopupListView1->addAction("Play Selected File");
-  play->setObjectName("PopupPlay");
-  play->setEnabled(false);
+  PopupListView1->addAction("Play Selected File", this, [this] { preview_->Controller().Play(); })
+      ->setObjectName("PopupPlay");
 }

@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <clocale>
 
 #include "DialogRunner.h"
 #include "FormFont.h"
 #include "ToolGlyphs.h"
 
 std::unique_ptr<TForm1> OpenMainWindow(DialogRunner& dialogs) {
+  // The preview's player reads and writes numbers with a point; the application object
+  // set the user's conventions, and the window's own number texts use explicit ones.
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName("Flarovex");
   QApplication::setApplicationDisplayName("Flarovex");
   QApplication::setWindowIcon(ToolGlyph(Glyph::Program));

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "MediaFixtures.h"
+#include "PreviewPanel.h"
 #include "WindowTestSupport.h"
 
 int main(int argc, char** argv) {
@@ -43,6 +44,13 @@ int main(int argc, char** argv) {
   w->Settings().OutputFolder = QDir::cleanPath(clips.filePath("../Converted")).toStdString();
   w->ShowSettings();
   w.AddFiles(paths);
+  // The first clip in the preview, held at a frame.
+  w.Control<QTableView>("ListView1").selectRow(0);
+  w.Click("ButtonPlay");
+  PreviewGraph& graph = w->Preview().Graph();
+  QTest::qWaitFor([&] { return graph.Loaded() && graph.PositionMs() > 800; }, 10000);
+  w.Click("ButtonPause");
+  QTest::qWait(200);
   QApplication::processEvents();
   const bool saved = w->grab().save(argv[1]);
   clips.removeRecursively();
