@@ -16,18 +16,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "preview_panel_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    auto* made = new QApplication(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");  // the player refuses any other
-    return made;
-  }();
-  return *app;
-}
-
 struct Window : PreviewWindow {
   bool IsConverting() const override { return false; }
   int SelectedEntry() const override { return 0; }
@@ -52,7 +40,6 @@ bool PumpUntil(Done done, std::chrono::milliseconds timeout = 10s) {
 }
 
 TEST(PreviewPanel, PlaysIntoItsSurface) {
-  App();
   ScratchFolder dir;
   ClipSpec spec{.fileName = "clip.avi", .pictures = ClipSpec::Pictures::ColourPerSecond};
   spec.seconds = 3;
@@ -103,3 +90,11 @@ TEST(PreviewPanel, PlaysIntoItsSurface) {
 }
 
 }  // namespace
+
+// The application object lives for the whole run and goes before the process ends.
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");  // the player refuses any other
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

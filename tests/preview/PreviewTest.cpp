@@ -189,7 +189,13 @@ TEST_F(Preview, SnapshotsAtTheSourceSizeNextToEarlierOnes) {
   ASSERT_TRUE(PlayingPast(100));
   preview.Pause();
   preview.SeekBarReleased(1500, 4000);  // the middle of second 1
-  ASSERT_TRUE(PumpUntil([&] { return std::abs(graph.PositionMs() - 1500) < 100; }));
+  // Until the picture of that moment is on the surface.
+  ASSERT_TRUE(PumpUntil([&] {
+    const Picture shown = graph.LatestPicture();
+    const uint8_t* centre =
+        shown.pixels.data() + shown.stride * (shown.height / 2) + 4 * (shown.width / 2);
+    return Near({centre[2], centre[1], centre[0]}, SecondColour(1));
+  }));
 
   const std::string first = preview.Snapshot();
   EXPECT_EQ(first, dir / "out/clip.bmp");
