@@ -14,6 +14,7 @@ struct InputFile {
   LocalInput source;
   AVFormatContext* Context() const { return source.Context(); }
   int64_t tsOffsetUs = 0;
+  int64_t startUs = 0;  // where the file's stamps start once offset, microseconds
   std::array<double, MAX_STREAMS> tsScale{};  // per stream; 0 = no scaling asked
 };
 

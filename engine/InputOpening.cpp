@@ -11,6 +11,8 @@
 #include "OpenErrorText.h"
 #include "OptionParsing.h"
 #include "ScriptInput.h"
+#include "StreamChecks.h"
+#include "TimeArithmetic.h"
 
 namespace {
 
@@ -135,7 +137,7 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& givenName) {
   }
 
   int64_t seekUs = options_.startTimeUs;
-  if (context->start_time != AV_NOPTS_VALUE) seekUs += context->start_time;
+  if (context->start_time != AV_NOPTS_VALUE) seekUs = SaturatingAdd(seekUs, context->start_time);
   if (options_.startTimeUs != 0) {
     lavf.av_seek_frame(context, -1, seekUs, AVSEEK_FLAG_BACKWARD);
     options_.startTimeUs = 0;
@@ -163,7 +165,11 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& givenName) {
         // A script's constant rate becomes the output's default rate, which the run's
         // video sync then holds by duplicating and dropping pictures; the stream keeps
         // its own rate, which places pictures whose packets carry no time stamp.
-        options_.frameRate = script ? kScriptFrameRate : stream->r_frame_rate;
+        // A damaged header's rate is no default for the output.
+        options_.frameRate = script                                  ? kScriptFrameRate
+                             : SaneFrameRate(stream->r_frame_rate)   ? stream->r_frame_rate
+                             : SaneFrameRate(stream->avg_frame_rate) ? stream->avg_frame_rate
+                                                                     : AVRational{0, 0};
         if (options_.videoDisable) {
           stream->discard = AVDISCARD_ALL;
         } else if (options_.videoDiscard != 0) {
@@ -195,7 +201,8 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& givenName) {
     }
   }
 
-  input.tsOffsetUs = options_.inputTsOffsetUs - (options_.copyTimestamps ? 0 : seekUs);
+  input.tsOffsetUs = SaturatingSub(options_.inputTsOffsetUs, options_.copyTimestamps ? 0 : seekUs);
+  input.startUs = SaturatingAdd(seekUs, input.tsOffsetUs);
   input.tsScale = options_.inputStreamTimeScale;
   options_.inputStreamTimeScale = {};
   if (options_.verbosity >= 0) {

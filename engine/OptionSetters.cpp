@@ -5,10 +5,12 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "FFmpeg.h"
 #include "OptionParsing.h"
+#include "StreamChecks.h"
 #include "SupportLibrary.h"
 
 namespace {
@@ -102,7 +104,8 @@ void TCustomFFmpeg::HandleMetaDataMap(const std::string& value) {
 
 void TCustomFFmpeg::HandleTime(const std::string& name, const std::string& value) {
   if (name == "fs") {
-    options_.outputSizeLimitBytes = StrToInt64Strict(value);
+    options_.outputSizeLimitBytes =
+        InRange(name, StrToInt64Strict(value), int64_t{0}, std::numeric_limits<int64_t>::max());
     return;
   }
   if (name == "itsscale") {
@@ -112,7 +115,7 @@ void TCustomFFmpeg::HandleTime(const std::string& name, const std::string& value
     if (stream < 0 || stream >= MAX_STREAMS) {
       throw FFMpegException(Format("stream index over MAX_STREAMS(%d)", MAX_STREAMS));
     }
-    options_.inputStreamTimeScale[stream] = scale;
+    options_.inputStreamTimeScale[stream] = InRange(name, scale, 0.0, 1e6);
     return;
   }
   const bool isDate = name == "timestamp";
@@ -120,6 +123,9 @@ void TCustomFFmpeg::HandleTime(const std::string& name, const std::string& value
   if (lavu.av_parse_time(&us, value.c_str(), isDate ? 0 : 1) < 0) {
     throw FFMpegException(Format("Invalid %s specification for %s: %s",
                                  isDate ? "date" : "duration", name.c_str(), value.c_str()));
+  }
+  if ((name == "t" || name == "ss") && us < 0) {
+    throw FFMpegException(Format("%s must not be negative: %s", name.c_str(), value.c_str()));
   }
   if (name == "t") {
     SetRecordingTimeMs(us / 1000);
@@ -175,9 +181,15 @@ void TCustomFFmpeg::SetGenre(const std::string& t) {
 
 void TCustomFFmpeg::SetFrameRate(const std::string& rate) {
   if (rate.empty()) return;
-  if (lavu.av_parse_video_rate(&options_.frameRate, rate.c_str()) < 0) {
+  AVRational parsed{0, 0};
+  if (lavu.av_parse_video_rate(&parsed, rate.c_str()) < 0) {
     throw FFMpegException("Incorrect frame rate");
   }
+  if (!SaneFrameRate(parsed)) {
+    throw FFMpegException(
+        Format("Frame rate %s is out of range (above 0, at most %d)", rate.c_str(), kMaxFrameRate));
+  }
+  options_.frameRate = parsed;
 }
 
 void TCustomFFmpeg::SetFrameSize(const std::string& size) {
@@ -187,6 +199,9 @@ void TCustomFFmpeg::SetFrameSize(const std::string& size) {
   }
   if (options_.frameWidth % 2 != 0 || options_.frameHeight % 2 != 0) {
     throw FFMpegException("Frame size must be a multiple of 2");
+  }
+  if (lavu.av_image_check_size(options_.frameWidth, options_.frameHeight, 0, nullptr) < 0) {
+    throw FFMpegException("Frame size " + size + " is too large");
   }
 }
 
@@ -249,7 +264,7 @@ void TCustomFFmpeg::SetCropRight(int p) { SetCropSide(options_.cropRight, p, "Ri
 void TCustomFFmpeg::SetPadSide(int& side, int pixels, const char* which) {
   if (pixels < 0) return;
   if (pixels % 2 != 0) throw FFMpegException(Format("%s pad size must be a multiple of 2", which));
-  side = pixels;
+  side = static_cast<int>(InRange(Format("%s pad size", which), pixels, 0, kMaxPadPixels));
 }
 
 void TCustomFFmpeg::SetPadTop(int p) { SetPadSide(options_.padTop, p, "Top"); }
@@ -306,17 +321,24 @@ void TCustomFFmpeg::SetAudioTag(const std::string& tag) {
 
 // ---- Audio and the rest of the typed setters ----
 
-void TCustomFFmpeg::SetAudioVolume(int volume) { options_.audioVolume = volume; }
+void TCustomFFmpeg::SetAudioVolume(int volume) {
+  options_.audioVolume = static_cast<int>(InRange("vol", volume, 0, kMaxVolume));
+}
 void TCustomFFmpeg::SetAudioSampleRate(int hz) {
-  if (hz > 0) options_.audioSampleRate = hz;
+  if (hz > 0) options_.audioSampleRate = static_cast<int>(InRange("ar", hz, 1, kMaxSampleRateHz));
 }
 void TCustomFFmpeg::SetAudioChannels(int channels) {
-  if (channels > 0) options_.audioChannels = channels;
+  if (channels > 0)
+    options_.audioChannels = static_cast<int>(InRange("ac", channels, 1, kMaxChannels));
 }
 void TCustomFFmpeg::SetVideoSync(int method) { options_.videoSyncMethod = method; }
 void TCustomFFmpeg::SetAudioSync(int method) { options_.audioSyncMethod = method; }
-void TCustomFFmpeg::SetMuxDelay(float seconds) { options_.muxMaxDelayS = seconds; }
-void TCustomFFmpeg::SetMuxPreload(float seconds) { options_.muxPreloadS = seconds; }
+void TCustomFFmpeg::SetMuxDelay(float seconds) {
+  options_.muxMaxDelayS = static_cast<float>(InRange("muxdelay", seconds, 0.0, kMaxMuxSeconds));
+}
+void TCustomFFmpeg::SetMuxPreload(float seconds) {
+  options_.muxPreloadS = static_cast<float>(InRange("muxpreload", seconds, 0.0, kMaxMuxSeconds));
+}
 void TCustomFFmpeg::SetAudioLanguage(const std::string& text) { options_.audioLanguage = text; }
 void TCustomFFmpeg::SetSubtitleLanguage(const std::string& text) {
   options_.subtitleLanguage = text;
@@ -329,11 +351,19 @@ void TCustomFFmpeg::SetSubtitleDisable(bool on) { options_.subtitleDisable = on;
 // ---- Quality, matrices, statistics, hooks ----
 
 void TCustomFFmpeg::HandleBitRate(const std::string& name, const std::string& value) {
-  if (!GenericOption(name, value) || !onLog) return;
   AVCodecContext* context =
       DefaultCodecContext(name[0] == 'a' ? AVMEDIA_TYPE_AUDIO : AVMEDIA_TYPE_VIDEO);
-  int64_t bitRate = 0;
-  if (context != nullptr && lavu.av_opt_get_int(context, "b", 0, &bitRate) >= 0 && bitRate < 1000) {
+  if (context == nullptr) return;  // not reset since the libraries loaded
+  int64_t before = 0, bitRate = 0;
+  lavu.av_opt_get_int(context, "b", 0, &before);
+  if (!GenericOption(name, value) || lavu.av_opt_get_int(context, "b", 0, &bitRate) < 0) {
+    throw FFMpegException(Format("Invalid bit rate for %s: %s", name.c_str(), value.c_str()));
+  }
+  if (bitRate > kMaxBitRateBps) {
+    lavu.av_opt_set_int(context, "b", before, 0);
+    InRange(name, bitRate, int64_t{0}, kMaxBitRateBps);
+  }
+  if (onLog && bitRate < 1000) {
     Log(1,
         "WARNING: The bitrate parameter is set too low. It takes bits/s as argument, not kbits/s");
   }

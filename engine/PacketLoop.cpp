@@ -8,16 +8,14 @@
 
 #include "CodecLock.h"
 #include "OptionParsing.h"
+#include "StreamChecks.h"
+#include "TimeArithmetic.h"
 #include "TranscodeRun.h"
 
 namespace {
 
 constexpr int kMinAudioDecodeBytes = 192000;
 constexpr int64_t kRateEmulationSlackUs = 50000;
-
-double Seconds(int64_t value, AVRational timeBase) {
-  return static_cast<double>(value) * av_q2d(timeBase);
-}
 
 int MaxFramesOf(const EngineOptions& o, AVMediaType type) {
   switch (type) {
@@ -44,13 +42,7 @@ int TranscodeRun::ChooseInputFile(double& optsMin) {
     const AVCodecContext* enc = ost.Encoder();
     // Encoded streams count what they fed their encoder: packets an encoder still
     // holds back would otherwise let the other streams run ahead of the limit.
-    double opts = ost.outputTimeS;
-    if (ost.encodingNeeded && enc->codec_type == AVMEDIA_TYPE_VIDEO) {
-      opts = Seconds(ost.syncOpts, enc->time_base);
-    } else if (ost.encodingNeeded && enc->codec_type == AVMEDIA_TYPE_AUDIO &&
-               enc->sample_rate > 0) {
-      opts = static_cast<double>(ost.syncOpts) / enc->sample_rate;
-    }
+    const double opts = FedPositionS(ost);
     const double ipts = static_cast<double>(ist.ptsUs);
     if (!inputFiles_[ist.fileIndex].eofReached) {
       if (ipts < iptsMin) {
@@ -105,30 +97,68 @@ void TranscodeRun::ReadLoop() {
   }
 }
 
+namespace {
+
+int64_t ScaleStamp(int64_t stamp, double scale) {
+  return stamp == AV_NOPTS_VALUE ? stamp : RoundEven(static_cast<double>(stamp) * scale);
+}
+
+}  // namespace
+
+int64_t TranscodeRun::DiscontinuityThresholdUs() const {
+  return RoundEven(options_.dtsDeltaThreshold * 1000000.0);
+}
+
 void TranscodeRun::CorrectTimestamps(TInputStream& ist, AVPacket* packet, int fileIndex) {
   InputFile& file = engine_.inputFiles_[fileIndex];
+  TInputFile& reading = inputFiles_[fileIndex];
   const AVRational timeBase = ist.stream->time_base;
-  const int64_t offset = lavu.av_rescale_q(file.tsOffsetUs, AV_TIME_BASE_Q, timeBase);
-  if (packet->dts != AV_NOPTS_VALUE) packet->dts += offset;
-  if (packet->pts != AV_NOPTS_VALUE) packet->pts += offset;
+  const int64_t offset =
+      lavu.av_rescale_q(SaturatingAdd(file.tsOffsetUs, ist.shiftUs), AV_TIME_BASE_Q, timeBase);
+  packet->dts = ShiftStamp(packet->dts, offset);
+  packet->pts = ShiftStamp(packet->pts, offset);
   const double scale = ist.index < MAX_STREAMS ? file.tsScale[ist.index] : 0;
   if (scale != 0) {
-    if (packet->pts != AV_NOPTS_VALUE) packet->pts = std::llrint(packet->pts * scale);
-    if (packet->dts != AV_NOPTS_VALUE) packet->dts = std::llrint(packet->dts * scale);
+    packet->pts = ScaleStamp(packet->pts, scale);
+    packet->dts = ScaleStamp(packet->dts, scale);
   }
-  if (packet->dts == AV_NOPTS_VALUE || ist.nextPtsUs == AV_NOPTS_VALUE || options_.copyTimestamps)
-    return;
-  const int64_t packetDtsUs = lavu.av_rescale_q(packet->dts, timeBase, AV_TIME_BASE_Q);
-  const int64_t delta = packetDtsUs - ist.nextPtsUs;
-  if (std::llabs(delta) > static_cast<int64_t>(options_.dtsDeltaThreshold * 1000000) ||
-      packetDtsUs + 1 < ist.ptsUs) {
-    file.tsOffsetUs -= delta;
-    Detail("timestamp discontinuity %lld, new offset= %lld", static_cast<long long>(delta),
-           static_cast<long long>(file.tsOffsetUs));
-    const int64_t shift = lavu.av_rescale_q(delta, AV_TIME_BASE_Q, timeBase);
-    packet->dts -= shift;
-    if (packet->pts != AV_NOPTS_VALUE) packet->pts -= shift;
+  if (packet->dts == AV_NOPTS_VALUE || options_.copyTimestamps) return;
+  const int64_t thresholdUs = DiscontinuityThresholdUs();
+  const int64_t dtsUs = lavu.av_rescale_q(packet->dts, timeBase, AV_TIME_BASE_Q);
+  int64_t correctionUs = 0;
+  const AVMediaType type = ist.stream->codecpar->codec_type;
+  if (ist.nextPtsUs == AV_NOPTS_VALUE) {
+    // A picture or sound stream whose first stamp lies far from its file's start and
+    // far from where the reading is tells of a muxer's offset or of damage, not of
+    // content hours later: it starts with the file.
+    const bool farFromStart = SaturatingAbs(SaturatingSub(dtsUs, file.startUs)) > thresholdUs;
+    const bool farFromReading =
+        reading.positionUs == AV_NOPTS_VALUE ||
+        SaturatingAbs(SaturatingSub(dtsUs, reading.positionUs)) > thresholdUs;
+    if ((type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) && farFromStart &&
+        farFromReading) {
+      correctionUs = SaturatingSub(dtsUs, file.startUs);
+      ist.shiftUs = SaturatingSub(ist.shiftUs, correctionUs);
+      Detail("stream #%d.%d starts %lld away from its file, moved to the start", ist.fileIndex,
+             ist.index, static_cast<long long>(correctionUs));
+    }
+  } else {
+    const int64_t delta = SaturatingSub(dtsUs, ist.nextPtsUs);
+    if (SaturatingAbs(delta) > thresholdUs || SaturatingAdd(dtsUs, 1) < ist.ptsUs) {
+      correctionUs = delta;
+      file.tsOffsetUs = SaturatingSub(file.tsOffsetUs, delta);
+      Detail("timestamp discontinuity %lld, new offset= %lld", static_cast<long long>(delta),
+             static_cast<long long>(file.tsOffsetUs));
+    }
   }
+  if (correctionUs != 0) {
+    const int64_t shift = lavu.av_rescale_q(correctionUs, AV_TIME_BASE_Q, timeBase);
+    packet->dts = ShiftStamp(packet->dts, SaturatingSub(0, shift));
+    packet->pts = ShiftStamp(packet->pts, SaturatingSub(0, shift));
+  }
+  const int64_t correctedUs = SaturatingSub(dtsUs, correctionUs);
+  if (reading.positionUs == AV_NOPTS_VALUE || correctedUs > reading.positionUs)
+    reading.positionUs = correctedUs;
 }
 
 bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
@@ -143,10 +173,12 @@ bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
     if (packet == nullptr) return true;
     ist.ptsUs = ist.nextPtsUs;
     if (parameters->codec_type == AVMEDIA_TYPE_AUDIO && parameters->sample_rate > 0) {
-      ist.nextPtsUs +=
-          static_cast<int64_t>(1000000) * parameters->frame_size / parameters->sample_rate;
-    } else if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && ist.stream->r_frame_rate.num != 0) {
-      ist.nextPtsUs += lavu.av_rescale_q(1, av_inv_q(ist.stream->r_frame_rate), AV_TIME_BASE_Q);
+      ist.nextPtsUs = SaturatingAdd(
+          ist.nextPtsUs, int64_t{1000000} * parameters->frame_size / parameters->sample_rate);
+    } else if (parameters->codec_type == AVMEDIA_TYPE_VIDEO &&
+               SaneFrameRate(ist.stream->r_frame_rate)) {
+      ist.nextPtsUs = SaturatingAdd(
+          ist.nextPtsUs, lavu.av_rescale_q(1, av_inv_q(ist.stream->r_frame_rate), AV_TIME_BASE_Q));
     }
     DispatchDecoded(ist, packet, nullptr, nullptr, 0, nullptr);
     return true;
@@ -176,6 +208,12 @@ bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
     ist.ptsUs = ist.nextPtsUs;
     if (dec->codec_type == AVMEDIA_TYPE_AUDIO) {
       const int channels = frame->ch_layout.nb_channels;
+      // A frame the output steps cannot take is dropped like an undecodable packet.
+      if (channels <= 0 || channels > kMaxChannels || frame->sample_rate <= 0 ||
+          frame->sample_rate > kMaxSampleRateHz || frame->nb_samples <= 0) {
+        lavu.av_frame_unref(frame);
+        return false;
+      }
       const int bytes = frame->nb_samples * channels * 2;
       if (static_cast<int>(decodedAudio_.size()) < std::max(bytes, kMinAudioDecodeBytes)) {
         decodedAudio_.resize(std::max(bytes, kMinAudioDecodeBytes));
@@ -201,24 +239,26 @@ bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
       }
       ist.channels = channels;
       ist.sampleRate = frame->sample_rate;
-      if (frame->sample_rate > 0 && channels > 0) {
-        ist.nextPtsUs += static_cast<int64_t>(bytes) * 500000 /
-                         (static_cast<int64_t>(frame->sample_rate) * channels);
-      }
+      ist.nextPtsUs = SaturatingAdd(ist.nextPtsUs, static_cast<int64_t>(bytes) * 500000 /
+                                                       (int64_t{frame->sample_rate} * channels));
       if (options_.audioVolume != 256) {
         auto* s = reinterpret_cast<int16_t*>(out);
+        const int64_t volume = options_.audioVolume;
         for (int i = 0; i < bytes / 2; ++i) {
-          const int v = (s[i] * options_.audioVolume + 128) >> 8;
-          s[i] = static_cast<int16_t>(std::clamp(v, -32768, 32767));
+          const int64_t v = (s[i] * volume + 128) >> 8;
+          s[i] = static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767));
         }
       }
       DispatchDecoded(ist, packet, nullptr, out, bytes, nullptr);
     } else if (dec->codec_type == AVMEDIA_TYPE_VIDEO) {
       ist.quality = static_cast<float>(frame->quality);
       const AVRational rate = dec->framerate.num > 0 ? dec->framerate : ist.stream->r_frame_rate;
-      if (rate.num > 0 && rate.den > 0) {
-        ist.nextPtsUs +=
-            static_cast<int64_t>(1000000) * rate.den * (2 + frame->repeat_pict) / (2 * rate.num);
+      if (SaneFrameRate(rate)) {
+        // Half frames, as a repeated field lengthens a picture by one.
+        ist.nextPtsUs = SaturatingAdd(
+            ist.nextPtsUs,
+            lavu.av_rescale(int64_t{1000000} * (2 + std::clamp(frame->repeat_pict, 0, 4)), rate.den,
+                            int64_t{2} * rate.num));
       }
       DispatchDecoded(ist, packet, frame, nullptr, 0, nullptr);
     }

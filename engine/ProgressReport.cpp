@@ -4,6 +4,7 @@
 
 #include "OptionParsing.h"
 #include "SupportLibrary.h"
+#include "TimeArithmetic.h"
 #include "TranscodeRun.h"
 
 int64_t TranscodeRun::OutputSize() const {
@@ -54,7 +55,7 @@ void TranscodeRun::ProgressReport(bool last) {
         }
       }
     }
-    const double t = ost.outputTimeS;
+    const double t = SincePositionStart(ost, ost.outputTimeS);
     if (t > 0 && t < outputTime) outputTime = t;
   }
   // Before any stream has a positive time the floor applies too.
@@ -67,7 +68,7 @@ void TranscodeRun::ProgressReport(bool last) {
   if (options_.verbosity > 1) line += Format(" dup=%d drop=%d", duplicates_, drops_);
   if (engine_.onProgress) {
     engine_.PausePoint();
-    engine_.onProgress(engine_, frameNumber, fps, static_cast<int>(outputTime * 1000), quality,
+    engine_.onProgress(engine_, frameNumber, fps, ClampToInt(outputTime * 1000), quality,
                        static_cast<float>(bitRate), outputSize, engine_.TotalOutputDurationMs());
   } else if (options_.verbosity >= 0 && engine_.onLog) {
     engine_.Log(1, line);

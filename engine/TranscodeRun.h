@@ -15,6 +15,7 @@
 
 struct TInputFile {
   bool eofReached = false;
+  int64_t positionUs = AV_NOPTS_VALUE;  // latest corrected time stamp read, microseconds
   int firstStream = 0;
   int streamCount = 0;
 };
@@ -29,6 +30,7 @@ struct TInputStream {
   unsigned frame = 0;   // frames passed under rate emulation
   int64_t nextPtsUs = AV_NOPTS_VALUE;
   int64_t ptsUs = 0;
+  int64_t shiftUs = 0;  // this stream's own correction, on top of its file's offset
   bool isStart = true;
   CodecContextPtr decoder;
   ResamplerPtr toS16;  // decoded audio in the decoder's own format to 16-bit interleaved
@@ -58,6 +60,7 @@ struct TOutputStream {
   TInputStream* syncInput = nullptr;
   int64_t syncOpts = 0;
   double outputTimeS = 0;  // end of the last packet written, seconds
+  double absorbedS = 0;    // input gaps taken out of this stream's timeline, seconds
 
   // Video.
   bool videoResample = false;
@@ -105,6 +108,9 @@ class TranscodeRun {
   void BuildInputRecords();
   void BuildOutputRecords();
   void ChooseSources();
+  // The input stream that feeds the next output stream of `type`, or -1; with
+  // `usableOnly` only a stream a run can take (see StreamChecks.h).
+  int FindSource(AVMediaType type, bool copy, bool usableOnly) const;
   void PrepareStream(TOutputStream& ost, int position);
   void PrepareCopy(TOutputStream& ost, TInputStream& ist);
   void PrepareAudioEncoding(TOutputStream& ost, TInputStream& ist);
@@ -120,6 +126,8 @@ class TranscodeRun {
   void ReadLoop();
   int ChooseInputFile(double& optsMin);
   void CorrectTimestamps(TInputStream& ist, AVPacket* packet, int fileIndex);
+  // Jumps in time stamps beyond this are discontinuities, not gaps to fill.
+  int64_t DiscontinuityThresholdUs() const;
   // Decodes (or passes on) one packet, or drains when `packet` is null; false on a
   // decoding failure.
   bool OutputPacket(TInputStream& ist, const AVPacket* packet);
@@ -150,6 +158,16 @@ class TranscodeRun {
   void VideoStatistics(TOutputStream& ost, int frameSize);
   int64_t OutputSize() const;
   double SyncInputTime(const TOutputStream& ost) const;
+  // The longest gap an output stream fills (with copies of a picture or silence) or
+  // leaves in its stamps; what lies beyond is taken out of its timeline.
+  double LongestFillS() const;
+  // Positions count from the earliest time an output file was given, so that its own
+  // length is what limits and reports see, whatever its stamps started at.
+  void NoteOutputTime(const TOutputStream& ost, double seconds);
+  double SincePositionStart(const TOutputStream& ost, double seconds) const;
+  // Seconds of output handed to the stream's encoder, or written for a copy.
+  double FedPositionS(const TOutputStream& ost) const;
+  bool RecordingTimeReached(const TOutputStream& ost) const;
   // Detail lines are logged at verbosity 3 and up, and only then formatted.
   bool DetailsOn() const { return options_.verbosity >= 3 && engine_.onLog != nullptr; }
   template <class... Args>
@@ -185,6 +203,7 @@ class TranscodeRun {
   ScalerPtr toRgb_;
   ScalerPtr fromRgb_;
 
+  std::vector<double> outputStartS_;  // per output file; infinite until a time is noted
   int64_t videoBytes_ = 0;
   int64_t audioBytes_ = 0;
   int64_t globalHeaderBytes_ = 0;

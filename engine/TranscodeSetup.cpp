@@ -2,9 +2,11 @@
 // conversion contexts, codecs and headers.
 
 #include <cstring>
+#include <limits>
 
 #include "CodecLock.h"
 #include "OptionParsing.h"
+#include "StreamChecks.h"
 #include "SupportLibrary.h"
 #include "TranscodeRun.h"
 
@@ -138,6 +140,7 @@ void TranscodeRun::BuildOutputRecords() {
           Format("Could not find sync stream #%d.%d", map.syncFileIndex, map.syncStreamIndex));
     }
   }
+  outputStartS_.assign(engine_.outputFiles_.size(), std::numeric_limits<double>::infinity());
   for (size_t k = 0; k < engine_.outputFiles_.size(); ++k) {
     OutputFile& output = engine_.outputFiles_[k];
     for (size_t i = 0; i < output.streams.size(); ++i) {
@@ -151,56 +154,72 @@ void TranscodeRun::BuildOutputRecords() {
   }
 }
 
+int TranscodeRun::FindSource(AVMediaType type, bool copy, bool usableOnly) const {
+  auto fits = [&](int i) {
+    const AVStream& stream = *inputStreams_[i]->stream;
+    return stream.codecpar->codec_type == type &&
+           (!usableOnly || StreamProblem(stream, copy).empty());
+  };
+  if (options_.programId != 0) {
+    for (size_t f = 0; f < inputFiles_.size(); ++f) {
+      const AVFormatContext* input = engine_.inputFiles_[f].Context();
+      for (unsigned p = 0; p < input->nb_programs; ++p) {
+        const AVProgram* program = input->programs[p];
+        if (program->id != options_.programId) continue;
+        for (unsigned s = 0; s < program->nb_stream_indexes; ++s) {
+          const unsigned index = program->stream_index[s];
+          if (index >= static_cast<unsigned>(inputFiles_[f].streamCount)) continue;
+          const int i = inputFiles_[f].firstStream + static_cast<int>(index);
+          if (inputStreams_[i]->discard && fits(i)) return i;
+        }
+      }
+    }
+    return -1;
+  }
+  for (size_t i = 0; i < inputStreams_.size(); ++i) {
+    if (inputStreams_[i]->discard && fits(static_cast<int>(i))) return static_cast<int>(i);
+  }
+  // An input stream may feed several outputs: the last of the type, used or not.
+  for (int i = static_cast<int>(inputStreams_.size()) - 1; i >= 0; --i) {
+    if (fits(i)) return i;
+  }
+  return -1;
+}
+
 void TranscodeRun::ChooseSources() {
   const auto& maps = options_.streamMaps;
   for (size_t n = 0; n < outputStreams_.size(); ++n) {
     TOutputStream& ost = *outputStreams_[n];
     const AVMediaType type = ost.Encoder()->codec_type;
-    auto typeOf = [this](int i) { return inputStreams_[i]->stream->codecpar->codec_type; };
-    auto noMatch = [&] {
+    const bool copy = ost.setup->streamCopy;
+    auto dumpOutput = [&] {
       AVFormatContext* output = engine_.outputFiles_[ost.fileIndex].context.get();
       lavf.av_dump_format(output, ost.fileIndex, output->url, 1);
-      return FFMpegException(Format("Could not find input stream matching output stream #%d.%d",
-                                    ost.fileIndex, ost.index));
     };
     if (!maps.empty()) {
       const TStreamMap& map = maps[n];
       ost.sourceIndex = inputFiles_[map.fileIndex].firstStream + map.streamIndex;
-      if (typeOf(ost.sourceIndex) != type) {
-        AVFormatContext* output = engine_.outputFiles_[ost.fileIndex].context.get();
-        lavf.av_dump_format(output, ost.fileIndex, output->url, 1);
+      if (inputStreams_[ost.sourceIndex]->stream->codecpar->codec_type != type) {
+        dumpOutput();
         throw FFMpegException(Format("Codec type mismatch for mapping #%d.%d -> #%d.%d",
                                      map.fileIndex, map.streamIndex, ost.fileIndex, ost.index));
       }
-    } else if (options_.programId != 0) {
-      int found = -1;
-      for (size_t f = 0; f < inputFiles_.size() && found < 0; ++f) {
-        const AVFormatContext* input = engine_.inputFiles_[f].Context();
-        for (unsigned p = 0; p < input->nb_programs && found < 0; ++p) {
-          const AVProgram* program = input->programs[p];
-          if (program->id != options_.programId) continue;
-          for (unsigned s = 0; s < program->nb_stream_indexes && found < 0; ++s) {
-            const int i = inputFiles_[f].firstStream + static_cast<int>(program->stream_index[s]);
-            if (inputStreams_[i]->discard && typeOf(i) == type) found = i;
-          }
-        }
-      }
-      if (found < 0) throw noMatch();
-      ost.sourceIndex = found;
     } else {
-      int found = -1;
-      for (size_t i = 0; i < inputStreams_.size() && found < 0; ++i) {
-        if (inputStreams_[i]->discard && typeOf(static_cast<int>(i)) == type)
-          found = static_cast<int>(i);
+      // A damaged stream is passed over while a sound one of the type is there.
+      ost.sourceIndex = FindSource(type, copy, true);
+      if (ost.sourceIndex < 0) ost.sourceIndex = FindSource(type, copy, false);
+      if (ost.sourceIndex < 0) {
+        dumpOutput();
+        throw FFMpegException(Format("Could not find input stream matching output stream #%d.%d",
+                                     ost.fileIndex, ost.index));
       }
-      // An input stream may feed several outputs: the last of the type, used or not.
-      for (int i = static_cast<int>(inputStreams_.size()) - 1; i >= 0 && found < 0; --i) {
-        if (typeOf(i) == type) found = i;
-      }
-      if (found < 0) throw noMatch();
-      ost.sourceIndex = found;
     }
     TInputStream& source = *inputStreams_[ost.sourceIndex];
+    const std::string problem = StreamProblem(*source.stream, copy);
+    if (!problem.empty()) {
+      throw FFMpegException(Format("Input stream #%d.%d cannot be %s: %s", source.fileIndex,
+                                   source.index, copy ? "copied" : "decoded", problem.c_str()));
+    }
     source.discard = false;
     ost.syncInput = maps.empty() ? &source
                                  : inputStreams_[inputFiles_[maps[n].syncFileIndex].firstStream +

@@ -229,10 +229,10 @@ TEST_F(OptionHandlers, StrictIntegers) {
       {"1.5", 0, false}, {"12 ", 0, false},  {"99999999999", 0, false},
   };
   for (const auto& c : cases) {
-    const std::string error = OptionError("vframes", c.value);
+    const std::string error = OptionError("vdt", c.value);
     if (c.valid) {
       EXPECT_EQ(error, "") << c.value;
-      EXPECT_EQ(options().videoFrameLimit, c.result) << c.value;
+      EXPECT_EQ(options().videoDiscard, c.result) << c.value;
     } else {
       EXPECT_EQ(error, std::string("'") + c.value + "' is not a valid integer value");
     }
