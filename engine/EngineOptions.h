@@ -66,6 +66,7 @@ struct EngineOptions {
   bool doHexDump = false;      // "hex"
   bool rateEmulation = false;  // "re"
   bool loopInput = false;      // "loop_input"
+  bool neverReplace = false;   // "n": outputs get a free numbered name, never an existing one
   int loopOutput = -1;         // "loop_output": -1 = no loop
   int verbosity = 1;           // "v"
   int videoSyncMethod = -1;    // "vsync": -1 = automatic

@@ -1,6 +1,8 @@
 // Open input: opens and probes a media file with the options gathered so far, and
 // records what it found back into the option state.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -51,6 +53,17 @@ bool IsRealMediaName(const std::string& fileName) {
 }
 
 }  // namespace
+
+const OutputFile* TCustomFFmpeg::OutputOfSameFile(const struct stat& read) const {
+  for (const OutputFile& output : outputFiles_) {
+    struct stat status {};
+    if (::stat(output.name.c_str(), &status) == 0 && status.st_dev == read.st_dev &&
+        status.st_ino == read.st_ino) {
+      return &output;
+    }
+  }
+  return nullptr;
+}
 
 void TCustomFFmpeg::ResetInputFileOptions() {
   options_.inputFormat = nullptr;
@@ -110,12 +123,24 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& givenName) {
   raw->subtitle_codec_id = subtitle.id;
 
   InputFile input;
+  input.name = givenName;
   AVDictionary* openOptions = parameters.release();
-  const int result = input.source.Open(fileName, options_.inputFormat, raw, &openOptions);
+  // A stop request ends a read that waits for data, in the run as in the opening.
+  const int result = input.source.Open(fileName, options_.inputFormat, raw, &openOptions,
+                                       [this] { return stopRequested_.load(); });
   lavu.av_dict_free(&openOptions);
   if (result < 0) {
     SetLastError(OpenErrorText(fileName, result));
     return false;
+  }
+  input.media = input.source.Status();
+  if (script) ::stat(givenName.c_str(), &input.script);
+  for (const struct stat& read : {input.media, input.script}) {
+    if (const OutputFile* same = read.st_ino != 0 ? OutputOfSameFile(read) : nullptr) {
+      SetLastError(
+          Format("Input file '%s' is the output file '%s'", givenName.c_str(), same->name.c_str()));
+      return false;
+    }
   }
   AVFormatContext* context = input.Context();
 

@@ -54,6 +54,7 @@ const std::vector<OptionEntry>& OptionTable::Entries() {
       {"f", SETTER(SetFormat)},
       {"i", Ignored},
       {"y", Ignored},
+      {"n", SWITCH_OPTION(neverReplace)},
       {"map", [](E& e, const S&, const S& v) { e.HandleMap(v); }},
       {"map_meta_data", [](E& e, const S&, const S& v) { e.HandleMetaDataMap(v); }},
       {"t", [](E& e, const S& n, const S& v) { e.HandleTime(n, v); }},

@@ -8,7 +8,6 @@ extern "C" {
 #include <libavutil/intreadwrite.h>
 }
 
-#include "OpenErrorText.h"
 #include "OptionParsing.h"
 #include "PictureOps.h"
 #include "SupportLibrary.h"
@@ -75,9 +74,23 @@ void TranscodeRun::WritePacket(TOutputStream& ost, AVPacket* packet) {
     ost.outputTimeS = static_cast<double>(end) * timeBase;
   }
   packet->stream_index = ost.stream->index;
-  const int result =
-      lavf.av_interleaved_write_frame(engine_.outputFiles_[ost.fileIndex].context.get(), packet);
-  if (result < 0) throw FFMpegException(OpenErrorText("av_interleaved_write_frame()", result));
+  OutputFile& output = engine_.outputFiles_[ost.fileIndex];
+  const int result = lavf.av_interleaved_write_frame(output.context.get(), packet);
+  if (result < 0) throw WriteFailure(output, result);
+  ++output.packetsWritten;
+}
+
+FFMpegException WriteFailure(const OutputFile& output, int result) {
+  // The system's reason where the file said one; the library's text otherwise.
+  std::string reason;
+  if (output.target && output.target->ErrorNumber() != 0) {
+    reason = SystemErrorText(output.target->ErrorNumber());
+  } else {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    lavu.av_strerror(result, text, sizeof text);
+    reason = text;
+  }
+  return FFMpegException(Format("Could not write '%s': %s", output.name.c_str(), reason.c_str()));
 }
 
 int TranscodeRun::Encode(TOutputStream& ost, const AVFrame* frame) {

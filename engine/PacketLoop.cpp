@@ -361,7 +361,16 @@ void TranscodeRun::CloseDown() {
   for (auto& ist : inputStreams_) {
     if (ist->decodingNeeded) OutputPacket(*ist, nullptr);
   }
-  for (OutputFile& output : engine_.outputFiles_) lavf.av_write_trailer(output.context.get());
+  for (OutputFile& output : engine_.outputFiles_) {
+    if (const int result = lavf.av_write_trailer(output.context.get()); result < 0)
+      throw WriteFailure(output, result);
+  }
+  for (const OutputFile& output : engine_.outputFiles_) {
+    if (output.packetsWritten == 0 && !engine_.stopRequested_) {
+      throw FFMpegException(
+          Format("The input gave no frame and no sample for '%s'", output.name.c_str()));
+    }
+  }
   ProgressReport(true);
   for (auto& ost : outputStreams_) {
     if (!ost->encodingNeeded || ost->amrNb) continue;
@@ -376,6 +385,12 @@ void TranscodeRun::CloseDown() {
     std::lock_guard lock(CodecLock());
     engine_.openDecoders_.remove(ist->decoder.get());
     ist->decoder.reset();
+  }
+  // Written to the end: a file whose last bytes the system refused is no output.
+  for (OutputFile& output : engine_.outputFiles_) {
+    if (!output.target) continue;
+    output.context->pb = nullptr;
+    if (!output.target->Close()) throw WriteFailure(output, AVERROR(output.target->ErrorNumber()));
   }
   engine_.LoopEnded();
 }

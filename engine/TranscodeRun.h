@@ -93,6 +93,9 @@ struct TOutputStream {
   AVCodecContext* Encoder() const { return setup->codec.get(); }
 };
 
+// The failure of a write to `output` (`result` the library's code), with the reason.
+FFMpegException WriteFailure(const OutputFile& output, int result);
+
 class TranscodeRun {
  public:
   explicit TranscodeRun(TCustomFFmpeg& engine);

@@ -70,13 +70,14 @@ void TranscodeRun::Execute() {
   ChooseSources();
   for (size_t n = 0; n < outputStreams_.size(); ++n)
     PrepareStream(*outputStreams_[n], static_cast<int>(n));
-  for (size_t k = 0; k < engine_.outputFiles_.size(); ++k) {
-    AVFormatContext* output = engine_.outputFiles_[k].context.get();
-    lavf.av_dump_format(output, static_cast<int>(k), output->url, 1);
-  }
   LogStreamMapping();
   OpenEncoders();
   OpenDecoders();
+  // Only now do the streams hold what the encoders made of their parameters.
+  for (size_t k = 0; k < engine_.outputFiles_.size(); ++k) {
+    const OutputFile& output = engine_.outputFiles_[k];
+    lavf.av_dump_format(output.context.get(), static_cast<int>(k), output.name.c_str(), 1);
+  }
   for (auto& ist : inputStreams_) {
     ist->ptsUs = 0;
     ist->nextPtsUs = AV_NOPTS_VALUE;
@@ -193,8 +194,8 @@ void TranscodeRun::ChooseSources() {
     const AVMediaType type = ost.Encoder()->codec_type;
     const bool copy = ost.setup->streamCopy;
     auto dumpOutput = [&] {
-      AVFormatContext* output = engine_.outputFiles_[ost.fileIndex].context.get();
-      lavf.av_dump_format(output, ost.fileIndex, output->url, 1);
+      const OutputFile& output = engine_.outputFiles_[ost.fileIndex];
+      lavf.av_dump_format(output.context.get(), ost.fileIndex, output.name.c_str(), 1);
     };
     if (!maps.empty()) {
       const TStreamMap& map = maps[n];
