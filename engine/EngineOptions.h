@@ -83,7 +83,8 @@ struct EngineOptions {
   int frameWidth = 0;
   int frameHeight = 0;
   float frameAspectRatio = 0;
-  int framePixelFormat = -1;  // AVPixelFormat; -1 = none
+  int framePixelFormat = -1;      // AVPixelFormat; -1 = none
+  bool pixelFormatGiven = false;  // by "pix_fmt" (or a target), not taken from the input
   int cropTop = 0, cropBottom = 0, cropLeft = 0, cropRight = 0;
   int padTop = 0, padBottom = 0, padLeft = 0, padRight = 0;
   std::array<int, 3> padColorYuv{16, 128, 128};

@@ -228,7 +228,10 @@ void TCustomFFmpeg::SetAspectRatio(const std::string& aspect) {
 
 void TCustomFFmpeg::SetPixelFormat(const std::string& name) {
   if (name != "list") {
-    options_.framePixelFormat = lavu.av_get_pix_fmt(name.c_str());
+    const AVPixelFormat format = lavu.av_get_pix_fmt(name.c_str());
+    if (format == AV_PIX_FMT_NONE) throw FFMpegException("Unknown pixel format: " + name);
+    options_.framePixelFormat = format;
+    options_.pixelFormatGiven = true;
     return;
   }
   if (!onLog) return;

@@ -35,6 +35,43 @@ void SetTag(AVDictionary** metadata, const char* key, const std::string& value) 
   if (!value.empty()) lavu.av_dict_set(metadata, key, value.c_str(), 0);
 }
 
+// 8-bit 4:2:0 pictures: what every player and device decodes.
+bool IsDeviceSafe(AVPixelFormat format) {
+  const AVPixFmtDescriptor* d = lavu.av_pix_fmt_desc_get(format);
+  if (d == nullptr || d->nb_components != 3 || d->log2_chroma_w != 1 || d->log2_chroma_h != 1 ||
+      (d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_PAL |
+                   AV_PIX_FMT_FLAG_BITSTREAM))) {
+    return false;
+  }
+  for (int c = 0; c < d->nb_components; ++c) {
+    if (d->comp[c].depth != 8) return false;
+  }
+  return true;
+}
+
+// The encoder's picture format. A given one stands where the encoder takes it. Without
+// one, the source's format where it is device-safe (or the encoder can only take what
+// it lists otherwise), else the encoder's first device-safe format; else the source's
+// where listed, else the encoder's first.
+AVPixelFormat EncoderPixelFormat(const AVCodec* codec, int wanted, bool given) {
+  const auto format = static_cast<AVPixelFormat>(wanted);
+  if (codec == nullptr || codec->pix_fmts == nullptr) {
+    return lavu.av_pix_fmt_desc_get(format) != nullptr ? format : AV_PIX_FMT_YUV420P;
+  }
+  const AVPixelFormat* listed = codec->pix_fmts;
+  auto lists = [listed](AVPixelFormat f) {
+    for (const AVPixelFormat* p = listed; *p != AV_PIX_FMT_NONE; ++p) {
+      if (*p == f) return true;
+    }
+    return false;
+  };
+  if (given || IsDeviceSafe(format)) return lists(format) ? format : listed[0];
+  for (const AVPixelFormat* p = listed; *p != AV_PIX_FMT_NONE; ++p) {
+    if (IsDeviceSafe(*p)) return *p;
+  }
+  return lists(format) ? format : listed[0];
+}
+
 // Copies a 64-coefficient matrix into memory the codec context frees itself.
 uint16_t* CodecOwnedMatrix(const AVMemPtr<uint16_t>& matrix) {
   if (!matrix) return nullptr;
@@ -336,14 +373,8 @@ void TCustomFFmpeg::NewVideoStream(OutputFile& output) {
           lavu.av_d2q(options_.frameAspectRatio * codec->height / codec->width, 255);
       stream->sample_aspect_ratio = codec->sample_aspect_ratio;
     }
-    codec->pix_fmt = static_cast<AVPixelFormat>(options_.framePixelFormat);
-    if (choice.codec != nullptr && choice.codec->pix_fmts != nullptr) {
-      bool listed = false;
-      for (const AVPixelFormat* f = choice.codec->pix_fmts; *f != AV_PIX_FMT_NONE; ++f) {
-        listed = listed || *f == codec->pix_fmt;
-      }
-      if (!listed) codec->pix_fmt = choice.codec->pix_fmts[0];
-    }
+    codec->pix_fmt =
+        EncoderPixelFormat(choice.codec, options_.framePixelFormat, options_.pixelFormatGiven);
     if (options_.intraOnly) codec->gop_size = 0;
     if (options_.videoQScale != 0 || options_.sameQuality) {
       codec->flags |= AV_CODEC_FLAG_QSCALE;

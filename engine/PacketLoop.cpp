@@ -220,7 +220,11 @@ bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
       }
       uint8_t* out = decodedAudio_.data();
       if (frame->format != AV_SAMPLE_FMT_S16) {
+        // A stream may change its sample format, channels or rate midway.
+        const TInputStream::AudioShape shape{frame->format, channels, frame->sample_rate};
+        if (ist.toS16 && !(ist.toS16Shape == shape)) ist.toS16.reset();
         if (!ist.toS16) {
+          ist.toS16Shape = shape;
           SwrContext* converter = nullptr;
           lswr.swr_alloc_set_opts2(&converter, &frame->ch_layout, AV_SAMPLE_FMT_S16,
                                    frame->sample_rate, &frame->ch_layout,
@@ -232,8 +236,13 @@ bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
             return false;
           }
         }
-        lswr.swr_convert(ist.toS16.get(), &out, frame->nb_samples,
-                         const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+        const int converted =
+            lswr.swr_convert(ist.toS16.get(), &out, frame->nb_samples,
+                             const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+        if (converted != frame->nb_samples) {
+          lavu.av_frame_unref(frame);
+          return false;
+        }
       } else {
         std::memcpy(out, frame->data[0], bytes);
       }

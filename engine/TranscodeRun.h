@@ -34,8 +34,13 @@ struct TInputStream {
   bool isStart = true;
   CodecContextPtr decoder;
   ResamplerPtr toS16;  // decoded audio in the decoder's own format to 16-bit interleaved
-  float quality = 0;   // of the last decoded picture
-  int channels = 0;    // of the last decoded audio
+  struct AudioShape {
+    int format = -1, channels = 0, sampleRate = 0;
+    bool operator==(const AudioShape&) const = default;
+  };
+  AudioShape toS16Shape;  // of the audio toS16 was made for
+  float quality = 0;      // of the last decoded picture
+  int channels = 0;       // of the last decoded audio
   int sampleRate = 0;
 };
 

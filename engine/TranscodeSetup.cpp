@@ -347,6 +347,11 @@ void TranscodeRun::PrepareVideoEncoding(TOutputStream& ost, TInputStream& ist) {
     ost.padLeft = o.padLeft;
     ost.padRight = o.padRight;
   }
+  const AVPixelFormat format = enc->pix_fmt;
+  if (lavu.av_pix_fmt_desc_get(format) == nullptr || !lsws.sws_isSupportedOutput(format)) {
+    throw FFMpegException(Format("Output stream #%d.%d: no picture of format %d can be made",
+                                 ost.fileIndex, ost.index, static_cast<int>(format)));
+  }
   if (ost.videoResample) {
     int64_t flags = o.scalerFlags;
     if (engine_.DefaultScaler() != nullptr)

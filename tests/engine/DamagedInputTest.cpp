@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "DamagedClips.h"
 #include "EngineTestSupport.h"
@@ -164,6 +165,7 @@ TEST_F(DamagedInput, OptionValuesOutsideTheirRangeAreRefused) {
       {"vframes", "-1", "vframes -1 is out of range (0 to 2147483647)"},
       {"fs", "-1", "fs -1 is out of range (0 to 9223372036854775807)"},
       {"itsscale", "0:1e300", "itsscale 1e+300 is out of range (0 to 1e+06)"},
+      {"pix_fmt", "nosuch", "Unknown pixel format: nosuch"},
   };
   for (const auto& c : cases) EXPECT_EQ(OptionError(c.name, c.value), c.error) << c.name;
   // A refused bit rate leaves the one before.
@@ -181,6 +183,27 @@ TEST_F(DamagedInput, TheLoudestVolumeClipsInsteadOfOverflowing) {
       Convert(FixturePath(Fixture::Wav).string(), {{"vol", "65536"}}, Out("loud.wav"));
   EXPECT_EQ(outcome.error, "");
   EXPECT_NEAR(ReadMediaFacts(Out("loud.wav")).audioSeconds, 2.0, 0.05);
+}
+
+TEST_F(DamagedInput, AudioThatChangesItsLayoutMidwayIsConverted) {
+  // Two MP3 files one after the other: the stream's second half has one channel.
+  ClipSpec stereo{.fileName = "stereo.mp3", .videoCodec = "", .audioCodec = "libmp3lame"};
+  stereo.seconds = 1;
+  ClipSpec mono = stereo;
+  mono.fileName = "mono.mp3";
+  mono.channels = 1;
+  const std::string joined = Out("joined.mp3");
+  {
+    std::ofstream out(joined, std::ios::binary);
+    for (const ClipSpec& spec : {stereo, mono}) {
+      std::ifstream in(WriteClip(spec, folder_), std::ios::binary);
+      out << in.rdbuf();
+    }
+  }
+  for (const char* output : {"joined.wav", "joined.flv"}) {
+    EXPECT_EQ(Convert(joined, {}, Out(output)).error, "") << output;
+    EXPECT_NEAR(ReadMediaFacts(Out(output)).audioSeconds, 2.0, 0.2) << output;
+  }
 }
 
 }  // namespace
