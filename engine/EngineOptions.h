@@ -15,6 +15,7 @@ extern "C" {
 
 #include "EngineLimits.h"
 #include "MediaPtr.h"
+#include "PictureOps.h"
 
 struct AVInputFormat;
 struct AVOutputFormat;
@@ -87,7 +88,7 @@ struct EngineOptions {
   bool pixelFormatGiven = false;  // by "pix_fmt" (or a target), not taken from the input
   int cropTop = 0, cropBottom = 0, cropLeft = 0, cropRight = 0;
   int padTop = 0, padBottom = 0, padLeft = 0, padRight = 0;
-  std::array<int, 3> padColorYuv{16, 128, 128};
+  PadColour padColor;  // "padcolor"
 
   // Video coding.
   bool intraOnly = false;     // "intra"

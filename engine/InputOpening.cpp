@@ -228,6 +228,7 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& givenName) {
 
   input.tsOffsetUs = SaturatingSub(options_.inputTsOffsetUs, options_.copyTimestamps ? 0 : seekUs);
   input.startUs = SaturatingAdd(seekUs, input.tsOffsetUs);
+  input.rateEmulation = options_.rateEmulation;
   input.tsScale = options_.inputStreamTimeScale;
   options_.inputStreamTimeScale = {};
   if (options_.verbosity >= 0) {

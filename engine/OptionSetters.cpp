@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "FFmpeg.h"
@@ -278,7 +279,8 @@ void TCustomFFmpeg::SetPadRight(int p) { SetPadSide(options_.padRight, p, "Right
 void TCustomFFmpeg::SetPadColor(uint32_t rgb) {
   // Full-range (JPEG) YUV in 10-bit fixed point.
   const int r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = (rgb >> 16) & 0xFF;
-  options_.padColorYuv = {
+  options_.padColor.rgb = {r, g, b};
+  options_.padColor.yuv = {
       (307 * r + 602 * g + 117 * b + 512) >> 10,
       ((-173 * r - 340 * g + 512 * b + 511) >> 10) + 128,
       ((512 * r - 429 * g - 84 * b + 511) >> 10) + 128,
@@ -373,17 +375,25 @@ void TCustomFFmpeg::HandleBitRate(const std::string& name, const std::string& va
 }
 
 void TCustomFFmpeg::HandleMatrix(const std::string& name, const std::string& value) {
-  AVMemPtr<uint16_t> matrix(static_cast<uint16_t*>(lavu.av_mallocz(64 * sizeof(uint16_t))));
+  // Exactly 64 coefficients, each a whole number a quantiser matrix can hold.
+  constexpr int kCoefficients = 64;
+  AVMemPtr<uint16_t> matrix(
+      static_cast<uint16_t*>(lavu.av_mallocz(kCoefficients * sizeof(uint16_t))));
   if (!matrix) throw std::bad_alloc();
-  const char* cursor = value.c_str();
-  for (int i = 0; i < 64; ++i) {
-    matrix.get()[i] = static_cast<uint16_t>(std::atoi(cursor));
-    if (i == 63) break;
-    cursor = std::strchr(cursor, ',');
-    if (cursor == nullptr) {
+  size_t at = 0;
+  for (int i = 0; i < kCoefficients; ++i) {
+    const size_t comma = value.find(',', at);
+    const bool last = i == kCoefficients - 1;
+    if (last != (comma == std::string::npos)) {
       throw FFMpegException(Format("Syntax error in matrix \"%s\" at coeff %d", value.c_str(), i));
     }
-    ++cursor;
+    const std::string text = value.substr(at, last ? std::string::npos : comma - at);
+    try {
+      matrix.get()[i] = static_cast<uint16_t>(InRange(name, StrToIntStrict(Trim(text)), 1, 255));
+    } catch (const std::exception&) {
+      throw FFMpegException(Format("Syntax error in matrix \"%s\" at coeff %d", value.c_str(), i));
+    }
+    at = comma + 1;
   }
   (name == "intra_matrix" ? options_.intraMatrix : options_.interMatrix) = std::move(matrix);
 }
@@ -403,13 +413,13 @@ void TCustomFFmpeg::HandleVideoStats(const std::string& name, const std::string&
 void TCustomFFmpeg::HandleVideoHook(const std::string& value) {
   // Arguments split at "|" when there is one, else at blanks; the first names the module.
   constexpr size_t kMaxArguments = 254;
+  const std::string_view separators = value.find('|') != std::string::npos ? "|" : " ";
   std::vector<std::string> args;
-  std::string copy = value;
-  const char* separators = value.find('|') != std::string::npos ? "|" : " ";
-  for (char* token = myutil.my_strtok(copy.data(), separators);
-       token != nullptr && args.size() < kMaxArguments;
-       token = myutil.my_strtok(nullptr, separators)) {
-    args.emplace_back(token);
+  size_t at = value.find_first_not_of(separators);
+  while (at != std::string::npos && args.size() < kMaxArguments) {
+    const size_t end = value.find_first_of(separators, at);
+    args.push_back(value.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = value.find_first_not_of(separators, end);
   }
   if (hookChain_.Add(args) != 0)
     throw FFMpegException("Failed to add video hook function: " + value);

@@ -363,9 +363,8 @@ int TranscodeRun::VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* pi
       lsws.sws_scale(ost.rescaler.get(), picture->data, picture->linesize, 0, ost.resampleHeight,
                      rescaleTarget->data, rescaleTarget->linesize);
     }
-    if (ost.videoPad &&
-        !PadPicture(target, ost.videoResample ? nullptr : picture, ost.padTop, ost.padBottom,
-                    ost.padLeft, ost.padRight, options_.padColorYuv)) {
+    if (ost.videoPad && !PadPicture(target, ost.videoResample ? nullptr : picture, ost.padTop,
+                                    ost.padBottom, ost.padLeft, ost.padRight, options_.padColor)) {
       if (engine_.onLog) engine_.Log(0, "error padding picture");
       return 0;
     }

@@ -2,8 +2,13 @@
 // close-down.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <thread>
 
 #include "CodecLock.h"
@@ -16,6 +21,7 @@ namespace {
 
 constexpr int kMinAudioDecodeBytes = 192000;
 constexpr int64_t kRateEmulationSlackUs = 50000;
+constexpr auto kRateEmulationSlice = std::chrono::milliseconds(100);
 
 int MaxFramesOf(const EngineOptions& o, AVMediaType type) {
   switch (type) {
@@ -77,6 +83,7 @@ void TranscodeRun::ReadLoop() {
       if (options_.shortest) break;
     } else {
       const TInputFile& inputFile = inputFiles_[file];
+      if (options_.doPacketDump) DumpPacket(*packet, file);
       if (packet->stream_index < inputFile.streamCount) {
         TInputStream& ist = *inputStreams_[inputFile.firstStream + packet->stream_index];
         if (!ist.discard) {
@@ -277,19 +284,48 @@ bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
   return true;
 }
 
+void TranscodeRun::DumpPacket(const AVPacket& packet, int fileIndex) {
+  if (!engine_.onLog) return;
+  const AVFormatContext* input = engine_.inputFiles_[fileIndex].Context();
+  if (packet.stream_index < 0 || packet.stream_index >= static_cast<int>(input->nb_streams)) return;
+  char* text = nullptr;
+  size_t size = 0;
+  std::unique_ptr<FILE, int (*)(FILE*)> memory(open_memstream(&text, &size), std::fclose);
+  if (!memory) return;
+  lavf.av_pkt_dump2(memory.get(), &packet, options_.doHexDump ? 1 : 0,
+                    input->streams[packet.stream_index]);
+  memory.reset();  // completes the text
+  std::unique_ptr<char, void (*)(void*)> owner(text, std::free);
+  std::string_view lines(text != nullptr ? text : "", size);
+  while (!lines.empty()) {
+    const size_t end = std::min(lines.find('\n'), lines.size());
+    engine_.Log(1, std::string(lines.substr(0, end)));
+    lines.remove_prefix(std::min(end + 1, lines.size()));
+  }
+}
+
+void TranscodeRun::PaceToStreamTime(TInputStream& ist) {
+  const int64_t now = lavu.av_gettime();
+  if (ist.paceClockUs == AV_NOPTS_VALUE) {
+    ist.paceClockUs = now;
+    ist.paceStreamUs = ist.ptsUs;
+    return;
+  }
+  // Ahead of the clock: wait, in slices, so that a stop request is still heard.
+  const int64_t aheadUs = SaturatingSub(SaturatingSub(ist.ptsUs, ist.paceStreamUs),
+                                        SaturatingSub(now, ist.paceClockUs));
+  if (aheadUs <= kRateEmulationSlackUs) return;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(aheadUs);
+  while (!engine_.stopRequested_ && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+        until - std::chrono::steady_clock::now(), kRateEmulationSlice));
+  }
+}
+
 void TranscodeRun::DispatchDecoded(TInputStream& ist, const AVPacket* packet, AVFrame* picture,
                                    const uint8_t* samples, int sampleBytes, AVSubtitle* subtitle) {
   if (picture != nullptr) picture = PreprocessPicture(ist, picture);
-  if (options_.rateEmulation) {
-    const AVRational tb = ist.stream->time_base;
-    const int64_t target =
-        lavu.av_rescale(static_cast<int64_t>(ist.frame) * tb.num, 1000000, tb.den);
-    const int64_t elapsed = lavu.av_gettime() - ist.startUs;
-    if (target - elapsed > kRateEmulationSlackUs) {
-      std::this_thread::sleep_for(std::chrono::microseconds(target - elapsed));
-    }
-    ++ist.frame;
-  }
+  if (ist.rateEmulation) PaceToStreamTime(ist);
   if (options_.startTimeUs != 0 && ist.ptsUs < options_.startTimeUs) return;
 
   for (auto& ostPtr : outputStreams_) {

@@ -4,6 +4,7 @@
 // video and subtitle output steps and the progress report. Lives on the thread that
 // runs the engine object, for the length of one Run().
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -26,8 +27,10 @@ struct TInputStream {
   AVStream* stream = nullptr;
   bool discard = true;  // until an output stream takes it as its source
   bool decodingNeeded = false;
-  int64_t startUs = 0;  // wall clock at set-up, for rate emulation
-  unsigned frame = 0;   // frames passed under rate emulation
+  // Rate emulation: the wall clock and the stream's time when its first frame passed.
+  bool rateEmulation = false;
+  int64_t paceClockUs = AV_NOPTS_VALUE;
+  int64_t paceStreamUs = 0;
   int64_t nextPtsUs = AV_NOPTS_VALUE;
   int64_t ptsUs = 0;
   int64_t shiftUs = 0;  // this stream's own correction, on top of its file's offset
@@ -142,6 +145,10 @@ class TranscodeRun {
   void DispatchDecoded(TInputStream& ist, const AVPacket* packet, AVFrame* picture,
                        const uint8_t* samples, int sampleBytes, AVSubtitle* subtitle);
   void CopyPacket(TOutputStream& ost, TInputStream& ist, const AVPacket& packet);
+  // "dump": the packet read, in the log, with its payload under "hex".
+  void DumpPacket(const AVPacket& packet, int fileIndex);
+  // Rate emulation: holds the run until the wall clock has caught up with the stream.
+  void PaceToStreamTime(TInputStream& ist);
   void FlushEncoders(TInputStream& ist);
   void CloseDown();
 
@@ -211,7 +218,8 @@ class TranscodeRun {
   ScalerPtr toRgb_;
   ScalerPtr fromRgb_;
 
-  std::vector<double> outputStartS_;  // per output file; infinite until a time is noted
+  std::array<int64_t, 52> qpHistogram_{};  // reports by quantiser of the first video stream
+  std::vector<double> outputStartS_;       // per output file; infinite until a time is noted
   int64_t videoBytes_ = 0;
   int64_t audioBytes_ = 0;
   int64_t globalHeaderBytes_ = 0;

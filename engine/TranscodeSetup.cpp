@@ -13,6 +13,9 @@
 namespace {
 
 constexpr int kAudioFifoInitialSamples = 1024;
+constexpr double kMinStreamTimeBase = 0.001;
+// Far more than any run writes; a larger "statistics file" is something else.
+constexpr long kMaxTwoPassLogBytes = 256L << 20;
 
 FFMpegException EncoderOpenFailure(const TOutputStream& ost) {
   return FFMpegException(
@@ -106,7 +109,7 @@ void TranscodeRun::BuildInputRecords() {
       ist->fileIndex = static_cast<int>(f);
       ist->index = static_cast<int>(s);
       ist->stream = input->streams[s];
-      if (options_.rateEmulation) ist->startUs = lavu.av_gettime();
+      ist->rateEmulation = engine_.inputFiles_[f].rateEmulation;
       inputStreams_.push_back(std::move(ist));
     }
   }
@@ -287,7 +290,10 @@ void TranscodeRun::PrepareCopy(TOutputStream& ost, TInputStream& ist) {
       throw FFMpegException("invalid codec_type of output stream");
   }
   const uint32_t wantedTag = ost.Encoder()->codec_tag;
-  if (lavc.avcodec_parameters_copy(out, in) < 0) throw FFMpegException("av_mallocz fail");
+  if (lavc.avcodec_parameters_copy(out, in) < 0) {
+    throw FFMpegException(Format("Could not copy the codec parameters of input stream #%d.%d",
+                                 ist.fileIndex, ist.index));
+  }
   // The source's tag travels when the output format knows no better one.
   const bool keepTag =
       wantedTag == 0 &&
@@ -301,7 +307,20 @@ void TranscodeRun::PrepareCopy(TOutputStream& ost, TInputStream& ist) {
       out->block_align = 0;
     }
   }
+  // A time base finer than a millisecond is a container's clock, not the stream's own:
+  // the codec's (a frame, a sample) serves muxers that count in it.
   ost.stream->time_base = ist.stream->time_base;
+  const AVRational codecTimeBase =
+      in->codec_type == AVMEDIA_TYPE_VIDEO
+          ? (SaneFrameRate(ist.stream->avg_frame_rate) ? av_inv_q(ist.stream->avg_frame_rate)
+             : SaneFrameRate(ist.stream->r_frame_rate) ? av_inv_q(ist.stream->r_frame_rate)
+                                                       : AVRational{0, 1})
+      : in->codec_type == AVMEDIA_TYPE_AUDIO && in->sample_rate > 0 ? AVRational{1, in->sample_rate}
+                                                                    : AVRational{0, 1};
+  if (av_q2d(ist.stream->time_base) < kMinStreamTimeBase &&
+      av_q2d(codecTimeBase) > av_q2d(ist.stream->time_base)) {
+    ost.stream->time_base = codecTimeBase;
+  }
   ost.stream->avg_frame_rate = ist.stream->avg_frame_rate;
   ost.stream->sample_aspect_ratio = ist.stream->sample_aspect_ratio;
   if (in->codec_type == AVMEDIA_TYPE_VIDEO) {
@@ -387,15 +406,19 @@ void TranscodeRun::PrepareTwoPass(TOutputStream& ost, int position) {
   FILE* file = myutil.my_fopen(name.c_str(), "r");
   if (file == nullptr) throw FFMpegException("creat open fail: " + name);
   std::unique_ptr<FILE, int (*)(FILE*)> closer(file, myutil.my_fclose);
-  myutil.my_fseek(file, 0, SEEK_END);
-  const long size = myutil.my_ftell(file);
-  myutil.my_fseek(file, 0, SEEK_SET);
-  auto* text = static_cast<char*>(lavu.av_malloc(size + 1));
-  if (text == nullptr) throw FFMpegException("Could not allocate log buffer");
-  const size_t read = myutil.my_fread(text, 1, size, file);
-  text[read] = '\0';
+  // Only a file whose length can be told and read whole is a statistics file.
+  const long size = myutil.my_fseek(file, 0, SEEK_END) == 0 ? myutil.my_ftell(file) : -1;
+  if (size < 0 || size > kMaxTwoPassLogBytes || myutil.my_fseek(file, 0, SEEK_SET) != 0) {
+    throw FFMpegException("Cannot read the two-pass statistics in " + name);
+  }
+  AVMemPtr<char> text(static_cast<char*>(lavu.av_malloc(size + 1)));
+  if (!text) throw FFMpegException("Could not allocate log buffer");
+  if (myutil.my_fread(text.get(), 1, size, file) != static_cast<size_t>(size)) {
+    throw FFMpegException("Cannot read the two-pass statistics in " + name);
+  }
+  text.get()[size] = '\0';
   lavu.av_freep(&enc->stats_in);
-  enc->stats_in = text;
+  enc->stats_in = text.release();
 }
 
 void TranscodeRun::LogStreamMapping() {
@@ -474,8 +497,10 @@ void TranscodeRun::OpenDecoders() {
                                    parameters->codec_id, ist.fileIndex, ist.index));
     }
     ist.decoder.reset(lavc.avcodec_alloc_context3(codec));
-    if (!ist.decoder || lavc.avcodec_parameters_to_context(ist.decoder.get(), parameters) < 0) {
-      throw FFMpegException("av_mallocz fail");
+    if (!ist.decoder) throw FFMpegException("avcodec_alloc_context3 fail");
+    if (lavc.avcodec_parameters_to_context(ist.decoder.get(), parameters) < 0) {
+      throw FFMpegException(Format("Could not copy the codec parameters of input stream #%d.%d",
+                                   ist.fileIndex, ist.index));
     }
     AVCodecContext* dec = ist.decoder.get();
     dec->pkt_timebase = ist.stream->time_base;

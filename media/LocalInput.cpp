@@ -45,13 +45,16 @@ int LocalInput::ReadPacket(void* opaque, uint8_t* buffer, int size) {
   auto* source = static_cast<Source*>(opaque);
   for (;;) {
     const ssize_t got = ::read(source->file.Get(), buffer, static_cast<size_t>(size));
-    if (got > 0) return static_cast<int>(got);
-    if (got == 0) return AVERROR_EOF;
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return AVERROR(errno);
+    if (got > 0) {
+      source->writerSeen = true;
+      return static_cast<int>(got);
+    }
+    if (got == 0 && (!source->pipe || source->writerSeen)) return AVERROR_EOF;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return AVERROR(errno);
     if (source->interrupt && source->interrupt()) return AVERROR_EXIT;
     pollfd wait{source->file.Get(), POLLIN, 0};
-    ::poll(&wait, 1, kWaitSliceMs);
+    if (::poll(&wait, 1, kWaitSliceMs) > 0 && (wait.revents & POLLHUP)) source->writerSeen = true;
   }
 }
 
@@ -88,6 +91,7 @@ int LocalInput::Open(const std::string& fileName, const AVInputFormat* format,
   if (::fstat(source->file.Get(), &status) != 0) return AVERROR(errno);
   if (S_ISDIR(status.st_mode)) return AVERROR(EISDIR);
   source->regular = S_ISREG(status.st_mode);
+  source->pipe = S_ISFIFO(status.st_mode);
   source->interrupt = std::move(interrupt);
 
   AVDictionary* rawOptions = nullptr;

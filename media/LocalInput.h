@@ -49,6 +49,9 @@ class LocalInput {
     FileDescriptor file;
     Interrupt interrupt;
     bool regular = false;
+    // A pipe reads "nothing" until its first writer comes; its end is real only after.
+    bool pipe = false;
+    bool writerSeen = false;
   };
   struct StreamFree {
     void operator()(AVIOContext* stream) const;
