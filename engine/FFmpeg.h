@@ -108,7 +108,9 @@ class TCustomFFmpeg {
   // ---- Options by name (the command-line vocabulary, names without their dash). ----
   // Runs the handler of `name`, or offers it to the libraries' option tables when no
   // handler knows it. Throws FFMpegException (or EConvertError) on a rejected value.
-  void HandleOption(const std::string& name, const std::string& value);
+  // False when no table took the option (an unknown name, or a value the libraries'
+  // table would not take): it is then ignored.
+  bool HandleOption(const std::string& name, const std::string& value);
   // Sets an option of the libraries' own tables in the default contexts; false when no
   // table knows the name.
   bool GenericOption(const std::string& name, const std::string& value);

@@ -166,14 +166,14 @@ const std::vector<OptionEntry>& OptionTable::Entries() {
   return table;
 }
 
-void TCustomFFmpeg::HandleOption(const std::string& name, const std::string& value) {
+bool TCustomFFmpeg::HandleOption(const std::string& name, const std::string& value) {
   for (const OptionEntry& entry : OptionTable::Entries()) {
     if (name == entry.name) {
       entry.handler(*this, name, value);
-      return;
+      return true;
     }
   }
-  GenericOption(name, value);
+  return GenericOption(name, value);
 }
 
 void TCustomFFmpeg::HandleIgnored(const std::string& name) {
