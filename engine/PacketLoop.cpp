@@ -135,10 +135,11 @@ void TranscodeRun::CorrectTimestamps(TInputStream& ist, AVPacket* packet, int fi
   int64_t correctionUs = 0;
   const AVMediaType type = ist.stream->codecpar->codec_type;
   if (ist.nextPtsUs == AV_NOPTS_VALUE) {
-    // A picture or sound stream whose first stamp lies far from its file's start and
+    // A picture or sound stream whose first stamp lies far after its file's start and
     // far from where the reading is tells of a muxer's offset or of damage, not of
-    // content hours later: it starts with the file.
-    const bool farFromStart = SaturatingAbs(SaturatingSub(dtsUs, file.startUs)) > thresholdUs;
+    // content hours later: it starts with the file. (Stamps before the start are what
+    // a start position leaves to be dropped.)
+    const bool farFromStart = SaturatingSub(dtsUs, file.startUs) > thresholdUs;
     const bool farFromReading =
         reading.positionUs == AV_NOPTS_VALUE ||
         SaturatingAbs(SaturatingSub(dtsUs, reading.positionUs)) > thresholdUs;
