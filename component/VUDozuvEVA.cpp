@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -171,11 +172,16 @@ void TCustomVUDozuvEVA::StartConversion(int threadCount) {
   tasksFinished_ = 0;
   threadCount_ = threadCount;
   tasksPending_ = tasks_.Count();
+  if (tasksPending_ == 0) return;
   int started = 0;
-  do {
-    StartNextTask_locked();
-    ++started;
-  } while (tasksPending_ > 0 && started < threadCount);
+  while (tasksPending_ > 0 && started < std::max(threadCount, 1)) {
+    if (StartNextTask_locked()) ++started;
+  }
+  // Every task ended in an earlier run: this one ends at once, but never inside this call.
+  if (started == 0) {
+    QTimer::singleShot(std::chrono::milliseconds(0), timerOwner_.get(),
+                       [this] { DoTerminate(nullptr); });
+  }
 }
 
 void TCustomVUDozuvEVA::StopConversion() {
@@ -231,6 +237,11 @@ TInputOptions TCustomVUDozuvEVA::TaskInputOptions(int index) const {
 TOutputOptions TCustomVUDozuvEVA::TaskOutputOptions(int index) const {
   std::lock_guard lock(lock_);
   return tasks_.At(index).outputOptions;
+}
+
+std::string TCustomVUDozuvEVA::TaskOutputFileName(int index) const {
+  std::lock_guard lock(lock_);
+  return tasks_.At(index).task->OutputFileName(0);
 }
 
 std::vector<THookRange> TCustomVUDozuvEVA::TaskHookRanges(int index) const {
@@ -324,11 +335,9 @@ void TCustomVUDozuvEVA::DoTerminate(TFFmpeg* task) {
                  task->ExceptionMessage());
   }
   ++tasksFinished_;
-  if (tasksPending_ > 0) {
-    StartNextTask_locked();
-  } else if (tasksFinished_ >= tasks_.Count()) {
-    AllDone_locked();
-  }
+  bool started = false;
+  while (tasksPending_ > 0 && !started) started = StartNextTask_locked();
+  if (!started && tasksPending_ == 0 && tasksFinished_ >= tasks_.Count()) AllDone_locked();
 }
 
 void TCustomVUDozuvEVA::AllDone_locked() {
@@ -353,23 +362,27 @@ void TCustomVUDozuvEVA::RouteLibraryLine(ThreadId caller, int level, const std::
 
 // ---- Starting tasks ----
 
-void TCustomVUDozuvEVA::StartNextTask_locked() {
-  if (tasksPending_ <= 0) return;
+bool TCustomVUDozuvEVA::StartNextTask_locked() {
+  if (tasksPending_ <= 0) return false;
   --tasksPending_;
   const int index = nextTask_++;
+  if (index >= tasks_.Count()) return false;
+  // A task stopped or run before cannot run again: it counts as ended.
+  if (tasks_.At(index).state != TTaskState::Waiting) {
+    ++tasksFinished_;
+    return false;
+  }
   if (threadCount_ > 0) {
     StartTask_locked(index);
-    return;
+    return true;
   }
-  if (index >= tasks_.Count()) return;
   tasks_.At(index).state = TTaskState::Scheduled;
   QTimer::singleShot(kStartTimerDelay, timerOwner_.get(), [this, index] { OnStartTimer(index); });
+  return true;
 }
 
 void TCustomVUDozuvEVA::StartTask_locked(int index) {
-  if (index >= tasks_.Count()) return;
   TTaskEntry& entry = tasks_.At(index);
-  if (entry.state != TTaskState::Waiting) return;  // stopped, or started by an earlier run
   entry.state = TTaskState::Started;
   TFFmpeg& task = *entry.task;
   task.progressIntervalUs = static_cast<int64_t>(progressIntervalMs_) * 1000;

@@ -45,7 +45,9 @@ class TCustomVUDozuvEVA {
                         const TOutputOptions* options = nullptr);
   // Runs the tasks, at most `threadCount` at a time on worker threads; 0 or less: one
   // after another on this thread, each started by a timer. Every task reports its end
-  // once, then OnTerminate comes with index -1. An empty list reports nothing.
+  // once, then OnTerminate comes with index -1. An empty list reports nothing. Tasks
+  // that ran or were stopped before do not run again: a run of only such tasks reports
+  // its end (index -1) after this call returns.
   void StartConversion(int threadCount);
   // Ends the run early: running tasks stop, waiting ones report their end unstarted.
   void StopConversion();
@@ -59,6 +61,11 @@ class TCustomVUDozuvEVA {
   TInputOptions TaskInputOptions(int index) const;
   TOutputOptions TaskOutputOptions(int index) const;
   std::vector<THookRange> TaskHookRanges(int index) const;
+  // The name of the task's output file on disk: the assigned one until its run is over,
+  // then the one the run gave it (another one where the "n" option found the name
+  // taken), or empty when the run left no file. Any thread, also inside the task's
+  // OnTerminate. Throws std::out_of_range.
+  std::string TaskOutputFileName(int index) const;
 
  protected:
   // The published properties and events; VUDozuvEVA makes them public.
@@ -111,7 +118,9 @@ class TCustomVUDozuvEVA {
   void BindTask(TFFmpeg& task);
   void SetLastError(const std::string& text);
   // The *_locked functions expect lock_ held.
-  void StartNextTask_locked();
+  // Starts (or schedules) the next waiting task; false when the next one had ended in
+  // an earlier run (it is counted as ended) or there is none.
+  bool StartNextTask_locked();
   void StartTask_locked(int index);
   void AllDone_locked();
   // Runs a task whose start timer went off, on this thread.

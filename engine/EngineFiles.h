@@ -4,25 +4,26 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "EngineLimits.h"
 #include "LocalInput.h"
 #include "MediaPtr.h"
+#include "OutputTarget.h"
 
 struct InputFile {
+  std::string name;  // as given (a script's name for a script input)
   LocalInput source;
   AVFormatContext* Context() const { return source.Context(); }
+  // What the system says of the files read: the media file, and the script naming it.
+  struct stat media {
+  }, script{};
   int64_t tsOffsetUs = 0;
+  int64_t startUs = 0;         // where the file's stamps start once offset, microseconds
+  bool rateEmulation = false;  // read no faster than its stamps go ("re")
   std::array<double, MAX_STREAMS> tsScale{};  // per stream; 0 = no scaling asked
 };
-
-// Closes an output container: its byte stream (unless the format writes no file of its
-// own), then deletes the file when it ended with zero bytes, then frees the context.
-struct OutputFileClose {
-  void operator()(AVFormatContext* context) const;
-};
-using OutputFilePtr = std::unique_ptr<AVFormatContext, OutputFileClose>;
 
 // One stream of an output file as the options made it, before the run opens its encoder.
 struct OutputStreamSetup {
@@ -34,7 +35,12 @@ struct OutputStreamSetup {
 };
 
 struct OutputFile {
-  OutputFilePtr context;
+  std::string name;  // the target's name, as given
+  bool neverReplace = false;
+  // Null for formats that write files of their own (and none for the container).
+  std::unique_ptr<OutputTarget> target;
+  FormatContextPtr context;  // after the target: freed before the stream it writes to
   std::vector<OutputStreamSetup> streams;
   DictionaryPtr muxerOptions;  // options of the chosen muxer, given when the header is written
+  int64_t packetsWritten = 0;  // by the run, over all its streams
 };

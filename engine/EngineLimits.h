@@ -1,7 +1,19 @@
 #pragma once
 
+#include <cstdint>
+
 // Fixed sizes of an engine object's tables.
 inline constexpr int MAX_FILES = 20;
 inline constexpr int MAX_STREAMS = 20;
 inline constexpr int MAX_STREAM_MAPS = 20;
 inline constexpr int MAX_META_DATA_MAPS = 20;
+
+// The highest values taken as real, from a file or an option; anything above is damage
+// or a mistake.
+inline constexpr int kMaxSampleRateHz = 768000;
+inline constexpr int kMaxChannels = 64;  // what the resampler handles
+inline constexpr int kMaxFrameRate = 1000;
+inline constexpr int kMaxVolume = 65536;  // 256 keeps the level
+inline constexpr int kMaxPadPixels = 16384;
+inline constexpr int64_t kMaxBitRateBps = 1000000000;
+inline constexpr double kMaxMuxSeconds = 1000.0;

@@ -15,6 +15,7 @@ extern "C" {
 
 #include "EngineLimits.h"
 #include "MediaPtr.h"
+#include "PictureOps.h"
 
 struct AVInputFormat;
 struct AVOutputFormat;
@@ -66,6 +67,7 @@ struct EngineOptions {
   bool doHexDump = false;      // "hex"
   bool rateEmulation = false;  // "re"
   bool loopInput = false;      // "loop_input"
+  bool neverReplace = false;   // "n": outputs get a free numbered name, never an existing one
   int loopOutput = -1;         // "loop_output": -1 = no loop
   int verbosity = 1;           // "v"
   int videoSyncMethod = -1;    // "vsync": -1 = automatic
@@ -82,10 +84,11 @@ struct EngineOptions {
   int frameWidth = 0;
   int frameHeight = 0;
   float frameAspectRatio = 0;
-  int framePixelFormat = -1;  // AVPixelFormat; -1 = none
+  int framePixelFormat = -1;      // AVPixelFormat; -1 = none
+  bool pixelFormatGiven = false;  // by "pix_fmt" (or a target), not taken from the input
   int cropTop = 0, cropBottom = 0, cropLeft = 0, cropRight = 0;
   int padTop = 0, padBottom = 0, padLeft = 0, padRight = 0;
-  std::array<int, 3> padColorYuv{16, 128, 128};
+  PadColour padColor;  // "padcolor"
 
   // Video coding.
   bool intraOnly = false;     // "intra"

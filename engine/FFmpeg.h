@@ -97,12 +97,20 @@ class TCustomFFmpeg {
   int OutputFileCount() const { return static_cast<int>(outputFiles_.size()); }
   const InputFile& Input(int index) const { return inputFiles_.at(index); }
   const OutputFile& Output(int index) const { return outputFiles_.at(index); }
+  // The name of output `index` (in the order they were opened) on disk: the name it was
+  // given until its run is over, then the one it got (a numbered one where the "n"
+  // option found the name taken), or empty when the run left no file (failed, stopped
+  // before anything was written, or stopped where the name was taken). Any thread; ""
+  // for an index never opened.
+  std::string OutputFileName(int index) const;
   void SetTotalOutputDurationMs(int ms) { totalOutputDurationMs_ = ms; }
 
   // ---- Options by name (the command-line vocabulary, names without their dash). ----
   // Runs the handler of `name`, or offers it to the libraries' option tables when no
   // handler knows it. Throws FFMpegException (or EConvertError) on a rejected value.
-  void HandleOption(const std::string& name, const std::string& value);
+  // False when no table took the option (an unknown name, or a value the libraries'
+  // table would not take): it is then ignored.
+  bool HandleOption(const std::string& name, const std::string& value);
   // Sets an option of the libraries' own tables in the default contexts; false when no
   // table knows the name.
   bool GenericOption(const std::string& name, const std::string& value);
@@ -257,6 +265,12 @@ class TCustomFFmpeg {
   void SetCodecName(std::string& name, bool& streamCopy, const std::string& value);
   bool OpenInputUnlocked(const std::string& fileName);
   bool OpenOutputFile(const std::string& fileName, const AVOutputFormat* format);
+  // The opened input that is the same file as `fileName` (through any links), or null.
+  const InputFile* InputOfSameFile(const std::string& fileName) const;
+  // The opened output whose target is the same file as the input just read, or null.
+  const OutputFile* OutputOfSameFile(const struct stat& read) const;
+  // Removes or names the outputs' files as the run ended; the failure it met, or "".
+  std::string FinishOutputs(bool failed);
   void ResetInputFileOptions();
 
   std::atomic<bool> running_{false};
@@ -269,9 +283,10 @@ class TCustomFFmpeg {
   std::atomic<ThreadId> workerId_{};
   PauseGate pauseGate_;
 
-  mutable std::mutex textMutex_;  // protects exceptionMessage_, lastError_
+  mutable std::mutex textMutex_;  // protects exceptionMessage_, lastError_, outputNames_
   std::string exceptionMessage_;
   std::string lastError_;
+  std::vector<std::string> outputNames_;
 
   // A thread object is alive while thread_ is set; thread_ is cleared by Terminate.
   mutable std::mutex threadMutex_;  // protects thread_

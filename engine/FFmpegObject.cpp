@@ -6,6 +6,7 @@
 #include "FFmpeg.h"
 #include "LogLevels.h"
 #include "MediaLibraries.h"
+#include "OptionParsing.h"
 #include "TranscodeRun.h"
 
 namespace {
@@ -49,6 +50,10 @@ void TCustomFFmpeg::ResetDefaults() {
   options_.Reset();
   inputFiles_.clear();
   outputFiles_.clear();
+  {
+    std::lock_guard lock(textMutex_);
+    outputNames_.clear();
+  }
   acceptedOptionNames_.clear();
   hookChain_.Clear();
   exceptionRaised_ = false;
@@ -131,13 +136,45 @@ void TCustomFFmpeg::Run() {
     exceptionRaised_ = true;
   } catch (...) {
     CloseOpenCodecs();
+    FinishOutputs(true);
     FreeFiles();
     Terminate();
     throw;
   }
   CloseOpenCodecs();
+  if (const std::string problem = FinishOutputs(exceptionRaised_); !problem.empty()) {
+    Log(-1, problem);
+    {
+      std::lock_guard lock(textMutex_);
+      exceptionMessage_ = problem;
+    }
+    exceptionRaised_ = true;
+  }
   FreeFiles();
   Terminate();
+}
+
+std::string TCustomFFmpeg::FinishOutputs(bool failed) {
+  using Ending = OutputTarget::Ending;
+  std::string problem;
+  for (size_t k = 0; k < outputFiles_.size(); ++k) {
+    OutputFile& output = outputFiles_[k];
+    if (!output.target) continue;  // a format that names its own files
+    // A file that got nothing but its header is no output at all.
+    const Ending ending = failed || output.packetsWritten == 0 ? Ending::Failed
+                          : finished_                          ? Ending::Finished
+                                                               : Ending::Stopped;
+    output.context->pb = nullptr;
+    const std::string name = output.target->Finish(ending, output.neverReplace);
+    if (name.empty() && ending != Ending::Failed && output.target->ErrorNumber() != 0 &&
+        problem.empty()) {
+      problem = Format("Could not write '%s': %s", output.name.c_str(),
+                       SystemErrorText(output.target->ErrorNumber()).c_str());
+    }
+    std::lock_guard lock(textMutex_);
+    if (k < outputNames_.size()) outputNames_[k] = name;
+  }
+  return problem;
 }
 
 void TCustomFFmpeg::Transcode() { TranscodeRun(*this).Execute(); }

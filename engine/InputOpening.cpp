@@ -1,6 +1,8 @@
 // Open input: opens and probes a media file with the options gathered so far, and
 // records what it found back into the option state.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -11,6 +13,8 @@
 #include "OpenErrorText.h"
 #include "OptionParsing.h"
 #include "ScriptInput.h"
+#include "StreamChecks.h"
+#include "TimeArithmetic.h"
 
 namespace {
 
@@ -49,6 +53,17 @@ bool IsRealMediaName(const std::string& fileName) {
 }
 
 }  // namespace
+
+const OutputFile* TCustomFFmpeg::OutputOfSameFile(const struct stat& read) const {
+  for (const OutputFile& output : outputFiles_) {
+    struct stat status {};
+    if (::stat(output.name.c_str(), &status) == 0 && status.st_dev == read.st_dev &&
+        status.st_ino == read.st_ino) {
+      return &output;
+    }
+  }
+  return nullptr;
+}
 
 void TCustomFFmpeg::ResetInputFileOptions() {
   options_.inputFormat = nullptr;
@@ -108,12 +123,24 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& givenName) {
   raw->subtitle_codec_id = subtitle.id;
 
   InputFile input;
+  input.name = givenName;
   AVDictionary* openOptions = parameters.release();
-  const int result = input.source.Open(fileName, options_.inputFormat, raw, &openOptions);
+  // A stop request ends a read that waits for data, in the run as in the opening.
+  const int result = input.source.Open(fileName, options_.inputFormat, raw, &openOptions,
+                                       [this] { return stopRequested_.load(); });
   lavu.av_dict_free(&openOptions);
   if (result < 0) {
     SetLastError(OpenErrorText(fileName, result));
     return false;
+  }
+  input.media = input.source.Status();
+  if (script) ::stat(givenName.c_str(), &input.script);
+  for (const struct stat& read : {input.media, input.script}) {
+    if (const OutputFile* same = read.st_ino != 0 ? OutputOfSameFile(read) : nullptr) {
+      SetLastError(
+          Format("Input file '%s' is the output file '%s'", givenName.c_str(), same->name.c_str()));
+      return false;
+    }
   }
   AVFormatContext* context = input.Context();
 
@@ -135,7 +162,7 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& givenName) {
   }
 
   int64_t seekUs = options_.startTimeUs;
-  if (context->start_time != AV_NOPTS_VALUE) seekUs += context->start_time;
+  if (context->start_time != AV_NOPTS_VALUE) seekUs = SaturatingAdd(seekUs, context->start_time);
   if (options_.startTimeUs != 0) {
     lavf.av_seek_frame(context, -1, seekUs, AVSEEK_FLAG_BACKWARD);
     options_.startTimeUs = 0;
@@ -163,7 +190,11 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& givenName) {
         // A script's constant rate becomes the output's default rate, which the run's
         // video sync then holds by duplicating and dropping pictures; the stream keeps
         // its own rate, which places pictures whose packets carry no time stamp.
-        options_.frameRate = script ? kScriptFrameRate : stream->r_frame_rate;
+        // A damaged header's rate is no default for the output.
+        options_.frameRate = script                                  ? kScriptFrameRate
+                             : SaneFrameRate(stream->r_frame_rate)   ? stream->r_frame_rate
+                             : SaneFrameRate(stream->avg_frame_rate) ? stream->avg_frame_rate
+                                                                     : AVRational{0, 0};
         if (options_.videoDisable) {
           stream->discard = AVDISCARD_ALL;
         } else if (options_.videoDiscard != 0) {
@@ -195,7 +226,9 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& givenName) {
     }
   }
 
-  input.tsOffsetUs = options_.inputTsOffsetUs - (options_.copyTimestamps ? 0 : seekUs);
+  input.tsOffsetUs = SaturatingSub(options_.inputTsOffsetUs, options_.copyTimestamps ? 0 : seekUs);
+  input.startUs = SaturatingAdd(seekUs, input.tsOffsetUs);
+  input.rateEmulation = options_.rateEmulation;
   input.tsScale = options_.inputStreamTimeScale;
   options_.inputStreamTimeScale = {};
   if (options_.verbosity >= 0) {

@@ -84,6 +84,23 @@ double StrToFloat(const std::string& text) {
   return value;
 }
 
+int64_t InRange(const std::string& name, int64_t value, int64_t min, int64_t max) {
+  if (value < min || value > max) {
+    throw FFMpegException(Format("%s %lld is out of range (%lld to %lld)", name.c_str(),
+                                 static_cast<long long>(value), static_cast<long long>(min),
+                                 static_cast<long long>(max)));
+  }
+  return value;
+}
+
+double InRange(const std::string& name, double value, double min, double max) {
+  if (!(value >= min && value <= max)) {
+    throw FFMpegException(
+        Format("%s %g is out of range (%g to %g)", name.c_str(), value, min, max));
+  }
+  return value;
+}
+
 std::string Trim(const std::string& text) {
   size_t first = 0, last = text.size();
   while (first < last && static_cast<unsigned char>(text[first]) <= ' ') ++first;

@@ -11,6 +11,13 @@ int64_t StrToInt64Strict(const std::string& text);
 // A decimal number with "." (or ",") as separator, blanks around allowed; throws
 // EConvertError otherwise.
 double StrToFloat(const std::string& text);
+// `value` when it lies in [min, max]; otherwise throws FFMpegException saying that
+// option `name` takes values from min to max.
+int64_t InRange(const std::string& name, int64_t value, int64_t min, int64_t max);
+double InRange(const std::string& name, double value, double min, double max);
+inline int InRange(const std::string& name, int value, int min, int max) {
+  return static_cast<int>(InRange(name, int64_t{value}, int64_t{min}, int64_t{max}));
+}
 // Without leading and trailing blanks and control characters.
 std::string Trim(const std::string& text);
 // printf-style formatting into a string.

@@ -5,10 +5,13 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <limits>
+#include <string_view>
 #include <vector>
 
 #include "FFmpeg.h"
 #include "OptionParsing.h"
+#include "StreamChecks.h"
 #include "SupportLibrary.h"
 
 namespace {
@@ -102,7 +105,8 @@ void TCustomFFmpeg::HandleMetaDataMap(const std::string& value) {
 
 void TCustomFFmpeg::HandleTime(const std::string& name, const std::string& value) {
   if (name == "fs") {
-    options_.outputSizeLimitBytes = StrToInt64Strict(value);
+    options_.outputSizeLimitBytes =
+        InRange(name, StrToInt64Strict(value), int64_t{0}, std::numeric_limits<int64_t>::max());
     return;
   }
   if (name == "itsscale") {
@@ -112,7 +116,7 @@ void TCustomFFmpeg::HandleTime(const std::string& name, const std::string& value
     if (stream < 0 || stream >= MAX_STREAMS) {
       throw FFMpegException(Format("stream index over MAX_STREAMS(%d)", MAX_STREAMS));
     }
-    options_.inputStreamTimeScale[stream] = scale;
+    options_.inputStreamTimeScale[stream] = InRange(name, scale, 0.0, 1e6);
     return;
   }
   const bool isDate = name == "timestamp";
@@ -120,6 +124,9 @@ void TCustomFFmpeg::HandleTime(const std::string& name, const std::string& value
   if (lavu.av_parse_time(&us, value.c_str(), isDate ? 0 : 1) < 0) {
     throw FFMpegException(Format("Invalid %s specification for %s: %s",
                                  isDate ? "date" : "duration", name.c_str(), value.c_str()));
+  }
+  if ((name == "t" || name == "ss") && us < 0) {
+    throw FFMpegException(Format("%s must not be negative: %s", name.c_str(), value.c_str()));
   }
   if (name == "t") {
     SetRecordingTimeMs(us / 1000);
@@ -175,9 +182,15 @@ void TCustomFFmpeg::SetGenre(const std::string& t) {
 
 void TCustomFFmpeg::SetFrameRate(const std::string& rate) {
   if (rate.empty()) return;
-  if (lavu.av_parse_video_rate(&options_.frameRate, rate.c_str()) < 0) {
+  AVRational parsed{0, 0};
+  if (lavu.av_parse_video_rate(&parsed, rate.c_str()) < 0) {
     throw FFMpegException("Incorrect frame rate");
   }
+  if (!SaneFrameRate(parsed)) {
+    throw FFMpegException(
+        Format("Frame rate %s is out of range (above 0, at most %d)", rate.c_str(), kMaxFrameRate));
+  }
+  options_.frameRate = parsed;
 }
 
 void TCustomFFmpeg::SetFrameSize(const std::string& size) {
@@ -187,6 +200,9 @@ void TCustomFFmpeg::SetFrameSize(const std::string& size) {
   }
   if (options_.frameWidth % 2 != 0 || options_.frameHeight % 2 != 0) {
     throw FFMpegException("Frame size must be a multiple of 2");
+  }
+  if (lavu.av_image_check_size(options_.frameWidth, options_.frameHeight, 0, nullptr) < 0) {
+    throw FFMpegException("Frame size " + size + " is too large");
   }
 }
 
@@ -213,7 +229,10 @@ void TCustomFFmpeg::SetAspectRatio(const std::string& aspect) {
 
 void TCustomFFmpeg::SetPixelFormat(const std::string& name) {
   if (name != "list") {
-    options_.framePixelFormat = lavu.av_get_pix_fmt(name.c_str());
+    const AVPixelFormat format = lavu.av_get_pix_fmt(name.c_str());
+    if (format == AV_PIX_FMT_NONE) throw FFMpegException("Unknown pixel format: " + name);
+    options_.framePixelFormat = format;
+    options_.pixelFormatGiven = true;
     return;
   }
   if (!onLog) return;
@@ -249,7 +268,7 @@ void TCustomFFmpeg::SetCropRight(int p) { SetCropSide(options_.cropRight, p, "Ri
 void TCustomFFmpeg::SetPadSide(int& side, int pixels, const char* which) {
   if (pixels < 0) return;
   if (pixels % 2 != 0) throw FFMpegException(Format("%s pad size must be a multiple of 2", which));
-  side = pixels;
+  side = static_cast<int>(InRange(Format("%s pad size", which), pixels, 0, kMaxPadPixels));
 }
 
 void TCustomFFmpeg::SetPadTop(int p) { SetPadSide(options_.padTop, p, "Top"); }
@@ -260,7 +279,8 @@ void TCustomFFmpeg::SetPadRight(int p) { SetPadSide(options_.padRight, p, "Right
 void TCustomFFmpeg::SetPadColor(uint32_t rgb) {
   // Full-range (JPEG) YUV in 10-bit fixed point.
   const int r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = (rgb >> 16) & 0xFF;
-  options_.padColorYuv = {
+  options_.padColor.rgb = {r, g, b};
+  options_.padColor.yuv = {
       (307 * r + 602 * g + 117 * b + 512) >> 10,
       ((-173 * r - 340 * g + 512 * b + 511) >> 10) + 128,
       ((512 * r - 429 * g - 84 * b + 511) >> 10) + 128,
@@ -306,17 +326,24 @@ void TCustomFFmpeg::SetAudioTag(const std::string& tag) {
 
 // ---- Audio and the rest of the typed setters ----
 
-void TCustomFFmpeg::SetAudioVolume(int volume) { options_.audioVolume = volume; }
+void TCustomFFmpeg::SetAudioVolume(int volume) {
+  options_.audioVolume = static_cast<int>(InRange("vol", volume, 0, kMaxVolume));
+}
 void TCustomFFmpeg::SetAudioSampleRate(int hz) {
-  if (hz > 0) options_.audioSampleRate = hz;
+  if (hz > 0) options_.audioSampleRate = static_cast<int>(InRange("ar", hz, 1, kMaxSampleRateHz));
 }
 void TCustomFFmpeg::SetAudioChannels(int channels) {
-  if (channels > 0) options_.audioChannels = channels;
+  if (channels > 0)
+    options_.audioChannels = static_cast<int>(InRange("ac", channels, 1, kMaxChannels));
 }
 void TCustomFFmpeg::SetVideoSync(int method) { options_.videoSyncMethod = method; }
 void TCustomFFmpeg::SetAudioSync(int method) { options_.audioSyncMethod = method; }
-void TCustomFFmpeg::SetMuxDelay(float seconds) { options_.muxMaxDelayS = seconds; }
-void TCustomFFmpeg::SetMuxPreload(float seconds) { options_.muxPreloadS = seconds; }
+void TCustomFFmpeg::SetMuxDelay(float seconds) {
+  options_.muxMaxDelayS = static_cast<float>(InRange("muxdelay", seconds, 0.0, kMaxMuxSeconds));
+}
+void TCustomFFmpeg::SetMuxPreload(float seconds) {
+  options_.muxPreloadS = static_cast<float>(InRange("muxpreload", seconds, 0.0, kMaxMuxSeconds));
+}
 void TCustomFFmpeg::SetAudioLanguage(const std::string& text) { options_.audioLanguage = text; }
 void TCustomFFmpeg::SetSubtitleLanguage(const std::string& text) {
   options_.subtitleLanguage = text;
@@ -329,28 +356,44 @@ void TCustomFFmpeg::SetSubtitleDisable(bool on) { options_.subtitleDisable = on;
 // ---- Quality, matrices, statistics, hooks ----
 
 void TCustomFFmpeg::HandleBitRate(const std::string& name, const std::string& value) {
-  if (!GenericOption(name, value) || !onLog) return;
   AVCodecContext* context =
       DefaultCodecContext(name[0] == 'a' ? AVMEDIA_TYPE_AUDIO : AVMEDIA_TYPE_VIDEO);
-  int64_t bitRate = 0;
-  if (context != nullptr && lavu.av_opt_get_int(context, "b", 0, &bitRate) >= 0 && bitRate < 1000) {
+  if (context == nullptr) return;  // not reset since the libraries loaded
+  int64_t before = 0, bitRate = 0;
+  lavu.av_opt_get_int(context, "b", 0, &before);
+  if (!GenericOption(name, value) || lavu.av_opt_get_int(context, "b", 0, &bitRate) < 0) {
+    throw FFMpegException(Format("Invalid bit rate for %s: %s", name.c_str(), value.c_str()));
+  }
+  if (bitRate > kMaxBitRateBps) {
+    lavu.av_opt_set_int(context, "b", before, 0);
+    InRange(name, bitRate, int64_t{0}, kMaxBitRateBps);
+  }
+  if (onLog && bitRate < 1000) {
     Log(1,
         "WARNING: The bitrate parameter is set too low. It takes bits/s as argument, not kbits/s");
   }
 }
 
 void TCustomFFmpeg::HandleMatrix(const std::string& name, const std::string& value) {
-  AVMemPtr<uint16_t> matrix(static_cast<uint16_t*>(lavu.av_mallocz(64 * sizeof(uint16_t))));
+  // Exactly 64 coefficients, each a whole number a quantiser matrix can hold.
+  constexpr int kCoefficients = 64;
+  AVMemPtr<uint16_t> matrix(
+      static_cast<uint16_t*>(lavu.av_mallocz(kCoefficients * sizeof(uint16_t))));
   if (!matrix) throw std::bad_alloc();
-  const char* cursor = value.c_str();
-  for (int i = 0; i < 64; ++i) {
-    matrix.get()[i] = static_cast<uint16_t>(std::atoi(cursor));
-    if (i == 63) break;
-    cursor = std::strchr(cursor, ',');
-    if (cursor == nullptr) {
+  size_t at = 0;
+  for (int i = 0; i < kCoefficients; ++i) {
+    const size_t comma = value.find(',', at);
+    const bool last = i == kCoefficients - 1;
+    if (last != (comma == std::string::npos)) {
       throw FFMpegException(Format("Syntax error in matrix \"%s\" at coeff %d", value.c_str(), i));
     }
-    ++cursor;
+    const std::string text = value.substr(at, last ? std::string::npos : comma - at);
+    try {
+      matrix.get()[i] = static_cast<uint16_t>(InRange(name, StrToIntStrict(Trim(text)), 1, 255));
+    } catch (const std::exception&) {
+      throw FFMpegException(Format("Syntax error in matrix \"%s\" at coeff %d", value.c_str(), i));
+    }
+    at = comma + 1;
   }
   (name == "intra_matrix" ? options_.intraMatrix : options_.interMatrix) = std::move(matrix);
 }
@@ -370,13 +413,13 @@ void TCustomFFmpeg::HandleVideoStats(const std::string& name, const std::string&
 void TCustomFFmpeg::HandleVideoHook(const std::string& value) {
   // Arguments split at "|" when there is one, else at blanks; the first names the module.
   constexpr size_t kMaxArguments = 254;
+  const std::string_view separators = value.find('|') != std::string::npos ? "|" : " ";
   std::vector<std::string> args;
-  std::string copy = value;
-  const char* separators = value.find('|') != std::string::npos ? "|" : " ";
-  for (char* token = myutil.my_strtok(copy.data(), separators);
-       token != nullptr && args.size() < kMaxArguments;
-       token = myutil.my_strtok(nullptr, separators)) {
-    args.emplace_back(token);
+  size_t at = value.find_first_not_of(separators);
+  while (at != std::string::npos && args.size() < kMaxArguments) {
+    const size_t end = value.find_first_of(separators, at);
+    args.push_back(value.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = value.find_first_not_of(separators, end);
   }
   if (hookChain_.Add(args) != 0)
     throw FFMpegException("Failed to add video hook function: " + value);

@@ -1,9 +1,11 @@
 // Options by name: the dispatch table and Handle option.
 
 #include <cstring>
+#include <limits>
 
 #include "FFmpeg.h"
 #include "OptionParsing.h"
+#include "StreamChecks.h"
 
 using Handler = void (*)(TCustomFFmpeg& engine, const std::string& name, const std::string& value);
 
@@ -27,13 +29,21 @@ struct OptionTable {
   static const std::vector<OptionEntry>& Entries();
 };
 
-#define INT_OPTION(field) [](E& e, const S&, const S& v) { O(e).field = StrToIntStrict(v); }
-#define FLOAT_OPTION(field) \
-  [](E& e, const S&, const S& v) { O(e).field = static_cast<decltype(O(e).field)>(StrToFloat(v)); }
+// Numbers outside the range a run can take are refused with a message.
+#define INT_OPTION(field, min, max) \
+  [](E& e, const S& n, const S& v) { O(e).field = InRange(n, StrToIntStrict(v), min, max); }
+#define FLOAT_OPTION(field, min, max)                                                    \
+  [](E& e, const S& n, const S& v) {                                                     \
+    O(e).field = static_cast<decltype(O(e).field)>(InRange(n, StrToFloat(v), min, max)); \
+  }
 #define SWITCH_OPTION(field) [](E& e, const S&, const S&) { O(e).field = 1; }
 #define TEXT_OPTION(field) [](E& e, const S&, const S& v) { O(e).field = v; }
 #define SETTER(call) [](E& e, const S&, const S& v) { e.call(v); }
 #define INT_SETTER(call) [](E& e, const S&, const S& v) { e.call(StrToIntStrict(v)); }
+#define FLOAT_SETTER(call) \
+  [](E& e, const S&, const S& v) { e.call(static_cast<float>(StrToFloat(v))); }
+
+constexpr int kAnyCount = std::numeric_limits<int>::max();
 
 const std::vector<OptionEntry>& OptionTable::Entries() {
   static const std::vector<OptionEntry> table = {
@@ -44,6 +54,7 @@ const std::vector<OptionEntry>& OptionTable::Entries() {
       {"f", SETTER(SetFormat)},
       {"i", Ignored},
       {"y", Ignored},
+      {"n", SWITCH_OPTION(neverReplace)},
       {"map", [](E& e, const S&, const S& v) { e.HandleMap(v); }},
       {"map_meta_data", [](E& e, const S&, const S& v) { e.HandleMetaDataMap(v); }},
       {"t", [](E& e, const S& n, const S& v) { e.HandleTime(n, v); }},
@@ -58,27 +69,27 @@ const std::vector<OptionEntry>& OptionTable::Entries() {
       {"comment", TEXT_OPTION(comment)},
       {"genre", TEXT_OPTION(genre)},
       {"album", TEXT_OPTION(album)},
-      {"dframes", INT_OPTION(dataFrameLimit)},
+      {"dframes", INT_OPTION(dataFrameLimit, 0, kAnyCount)},
       {"benchmark", Ignored},
       {"dump", SWITCH_OPTION(doPacketDump)},
       {"hex", SWITCH_OPTION(doHexDump)},
       {"re", SWITCH_OPTION(rateEmulation)},
       {"loop_input", SWITCH_OPTION(loopInput)},
-      {"loop_output", INT_OPTION(loopOutput)},
+      {"loop_output", INT_OPTION(loopOutput, -1, kAnyCount)},
       {"v", INT_SETTER(SetLogLevel)},
       {"target", [](E& e, const S&, const S& v) { e.HandleTarget(v); }},
       {"threads", Unsupported},
-      {"vsync", INT_OPTION(videoSyncMethod)},
-      {"async", INT_OPTION(audioSyncMethod)},
-      {"adrift_threshold", FLOAT_OPTION(audioDriftThreshold)},
-      {"vglobal", INT_OPTION(videoGlobalHeader)},
+      {"vsync", INT_OPTION(videoSyncMethod, -1, 2)},
+      {"async", INT_OPTION(audioSyncMethod, 0, kMaxSampleRateHz)},
+      {"adrift_threshold", FLOAT_OPTION(audioDriftThreshold, 0.0, 3600.0)},
+      {"vglobal", INT_OPTION(videoGlobalHeader, 0, 3)},
       {"copyts", SWITCH_OPTION(copyTimestamps)},
       {"shortest", SWITCH_OPTION(shortest)},
-      {"dts_delta_threshold", FLOAT_OPTION(dtsDeltaThreshold)},
-      {"programid", INT_OPTION(programId)},
+      {"dts_delta_threshold", FLOAT_OPTION(dtsDeltaThreshold, 0.0, 1e6)},
+      {"programid", INT_OPTION(programId, 0, kAnyCount)},
       {"b", [](E& e, const S& n, const S& v) { e.HandleBitRate(n, v); }},
       {"vb", [](E& e, const S& n, const S& v) { e.HandleBitRate(n, v); }},
-      {"vframes", INT_OPTION(videoFrameLimit)},
+      {"vframes", INT_OPTION(videoFrameLimit, 0, kAnyCount)},
       {"r", SETTER(SetFrameRate)},
       {"s", SETTER(SetFrameSize)},
       {"aspect", SETTER(SetAspectRatio)},
@@ -95,7 +106,7 @@ const std::vector<OptionEntry>& OptionTable::Entries() {
        [](E& e, const S&, const S& v) { e.SetPadColor(static_cast<uint32_t>(StrToIntStrict(v))); }},
       {"intra", SWITCH_OPTION(intraOnly)},
       {"vn", SWITCH_OPTION(videoDisable)},
-      {"vdt", INT_OPTION(videoDiscard)},
+      {"vdt", INT_OPTION(videoDiscard, AVDISCARD_NONE, AVDISCARD_ALL)},
       {"qscale",
        [](E& e, const S&, const S& v) {
          const double scale = StrToFloat(v);
@@ -104,7 +115,7 @@ const std::vector<OptionEntry>& OptionTable::Entries() {
        }},
       {"rc_override", TEXT_OPTION(rcOverride)},
       {"vcodec", SETTER(SetVideoCodec)},
-      {"me_threshold", INT_OPTION(meThreshold)},
+      {"me_threshold", INT_OPTION(meThreshold, 0, kAnyCount)},
       {"sameq", SWITCH_OPTION(sameQuality)},
       {"pass",
        [](E& e, const S&, const S& v) {
@@ -120,31 +131,31 @@ const std::vector<OptionEntry>& OptionTable::Entries() {
       {"vhook", [](E& e, const S&, const S& v) { e.HandleVideoHook(v); }},
       {"intra_matrix", [](E& e, const S& n, const S& v) { e.HandleMatrix(n, v); }},
       {"inter_matrix", [](E& e, const S& n, const S& v) { e.HandleMatrix(n, v); }},
-      {"top", INT_OPTION(topFieldFirst)},
-      {"dc", INT_OPTION(intraDcPrecision)},
+      {"top", INT_OPTION(topFieldFirst, -1, 1)},
+      {"dc", INT_OPTION(intraDcPrecision, 0, 24)},
       {"vtag", SETTER(SetVideoTag)},
       {"newvideo", [](E& e, const S& n, const S&) { e.HandleNewStream(n); }},
       {"qphist", SWITCH_OPTION(qpHistogram)},
       {"ab", [](E& e, const S& n, const S& v) { e.HandleBitRate(n, v); }},
-      {"aframes", INT_OPTION(audioFrameLimit)},
-      {"aq", FLOAT_OPTION(audioQScale)},
+      {"aframes", INT_OPTION(audioFrameLimit, 0, kAnyCount)},
+      {"aq", FLOAT_OPTION(audioQScale, -99999.0, 255.0)},
       {"ar", INT_SETTER(SetAudioSampleRate)},
       {"ac", INT_SETTER(SetAudioChannels)},
       {"an", SWITCH_OPTION(audioDisable)},
       {"acodec", SETTER(SetAudioCodec)},
       {"atag", SETTER(SetAudioTag)},
-      {"vol", INT_OPTION(audioVolume)},
+      {"vol", INT_SETTER(SetAudioVolume)},
       {"newaudio", [](E& e, const S& n, const S&) { e.HandleNewStream(n); }},
       {"alang", TEXT_OPTION(audioLanguage)},
       {"sn", SWITCH_OPTION(subtitleDisable)},
       {"scodec", SETTER(SetSubtitleCodec)},
       {"newsubtitle", [](E& e, const S& n, const S&) { e.HandleNewStream(n); }},
       {"slang", TEXT_OPTION(subtitleLanguage)},
-      {"vc", INT_OPTION(videoChannel)},
+      {"vc", INT_OPTION(videoChannel, 0, kAnyCount)},
       {"tvstd", TEXT_OPTION(videoStandard)},
       {"isync", SWITCH_OPTION(inputSync)},
-      {"muxdelay", FLOAT_OPTION(muxMaxDelayS)},
-      {"muxpreload", FLOAT_OPTION(muxPreloadS)},
+      {"muxdelay", FLOAT_SETTER(SetMuxDelay)},
+      {"muxpreload", FLOAT_SETTER(SetMuxPreload)},
       {"absf", Unsupported},
       {"vbsf", Unsupported},
       {"sbsf", Unsupported},
@@ -155,14 +166,14 @@ const std::vector<OptionEntry>& OptionTable::Entries() {
   return table;
 }
 
-void TCustomFFmpeg::HandleOption(const std::string& name, const std::string& value) {
+bool TCustomFFmpeg::HandleOption(const std::string& name, const std::string& value) {
   for (const OptionEntry& entry : OptionTable::Entries()) {
     if (name == entry.name) {
       entry.handler(*this, name, value);
-      return;
+      return true;
     }
   }
-  GenericOption(name, value);
+  return GenericOption(name, value);
 }
 
 void TCustomFFmpeg::HandleIgnored(const std::string& name) {

@@ -1,5 +1,7 @@
 // Open output: the output container, its streams from the option state, the file.
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -11,6 +13,12 @@
 namespace {
 
 constexpr char kLocalProtocols[] = "file";
+
+// `fileName` as the libraries read a name: a relative one starts with "./", so that no
+// part before a colon ("clip:1.flv") is taken for a protocol.
+std::string LocalPath(const std::string& fileName) {
+  return fileName.starts_with('/') ? fileName : "./" + fileName;
+}
 
 // Audio muxers whose default video codec exists only for cover art: a converted
 // video must not become their picture.
@@ -25,6 +33,43 @@ bool HasDefaultVideo(const AVOutputFormat* format) {
 
 void SetTag(AVDictionary** metadata, const char* key, const std::string& value) {
   if (!value.empty()) lavu.av_dict_set(metadata, key, value.c_str(), 0);
+}
+
+// 8-bit 4:2:0 pictures: what every player and device decodes.
+bool IsDeviceSafe(AVPixelFormat format) {
+  const AVPixFmtDescriptor* d = lavu.av_pix_fmt_desc_get(format);
+  if (d == nullptr || d->nb_components != 3 || d->log2_chroma_w != 1 || d->log2_chroma_h != 1 ||
+      (d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_PAL |
+                   AV_PIX_FMT_FLAG_BITSTREAM))) {
+    return false;
+  }
+  for (int c = 0; c < d->nb_components; ++c) {
+    if (d->comp[c].depth != 8) return false;
+  }
+  return true;
+}
+
+// The encoder's picture format. A given one stands where the encoder takes it. Without
+// one, the source's format where it is device-safe (or the encoder can only take what
+// it lists otherwise), else the encoder's first device-safe format; else the source's
+// where listed, else the encoder's first.
+AVPixelFormat EncoderPixelFormat(const AVCodec* codec, int wanted, bool given) {
+  const auto format = static_cast<AVPixelFormat>(wanted);
+  if (codec == nullptr || codec->pix_fmts == nullptr) {
+    return lavu.av_pix_fmt_desc_get(format) != nullptr ? format : AV_PIX_FMT_YUV420P;
+  }
+  const AVPixelFormat* listed = codec->pix_fmts;
+  auto lists = [listed](AVPixelFormat f) {
+    for (const AVPixelFormat* p = listed; *p != AV_PIX_FMT_NONE; ++p) {
+      if (*p == f) return true;
+    }
+    return false;
+  };
+  if (given || IsDeviceSafe(format)) return lists(format) ? format : listed[0];
+  for (const AVPixelFormat* p = listed; *p != AV_PIX_FMT_NONE; ++p) {
+    if (IsDeviceSafe(*p)) return *p;
+  }
+  return lists(format) ? format : listed[0];
 }
 
 // Copies a 64-coefficient matrix into memory the codec context frees itself.
@@ -116,15 +161,26 @@ bool TCustomFFmpeg::OpenOutputFile(const std::string& fileName, const AVOutputFo
     SetLastError(Format("Too many output files (at most %d)", MAX_FILES));
     return false;
   }
+  if (const InputFile* same = InputOfSameFile(fileName)) {
+    SetLastError(
+        Format("Output file '%s' is the input file '%s'", fileName.c_str(), same->name.c_str()));
+    return false;
+  }
   OutputFile output;
+  output.name = fileName;
+  output.neverReplace = options_.neverReplace;
   output.context.reset(lavf.avformat_alloc_context());
   if (!output.context) {
-    SetLastError(OpenErrorText(fileName, AVERROR(ENOMEM)));
+    SetLastError(
+        Format("Could not open '%s': %s", fileName.c_str(), SystemErrorText(ENOMEM).c_str()));
     return false;
   }
   AVFormatContext* context = output.context.get();
   context->oformat = format;
-  context->url = lavu.av_strdup(fileName.c_str());
+  context->url = lavu.av_strdup(LocalPath(fileName).c_str());
+  // Whatever the muxer opens by name (its own files, a second pass over its output) is a
+  // local file too.
+  context->protocol_whitelist = lavu.av_strdup(kLocalProtocols);
 
   StreamKinds wanted;
   wanted.video =
@@ -193,16 +249,16 @@ bool TCustomFFmpeg::OpenOutputFile(const std::string& fileName, const AVOutputFo
     return false;
   }
   if (!(format->flags & AVFMT_NOFILE)) {
-    // The name is a file to write: no protocol may turn it into an upload.
-    AVDictionary* protocol = nullptr;
-    lavu.av_dict_set(&protocol, "protocol_whitelist", kLocalProtocols, 0);
-    const int result =
-        lavf.avio_open2(&context->pb, fileName.c_str(), AVIO_FLAG_WRITE, nullptr, &protocol);
-    lavu.av_dict_free(&protocol);
-    if (result < 0) {
-      SetLastError(Format("Could not open '%s'", fileName.c_str()));
+    output.target = std::make_unique<OutputTarget>();
+    if (!output.target->Create(fileName)) {
+      SetLastError(Format("Could not open '%s': %s", fileName.c_str(),
+                          SystemErrorText(output.target->ErrorNumber()).c_str()));
       return false;
     }
+    context->pb = output.target->Io();
+    // From here on the muxer knows the file it writes by the name it has.
+    lavu.av_free(context->url);
+    context->url = lavu.av_strdup(output.target->TemporaryName().c_str());
   }
 
   context->max_delay = static_cast<int>(options_.muxMaxDelayS * 1000000);
@@ -215,7 +271,26 @@ bool TCustomFFmpeg::OpenOutputFile(const std::string& fileName, const AVOutputFo
   output.muxerOptions.reset(muxer);
   ReplayOptions(context, DefaultFormatContext(), AV_OPT_FLAG_ENCODING_PARAM);
   outputFiles_.push_back(std::move(output));
+  std::lock_guard lock(textMutex_);
+  outputNames_.push_back(fileName);
   return true;
+}
+
+const InputFile* TCustomFFmpeg::InputOfSameFile(const std::string& fileName) const {
+  struct stat status {};
+  if (::stat(fileName.c_str(), &status) != 0) return nullptr;
+  for (const InputFile& input : inputFiles_) {
+    for (const struct stat& read : {input.media, input.script}) {
+      if (read.st_ino != 0 && read.st_dev == status.st_dev && read.st_ino == status.st_ino)
+        return &input;
+    }
+  }
+  return nullptr;
+}
+
+std::string TCustomFFmpeg::OutputFileName(int index) const {
+  std::lock_guard lock(textMutex_);
+  return index >= 0 && index < static_cast<int>(outputNames_.size()) ? outputNames_[index] : "";
 }
 
 void TCustomFFmpeg::NewVideoStream(OutputFile& output) {
@@ -298,14 +373,8 @@ void TCustomFFmpeg::NewVideoStream(OutputFile& output) {
           lavu.av_d2q(options_.frameAspectRatio * codec->height / codec->width, 255);
       stream->sample_aspect_ratio = codec->sample_aspect_ratio;
     }
-    codec->pix_fmt = static_cast<AVPixelFormat>(options_.framePixelFormat);
-    if (choice.codec != nullptr && choice.codec->pix_fmts != nullptr) {
-      bool listed = false;
-      for (const AVPixelFormat* f = choice.codec->pix_fmts; *f != AV_PIX_FMT_NONE; ++f) {
-        listed = listed || *f == codec->pix_fmt;
-      }
-      if (!listed) codec->pix_fmt = choice.codec->pix_fmts[0];
-    }
+    codec->pix_fmt =
+        EncoderPixelFormat(choice.codec, options_.framePixelFormat, options_.pixelFormatGiven);
     if (options_.intraOnly) codec->gop_size = 0;
     if (options_.videoQScale != 0 || options_.sameQuality) {
       codec->flags |= AV_CODEC_FLAG_QSCALE;

@@ -8,10 +8,10 @@ extern "C" {
 #include <libavutil/intreadwrite.h>
 }
 
-#include "OpenErrorText.h"
 #include "OptionParsing.h"
 #include "PictureOps.h"
 #include "SupportLibrary.h"
+#include "TimeArithmetic.h"
 #include "TranscodeRun.h"
 
 namespace {
@@ -19,9 +19,6 @@ namespace {
 constexpr int kSilenceCapBytes = 131072;
 constexpr int kSubtitleBufferBytes = 65536;
 constexpr double kMinFrameTimeBase = 0.001;
-
-// Round to nearest, ties to even.
-int64_t RoundEven(double value) { return std::llrint(value); }
 
 FFMpegException EncodingFailure(const TOutputStream& ost) {
   if (ost.Encoder()->codec_type == AVMEDIA_TYPE_VIDEO)
@@ -33,27 +30,76 @@ FFMpegException EncodingFailure(const TOutputStream& ost) {
 }  // namespace
 
 double TranscodeRun::SyncInputTime(const TOutputStream& ost) const {
-  return static_cast<double>(ost.syncInput->ptsUs - options_.startTimeUs) / 1000000.0;
+  return (static_cast<double>(ost.syncInput->ptsUs) - static_cast<double>(options_.startTimeUs)) /
+             1000000.0 -
+         ost.absorbedS;
+}
+
+double TranscodeRun::LongestFillS() const {
+  return static_cast<double>(DiscontinuityThresholdUs()) / 1000000.0;
+}
+
+void TranscodeRun::NoteOutputTime(const TOutputStream& ost, double seconds) {
+  double& start = outputStartS_[ost.fileIndex];
+  if (std::isfinite(seconds) && seconds < start) start = seconds;
+}
+
+double TranscodeRun::SincePositionStart(const TOutputStream& ost, double seconds) const {
+  const double start = outputStartS_[ost.fileIndex];
+  return std::isfinite(start) ? seconds - start : 0.0;
+}
+
+double TranscodeRun::FedPositionS(const TOutputStream& ost) const {
+  const AVCodecContext* enc = ost.Encoder();
+  double end = ost.outputTimeS;
+  if (ost.encodingNeeded && enc->codec_type == AVMEDIA_TYPE_VIDEO) {
+    end = static_cast<double>(ost.syncOpts) * av_q2d(enc->time_base);
+  } else if (ost.encodingNeeded && enc->codec_type == AVMEDIA_TYPE_AUDIO && enc->sample_rate > 0) {
+    end = static_cast<double>(ost.syncOpts) / enc->sample_rate;
+  }
+  return SincePositionStart(ost, end);
+}
+
+bool TranscodeRun::RecordingTimeReached(const TOutputStream& ost) const {
+  return FedPositionS(ost) >= static_cast<double>(options_.recordingTimeUs) / 1000000.0;
 }
 
 // ---- Write path ----
 
 void TranscodeRun::WritePacket(TOutputStream& ost, AVPacket* packet) {
   if (packet->pts != AV_NOPTS_VALUE) {
-    const int64_t end = packet->pts + std::max<int64_t>(packet->duration, 0);
-    ost.outputTimeS = static_cast<double>(end) * av_q2d(ost.stream->time_base);
+    const double timeBase = av_q2d(ost.stream->time_base);
+    NoteOutputTime(ost, static_cast<double>(packet->pts) * timeBase);
+    const int64_t end = SaturatingAdd(packet->pts, std::max<int64_t>(packet->duration, 0));
+    ost.outputTimeS = static_cast<double>(end) * timeBase;
   }
   packet->stream_index = ost.stream->index;
-  const int result =
-      lavf.av_interleaved_write_frame(engine_.outputFiles_[ost.fileIndex].context.get(), packet);
-  if (result < 0) throw FFMpegException(OpenErrorText("av_interleaved_write_frame()", result));
+  OutputFile& output = engine_.outputFiles_[ost.fileIndex];
+  const int result = lavf.av_interleaved_write_frame(output.context.get(), packet);
+  if (result < 0) throw WriteFailure(output, result);
+  ++output.packetsWritten;
+}
+
+FFMpegException WriteFailure(const OutputFile& output, int result) {
+  // The system's reason where the file said one; the library's text otherwise.
+  std::string reason;
+  if (output.target && output.target->ErrorNumber() != 0) {
+    reason = SystemErrorText(output.target->ErrorNumber());
+  } else {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    lavu.av_strerror(result, text, sizeof text);
+    reason = text;
+  }
+  return FFMpegException(Format("Could not write '%s': %s", output.name.c_str(), reason.c_str()));
 }
 
 int TranscodeRun::Encode(TOutputStream& ost, const AVFrame* frame) {
   AVCodecContext* enc = ost.Encoder();
+  const AVRational encoderTimeBase = ost.amrNb ? AmrNbEncoder::kTimeBase : enc->time_base;
+  if (frame != nullptr && frame->pts != AV_NOPTS_VALUE)
+    NoteOutputTime(ost, static_cast<double>(frame->pts) * av_q2d(encoderTimeBase));
   const int sent = ost.amrNb ? ost.amrNb->SendFrame(frame) : lavc.avcodec_send_frame(enc, frame);
   if (sent < 0 && sent != AVERROR_EOF) throw EncodingFailure(ost);
-  const AVRational encoderTimeBase = ost.amrNb ? AmrNbEncoder::kTimeBase : enc->time_base;
   int lastSize = 0;
   AVPacket* packet = outPacket_.get();
   for (;;) {
@@ -159,22 +205,28 @@ void TranscodeRun::AudioOutput(TOutputStream& ost, TInputStream& ist, const uint
   }
 
   const int fifoSamples = lavu.av_audio_fifo_size(ost.fifo.get());
+  // A gap longer than the fill limit is taken out of the stream's timeline beyond it.
+  const double mostSamples = LongestFillS() * encRate;
+  const double gap = SyncInputTime(ost) * encRate - static_cast<double>(ost.syncOpts) - fifoSamples;
+  if (gap > mostSamples) ost.absorbedS += (gap - mostSamples) / encRate;
   if (options_.audioSyncMethod != 0) {
     const double delta =
         SyncInputTime(ost) * encRate - static_cast<double>(ost.syncOpts) - fifoSamples;
-    const double idelta = delta * decRate / encRate;
-    int byteDelta = static_cast<int>(std::trunc(idelta)) * 2 * decChannels;
+    // Bounded before it becomes a byte count: the stamps may be anything.
+    const double idelta = std::clamp(delta * decRate / encRate, -1e9, 1e9);
+    const int64_t wideByteDelta = static_cast<int64_t>(idelta) * 2 * decChannels;
+    int byteDelta = static_cast<int>(std::clamp<int64_t>(wideByteDelta, -size, kSilenceCapBytes));
     if (std::fabs(delta) > 50) {
       if (ist.isStart || std::fabs(delta) > encRate * options_.audioDriftThreshold) {
         if (byteDelta < 0) {
           byteDelta = std::max(byteDelta, -size);
           size += byteDelta;
           samples -= byteDelta;
-          Detail("discarding %d audio samples", static_cast<int>(std::trunc(-delta)));
+          Detail("discarding %d audio samples", ClampToInt(-delta));
           if (size <= 0) return;
           ist.isStart = false;
         } else {
-          if (byteDelta + size <= kSilenceCapBytes) {
+          if (wideByteDelta + size <= kSilenceCapBytes) {
             ist.isStart = false;
           } else {
             byteDelta = std::max(kSilenceCapBytes - size, 0);
@@ -184,11 +236,11 @@ void TranscodeRun::AudioOutput(TOutputStream& ost, TInputStream& ist, const uint
           std::memcpy(silence_.data() + byteDelta, samples, size);
           samples = silence_.data();
           size += byteDelta;
-          Detail("adding %d audio samples of silence", static_cast<int>(std::trunc(delta)));
+          Detail("adding %d audio samples of silence", ClampToInt(delta));
         }
       } else if (options_.audioSyncMethod >= 2 && ost.resampler) {
-        const int comp = std::clamp(static_cast<int>(std::trunc(delta)), -options_.audioSyncMethod,
-                                    options_.audioSyncMethod);
+        const int comp =
+            std::clamp(ClampToInt(delta), -options_.audioSyncMethod, options_.audioSyncMethod);
         Detail("compensating audio timestamp drift:%f compensation:%d in:%d", delta, comp, encRate);
         lswr.swr_set_compensation(ost.resampler.get(), comp, encRate);
       }
@@ -247,7 +299,11 @@ int TranscodeRun::VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* pi
     } else if (options_.videoSyncMethod == 2) {
       ost.syncOpts = RoundEven(SyncInputTime(ost) / timeBase);
     } else if (vdelta > 1.1) {
-      framesToEmit = static_cast<int>(RoundEven(vdelta));
+      // A gap is filled with copies of the picture for so long at most; the rest of it
+      // is taken out of the stream's timeline.
+      const double most = std::max(1.0, LongestFillS() / timeBase);
+      if (vdelta > most) ost.absorbedS += (vdelta - most) * timeBase;
+      framesToEmit = ClampToInt(static_cast<double>(RoundEven(std::min(vdelta, most))));
     }
     if (framesToEmit == 0) {
       ++drops_;
@@ -307,9 +363,8 @@ int TranscodeRun::VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* pi
       lsws.sws_scale(ost.rescaler.get(), picture->data, picture->linesize, 0, ost.resampleHeight,
                      rescaleTarget->data, rescaleTarget->linesize);
     }
-    if (ost.videoPad &&
-        !PadPicture(target, ost.videoResample ? nullptr : picture, ost.padTop, ost.padBottom,
-                    ost.padLeft, ost.padRight, options_.padColorYuv)) {
+    if (ost.videoPad && !PadPicture(target, ost.videoResample ? nullptr : picture, ost.padTop,
+                                    ost.padBottom, ost.padLeft, ost.padRight, options_.padColor)) {
       if (engine_.onLog) engine_.Log(0, "error padding picture");
       return 0;
     }
@@ -326,7 +381,7 @@ int TranscodeRun::VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* pi
 
   int reported = 0;
   for (int i = 0; i < framesToEmit; ++i) {
-    if (i > 0 && engine_.stopRequested_) break;
+    if (RecordingTimeReached(ost) || (i > 0 && engine_.stopRequested_)) break;
     engine_.PausePoint();
     frame->pts = ost.syncOpts;
     const int size = Encode(ost, frame);

@@ -2,22 +2,26 @@
 // close-down.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <thread>
 
 #include "CodecLock.h"
 #include "OptionParsing.h"
+#include "StreamChecks.h"
+#include "TimeArithmetic.h"
 #include "TranscodeRun.h"
 
 namespace {
 
 constexpr int kMinAudioDecodeBytes = 192000;
 constexpr int64_t kRateEmulationSlackUs = 50000;
-
-double Seconds(int64_t value, AVRational timeBase) {
-  return static_cast<double>(value) * av_q2d(timeBase);
-}
+constexpr auto kRateEmulationSlice = std::chrono::milliseconds(100);
 
 int MaxFramesOf(const EngineOptions& o, AVMediaType type) {
   switch (type) {
@@ -44,13 +48,7 @@ int TranscodeRun::ChooseInputFile(double& optsMin) {
     const AVCodecContext* enc = ost.Encoder();
     // Encoded streams count what they fed their encoder: packets an encoder still
     // holds back would otherwise let the other streams run ahead of the limit.
-    double opts = ost.outputTimeS;
-    if (ost.encodingNeeded && enc->codec_type == AVMEDIA_TYPE_VIDEO) {
-      opts = Seconds(ost.syncOpts, enc->time_base);
-    } else if (ost.encodingNeeded && enc->codec_type == AVMEDIA_TYPE_AUDIO &&
-               enc->sample_rate > 0) {
-      opts = static_cast<double>(ost.syncOpts) / enc->sample_rate;
-    }
+    const double opts = FedPositionS(ost);
     const double ipts = static_cast<double>(ist.ptsUs);
     if (!inputFiles_[ist.fileIndex].eofReached) {
       if (ipts < iptsMin) {
@@ -85,6 +83,7 @@ void TranscodeRun::ReadLoop() {
       if (options_.shortest) break;
     } else {
       const TInputFile& inputFile = inputFiles_[file];
+      if (options_.doPacketDump) DumpPacket(*packet, file);
       if (packet->stream_index < inputFile.streamCount) {
         TInputStream& ist = *inputStreams_[inputFile.firstStream + packet->stream_index];
         if (!ist.discard) {
@@ -105,30 +104,69 @@ void TranscodeRun::ReadLoop() {
   }
 }
 
+namespace {
+
+int64_t ScaleStamp(int64_t stamp, double scale) {
+  return stamp == AV_NOPTS_VALUE ? stamp : RoundEven(static_cast<double>(stamp) * scale);
+}
+
+}  // namespace
+
+int64_t TranscodeRun::DiscontinuityThresholdUs() const {
+  return RoundEven(options_.dtsDeltaThreshold * 1000000.0);
+}
+
 void TranscodeRun::CorrectTimestamps(TInputStream& ist, AVPacket* packet, int fileIndex) {
   InputFile& file = engine_.inputFiles_[fileIndex];
+  TInputFile& reading = inputFiles_[fileIndex];
   const AVRational timeBase = ist.stream->time_base;
-  const int64_t offset = lavu.av_rescale_q(file.tsOffsetUs, AV_TIME_BASE_Q, timeBase);
-  if (packet->dts != AV_NOPTS_VALUE) packet->dts += offset;
-  if (packet->pts != AV_NOPTS_VALUE) packet->pts += offset;
+  const int64_t offset =
+      lavu.av_rescale_q(SaturatingAdd(file.tsOffsetUs, ist.shiftUs), AV_TIME_BASE_Q, timeBase);
+  packet->dts = ShiftStamp(packet->dts, offset);
+  packet->pts = ShiftStamp(packet->pts, offset);
   const double scale = ist.index < MAX_STREAMS ? file.tsScale[ist.index] : 0;
   if (scale != 0) {
-    if (packet->pts != AV_NOPTS_VALUE) packet->pts = std::llrint(packet->pts * scale);
-    if (packet->dts != AV_NOPTS_VALUE) packet->dts = std::llrint(packet->dts * scale);
+    packet->pts = ScaleStamp(packet->pts, scale);
+    packet->dts = ScaleStamp(packet->dts, scale);
   }
-  if (packet->dts == AV_NOPTS_VALUE || ist.nextPtsUs == AV_NOPTS_VALUE || options_.copyTimestamps)
-    return;
-  const int64_t packetDtsUs = lavu.av_rescale_q(packet->dts, timeBase, AV_TIME_BASE_Q);
-  const int64_t delta = packetDtsUs - ist.nextPtsUs;
-  if (std::llabs(delta) > static_cast<int64_t>(options_.dtsDeltaThreshold * 1000000) ||
-      packetDtsUs + 1 < ist.ptsUs) {
-    file.tsOffsetUs -= delta;
-    Detail("timestamp discontinuity %lld, new offset= %lld", static_cast<long long>(delta),
-           static_cast<long long>(file.tsOffsetUs));
-    const int64_t shift = lavu.av_rescale_q(delta, AV_TIME_BASE_Q, timeBase);
-    packet->dts -= shift;
-    if (packet->pts != AV_NOPTS_VALUE) packet->pts -= shift;
+  if (packet->dts == AV_NOPTS_VALUE || options_.copyTimestamps) return;
+  const int64_t thresholdUs = DiscontinuityThresholdUs();
+  const int64_t dtsUs = lavu.av_rescale_q(packet->dts, timeBase, AV_TIME_BASE_Q);
+  int64_t correctionUs = 0;
+  const AVMediaType type = ist.stream->codecpar->codec_type;
+  if (ist.nextPtsUs == AV_NOPTS_VALUE) {
+    // A picture or sound stream whose first stamp lies far after its file's start and
+    // far from where the reading is tells of a muxer's offset or of damage, not of
+    // content hours later: it starts with the file. (Stamps before the start are what
+    // a start position leaves to be dropped.)
+    const bool farFromStart = SaturatingSub(dtsUs, file.startUs) > thresholdUs;
+    const bool farFromReading =
+        reading.positionUs == AV_NOPTS_VALUE ||
+        SaturatingAbs(SaturatingSub(dtsUs, reading.positionUs)) > thresholdUs;
+    if ((type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) && farFromStart &&
+        farFromReading) {
+      correctionUs = SaturatingSub(dtsUs, file.startUs);
+      ist.shiftUs = SaturatingSub(ist.shiftUs, correctionUs);
+      Detail("stream #%d.%d starts %lld away from its file, moved to the start", ist.fileIndex,
+             ist.index, static_cast<long long>(correctionUs));
+    }
+  } else {
+    const int64_t delta = SaturatingSub(dtsUs, ist.nextPtsUs);
+    if (SaturatingAbs(delta) > thresholdUs || SaturatingAdd(dtsUs, 1) < ist.ptsUs) {
+      correctionUs = delta;
+      file.tsOffsetUs = SaturatingSub(file.tsOffsetUs, delta);
+      Detail("timestamp discontinuity %lld, new offset= %lld", static_cast<long long>(delta),
+             static_cast<long long>(file.tsOffsetUs));
+    }
   }
+  if (correctionUs != 0) {
+    const int64_t shift = lavu.av_rescale_q(correctionUs, AV_TIME_BASE_Q, timeBase);
+    packet->dts = ShiftStamp(packet->dts, SaturatingSub(0, shift));
+    packet->pts = ShiftStamp(packet->pts, SaturatingSub(0, shift));
+  }
+  const int64_t correctedUs = SaturatingSub(dtsUs, correctionUs);
+  if (reading.positionUs == AV_NOPTS_VALUE || correctedUs > reading.positionUs)
+    reading.positionUs = correctedUs;
 }
 
 bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
@@ -143,10 +181,12 @@ bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
     if (packet == nullptr) return true;
     ist.ptsUs = ist.nextPtsUs;
     if (parameters->codec_type == AVMEDIA_TYPE_AUDIO && parameters->sample_rate > 0) {
-      ist.nextPtsUs +=
-          static_cast<int64_t>(1000000) * parameters->frame_size / parameters->sample_rate;
-    } else if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && ist.stream->r_frame_rate.num != 0) {
-      ist.nextPtsUs += lavu.av_rescale_q(1, av_inv_q(ist.stream->r_frame_rate), AV_TIME_BASE_Q);
+      ist.nextPtsUs = SaturatingAdd(
+          ist.nextPtsUs, int64_t{1000000} * parameters->frame_size / parameters->sample_rate);
+    } else if (parameters->codec_type == AVMEDIA_TYPE_VIDEO &&
+               SaneFrameRate(ist.stream->r_frame_rate)) {
+      ist.nextPtsUs = SaturatingAdd(
+          ist.nextPtsUs, lavu.av_rescale_q(1, av_inv_q(ist.stream->r_frame_rate), AV_TIME_BASE_Q));
     }
     DispatchDecoded(ist, packet, nullptr, nullptr, 0, nullptr);
     return true;
@@ -176,13 +216,23 @@ bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
     ist.ptsUs = ist.nextPtsUs;
     if (dec->codec_type == AVMEDIA_TYPE_AUDIO) {
       const int channels = frame->ch_layout.nb_channels;
+      // A frame the output steps cannot take is dropped like an undecodable packet.
+      if (channels <= 0 || channels > kMaxChannels || frame->sample_rate <= 0 ||
+          frame->sample_rate > kMaxSampleRateHz || frame->nb_samples <= 0) {
+        lavu.av_frame_unref(frame);
+        return false;
+      }
       const int bytes = frame->nb_samples * channels * 2;
       if (static_cast<int>(decodedAudio_.size()) < std::max(bytes, kMinAudioDecodeBytes)) {
         decodedAudio_.resize(std::max(bytes, kMinAudioDecodeBytes));
       }
       uint8_t* out = decodedAudio_.data();
       if (frame->format != AV_SAMPLE_FMT_S16) {
+        // A stream may change its sample format, channels or rate midway.
+        const TInputStream::AudioShape shape{frame->format, channels, frame->sample_rate};
+        if (ist.toS16 && !(ist.toS16Shape == shape)) ist.toS16.reset();
         if (!ist.toS16) {
+          ist.toS16Shape = shape;
           SwrContext* converter = nullptr;
           lswr.swr_alloc_set_opts2(&converter, &frame->ch_layout, AV_SAMPLE_FMT_S16,
                                    frame->sample_rate, &frame->ch_layout,
@@ -194,31 +244,38 @@ bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
             return false;
           }
         }
-        lswr.swr_convert(ist.toS16.get(), &out, frame->nb_samples,
-                         const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+        const int converted =
+            lswr.swr_convert(ist.toS16.get(), &out, frame->nb_samples,
+                             const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+        if (converted != frame->nb_samples) {
+          lavu.av_frame_unref(frame);
+          return false;
+        }
       } else {
         std::memcpy(out, frame->data[0], bytes);
       }
       ist.channels = channels;
       ist.sampleRate = frame->sample_rate;
-      if (frame->sample_rate > 0 && channels > 0) {
-        ist.nextPtsUs += static_cast<int64_t>(bytes) * 500000 /
-                         (static_cast<int64_t>(frame->sample_rate) * channels);
-      }
+      ist.nextPtsUs = SaturatingAdd(ist.nextPtsUs, static_cast<int64_t>(bytes) * 500000 /
+                                                       (int64_t{frame->sample_rate} * channels));
       if (options_.audioVolume != 256) {
         auto* s = reinterpret_cast<int16_t*>(out);
+        const int64_t volume = options_.audioVolume;
         for (int i = 0; i < bytes / 2; ++i) {
-          const int v = (s[i] * options_.audioVolume + 128) >> 8;
-          s[i] = static_cast<int16_t>(std::clamp(v, -32768, 32767));
+          const int64_t v = (s[i] * volume + 128) >> 8;
+          s[i] = static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767));
         }
       }
       DispatchDecoded(ist, packet, nullptr, out, bytes, nullptr);
     } else if (dec->codec_type == AVMEDIA_TYPE_VIDEO) {
       ist.quality = static_cast<float>(frame->quality);
       const AVRational rate = dec->framerate.num > 0 ? dec->framerate : ist.stream->r_frame_rate;
-      if (rate.num > 0 && rate.den > 0) {
-        ist.nextPtsUs +=
-            static_cast<int64_t>(1000000) * rate.den * (2 + frame->repeat_pict) / (2 * rate.num);
+      if (SaneFrameRate(rate)) {
+        // Half frames, as a repeated field lengthens a picture by one.
+        ist.nextPtsUs = SaturatingAdd(
+            ist.nextPtsUs,
+            lavu.av_rescale(int64_t{1000000} * (2 + std::clamp(frame->repeat_pict, 0, 4)), rate.den,
+                            int64_t{2} * rate.num));
       }
       DispatchDecoded(ist, packet, frame, nullptr, 0, nullptr);
     }
@@ -228,19 +285,48 @@ bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
   return true;
 }
 
+void TranscodeRun::DumpPacket(const AVPacket& packet, int fileIndex) {
+  if (!engine_.onLog) return;
+  const AVFormatContext* input = engine_.inputFiles_[fileIndex].Context();
+  if (packet.stream_index < 0 || packet.stream_index >= static_cast<int>(input->nb_streams)) return;
+  char* text = nullptr;
+  size_t size = 0;
+  std::unique_ptr<FILE, int (*)(FILE*)> memory(open_memstream(&text, &size), std::fclose);
+  if (!memory) return;
+  lavf.av_pkt_dump2(memory.get(), &packet, options_.doHexDump ? 1 : 0,
+                    input->streams[packet.stream_index]);
+  memory.reset();  // completes the text
+  std::unique_ptr<char, void (*)(void*)> owner(text, std::free);
+  std::string_view lines(text != nullptr ? text : "", size);
+  while (!lines.empty()) {
+    const size_t end = std::min(lines.find('\n'), lines.size());
+    engine_.Log(1, std::string(lines.substr(0, end)));
+    lines.remove_prefix(std::min(end + 1, lines.size()));
+  }
+}
+
+void TranscodeRun::PaceToStreamTime(TInputStream& ist) {
+  const int64_t now = lavu.av_gettime();
+  if (ist.paceClockUs == AV_NOPTS_VALUE) {
+    ist.paceClockUs = now;
+    ist.paceStreamUs = ist.ptsUs;
+    return;
+  }
+  // Ahead of the clock: wait, in slices, so that a stop request is still heard.
+  const int64_t aheadUs = SaturatingSub(SaturatingSub(ist.ptsUs, ist.paceStreamUs),
+                                        SaturatingSub(now, ist.paceClockUs));
+  if (aheadUs <= kRateEmulationSlackUs) return;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(aheadUs);
+  while (!engine_.stopRequested_ && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+        until - std::chrono::steady_clock::now(), kRateEmulationSlice));
+  }
+}
+
 void TranscodeRun::DispatchDecoded(TInputStream& ist, const AVPacket* packet, AVFrame* picture,
                                    const uint8_t* samples, int sampleBytes, AVSubtitle* subtitle) {
   if (picture != nullptr) picture = PreprocessPicture(ist, picture);
-  if (options_.rateEmulation) {
-    const AVRational tb = ist.stream->time_base;
-    const int64_t target =
-        lavu.av_rescale(static_cast<int64_t>(ist.frame) * tb.num, 1000000, tb.den);
-    const int64_t elapsed = lavu.av_gettime() - ist.startUs;
-    if (target - elapsed > kRateEmulationSlackUs) {
-      std::this_thread::sleep_for(std::chrono::microseconds(target - elapsed));
-    }
-    ++ist.frame;
-  }
+  if (ist.rateEmulation) PaceToStreamTime(ist);
   if (options_.startTimeUs != 0 && ist.ptsUs < options_.startTimeUs) return;
 
   for (auto& ostPtr : outputStreams_) {
@@ -321,7 +407,16 @@ void TranscodeRun::CloseDown() {
   for (auto& ist : inputStreams_) {
     if (ist->decodingNeeded) OutputPacket(*ist, nullptr);
   }
-  for (OutputFile& output : engine_.outputFiles_) lavf.av_write_trailer(output.context.get());
+  for (OutputFile& output : engine_.outputFiles_) {
+    if (const int result = lavf.av_write_trailer(output.context.get()); result < 0)
+      throw WriteFailure(output, result);
+  }
+  for (const OutputFile& output : engine_.outputFiles_) {
+    if (output.packetsWritten == 0 && !engine_.stopRequested_) {
+      throw FFMpegException(
+          Format("The input gave no frame and no sample for '%s'", output.name.c_str()));
+    }
+  }
   ProgressReport(true);
   for (auto& ost : outputStreams_) {
     if (!ost->encodingNeeded || ost->amrNb) continue;
@@ -336,6 +431,12 @@ void TranscodeRun::CloseDown() {
     std::lock_guard lock(CodecLock());
     engine_.openDecoders_.remove(ist->decoder.get());
     ist->decoder.reset();
+  }
+  // Written to the end: a file whose last bytes the system refused is no output.
+  for (OutputFile& output : engine_.outputFiles_) {
+    if (!output.target) continue;
+    output.context->pb = nullptr;
+    if (!output.target->Close()) throw WriteFailure(output, AVERROR(output.target->ErrorNumber()));
   }
   engine_.LoopEnded();
 }

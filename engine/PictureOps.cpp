@@ -41,6 +41,15 @@ bool Offset(AVFrame* view, const AVFrame* source, const AVPixFmtDescriptor* d, i
   return true;
 }
 
+// What plane `plane` is painted with: the colour of the component it holds.
+uint8_t PlaneValue(const AVPixFmtDescriptor* d, int plane, const PadColour& colour) {
+  const std::array<int, 3>& values = (d->flags & AV_PIX_FMT_FLAG_RGB) ? colour.rgb : colour.yuv;
+  for (int c = 0; c < d->nb_components; ++c) {
+    if (d->comp[c].plane == plane) return static_cast<uint8_t>(c < 3 ? values[c] : 255);
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool CropInPlace(AVFrame* frame, int top, int left, int width, int height) {
@@ -84,7 +93,7 @@ bool InnerView(AVFrame* inner, AVFrame* frame, int top, int left, int width, int
 }
 
 bool PadPicture(AVFrame* frame, const AVFrame* source, int top, int bottom, int left, int right,
-                const std::array<int, 3>& yuv) {
+                const PadColour& colour) {
   const AVPixFmtDescriptor* d = PlanarDescriptor(frame->format);
   if (d == nullptr) return false;
   if (((top | bottom) & ((1 << d->log2_chroma_h) - 1)) ||
@@ -96,17 +105,17 @@ bool PadPicture(AVFrame* frame, const AVFrame* source, int top, int bottom, int 
     const int sh = chroma ? d->log2_chroma_h : 0, sw = chroma ? d->log2_chroma_w : 0;
     const int width = -((-frame->width) >> sw), height = -((-frame->height) >> sh);
     const int t = top >> sh, b = bottom >> sh, l = left >> sw, r = right >> sw;
-    const uint8_t colour = static_cast<uint8_t>(p < 3 ? yuv[p] : 255);
+    const uint8_t value = PlaneValue(d, p, colour);
     uint8_t* plane = frame->data[p];
     const int stride = frame->linesize[p];
     for (int y = 0; y < height; ++y) {
       uint8_t* row = plane + static_cast<ptrdiff_t>(y) * stride;
       if (y < t || y >= height - b) {
-        std::memset(row, colour, width);
+        std::memset(row, value, width);
         continue;
       }
-      std::memset(row, colour, l);
-      std::memset(row + width - r, colour, r);
+      std::memset(row, value, l);
+      std::memset(row + width - r, value, r);
       if (source != nullptr) {
         std::memcpy(row + l, source->data[p] + static_cast<ptrdiff_t>(y - t) * source->linesize[p],
                     width - l - r);

@@ -33,7 +33,14 @@ class PictureFields {
 // Describes the inner part of `frame`, inside the pad bands, as `inner` (no copy).
 bool InnerView(AVFrame* inner, AVFrame* frame, int top, int left, int width, int height);
 
-// Paints the pad bands of `frame` (top, bottom, left, right) with a YUV colour; with a
-// `source`, also copies it into the inner area.
+// A pad colour as each kind of picture spells it: Y, U, V and R, G, B.
+struct PadColour {
+  std::array<int, 3> yuv{16, 128, 128};
+  std::array<int, 3> rgb{0, 0, 0};
+};
+
+// Paints the pad bands of `frame` (top, bottom, left, right) with `colour`, in the
+// components of the frame's format (alpha opaque); with a `source`, also copies it into
+// the inner area.
 bool PadPicture(AVFrame* frame, const AVFrame* source, int top, int bottom, int left, int right,
-                const std::array<int, 3>& yuv);
+                const PadColour& colour);

@@ -4,7 +4,15 @@
 
 #include "OptionParsing.h"
 #include "SupportLibrary.h"
+#include "TimeArithmetic.h"
 #include "TranscodeRun.h"
+
+namespace {
+
+// The histogram line shows the lower quantisers only.
+constexpr size_t kShownQuantisers = 32;
+
+}  // namespace
 
 int64_t TranscodeRun::OutputSize() const {
   AVIOContext* pb = engine_.outputFiles_.empty() ? nullptr : engine_.outputFiles_[0].context->pb;
@@ -37,6 +45,13 @@ void TranscodeRun::ProgressReport(bool last) {
         quality = streamQuality;
         line += Format("frame=%5d fps=%3d q=%3.1f ", frameNumber, fps, quality);
         if (last) line += "L";
+        if (options_.qpHistogram) {
+          const int64_t q = RoundEven(ost.codedQuality);
+          if (q >= 0 && q < static_cast<int64_t>(qpHistogram_.size())) ++qpHistogram_[q];
+          for (size_t i = 0; i < kShownQuantisers; ++i) {
+            line += Format("%X", static_cast<int>(std::lrint(std::log2(qpHistogram_[i] + 1))));
+          }
+        }
         if (options_.doPsnr && (enc->flags & AV_CODEC_FLAG_PSNR)) {
           double errorSum = 0, scaleSum = 0;
           line += "PSNR=";
@@ -54,7 +69,7 @@ void TranscodeRun::ProgressReport(bool last) {
         }
       }
     }
-    const double t = ost.outputTimeS;
+    const double t = SincePositionStart(ost, ost.outputTimeS);
     if (t > 0 && t < outputTime) outputTime = t;
   }
   // Before any stream has a positive time the floor applies too.
@@ -67,17 +82,21 @@ void TranscodeRun::ProgressReport(bool last) {
   if (options_.verbosity > 1) line += Format(" dup=%d drop=%d", duplicates_, drops_);
   if (engine_.onProgress) {
     engine_.PausePoint();
-    engine_.onProgress(engine_, frameNumber, fps, static_cast<int>(outputTime * 1000), quality,
+    engine_.onProgress(engine_, frameNumber, fps, ClampToInt(outputTime * 1000), quality,
                        static_cast<float>(bitRate), outputSize, engine_.TotalOutputDurationMs());
   } else if (options_.verbosity >= 0 && engine_.onLog) {
     engine_.Log(1, line);
   }
   if (last && options_.verbosity >= 0 && engine_.onLog) {
     const double raw = static_cast<double>(videoBytes_ + audioBytes_ + globalHeaderBytes_);
-    engine_.Log(
-        1, Format("video:%1.0fkB audio:%1.0fkB global headers:%1.0fkB muxing overhead %.2f%%\r\n",
-                  videoBytes_ / 1024.0, audioBytes_ / 1024.0, globalHeaderBytes_ / 1024.0,
-                  100.0 * (static_cast<double>(outputSize) - raw) / raw));
+    // Without any coded byte there is no overhead to tell.
+    const std::string overhead =
+        raw > 0 ? Format("%.2f%%", 100.0 * (static_cast<double>(outputSize) - raw) / raw)
+                : std::string("unknown");
+    engine_.Log(1, Format("video:%1.0fkB audio:%1.0fkB global headers:%1.0fkB muxing overhead "
+                          "%s\r\n",
+                          videoBytes_ / 1024.0, audioBytes_ / 1024.0, globalHeaderBytes_ / 1024.0,
+                          overhead.c_str()));
   }
 }
 

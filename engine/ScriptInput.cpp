@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cerrno>
 
+#include "FileDescriptor.h"
+
 namespace {
 
 constexpr std::string_view kScriptExtension = ".avs";
@@ -42,25 +44,10 @@ bool IsAbsolutePlain(std::string_view path) {
   return path.starts_with('/') && std::none_of(path.begin(), path.end(), control);
 }
 
-// Closes a descriptor that open() gave.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // The bytes of a regular file of at most kMaxScriptBytes, or nothing. Never waits for a
 // writer: a FIFO or a device is refused before anything is read.
 std::optional<std::string> ReadSmallFile(const std::string& path) {
-  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (file.Get() < 0) return std::nullopt;
   struct stat status {};
   if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;

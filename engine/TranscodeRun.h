@@ -4,6 +4,7 @@
 // video and subtitle output steps and the progress report. Lives on the thread that
 // runs the engine object, for the length of one Run().
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -15,6 +16,7 @@
 
 struct TInputFile {
   bool eofReached = false;
+  int64_t positionUs = AV_NOPTS_VALUE;  // latest corrected time stamp read, microseconds
   int firstStream = 0;
   int streamCount = 0;
 };
@@ -25,15 +27,23 @@ struct TInputStream {
   AVStream* stream = nullptr;
   bool discard = true;  // until an output stream takes it as its source
   bool decodingNeeded = false;
-  int64_t startUs = 0;  // wall clock at set-up, for rate emulation
-  unsigned frame = 0;   // frames passed under rate emulation
+  // Rate emulation: the wall clock and the stream's time when its first frame passed.
+  bool rateEmulation = false;
+  int64_t paceClockUs = AV_NOPTS_VALUE;
+  int64_t paceStreamUs = 0;
   int64_t nextPtsUs = AV_NOPTS_VALUE;
   int64_t ptsUs = 0;
+  int64_t shiftUs = 0;  // this stream's own correction, on top of its file's offset
   bool isStart = true;
   CodecContextPtr decoder;
   ResamplerPtr toS16;  // decoded audio in the decoder's own format to 16-bit interleaved
-  float quality = 0;   // of the last decoded picture
-  int channels = 0;    // of the last decoded audio
+  struct AudioShape {
+    int format = -1, channels = 0, sampleRate = 0;
+    bool operator==(const AudioShape&) const = default;
+  };
+  AudioShape toS16Shape;  // of the audio toS16 was made for
+  float quality = 0;      // of the last decoded picture
+  int channels = 0;       // of the last decoded audio
   int sampleRate = 0;
 };
 
@@ -58,6 +68,7 @@ struct TOutputStream {
   TInputStream* syncInput = nullptr;
   int64_t syncOpts = 0;
   double outputTimeS = 0;  // end of the last packet written, seconds
+  double absorbedS = 0;    // input gaps taken out of this stream's timeline, seconds
 
   // Video.
   bool videoResample = false;
@@ -90,6 +101,9 @@ struct TOutputStream {
   AVCodecContext* Encoder() const { return setup->codec.get(); }
 };
 
+// The failure of a write to `output` (`result` the library's code), with the reason.
+FFMpegException WriteFailure(const OutputFile& output, int result);
+
 class TranscodeRun {
  public:
   explicit TranscodeRun(TCustomFFmpeg& engine);
@@ -105,6 +119,9 @@ class TranscodeRun {
   void BuildInputRecords();
   void BuildOutputRecords();
   void ChooseSources();
+  // The input stream that feeds the next output stream of `type`, or -1; with
+  // `usableOnly` only a stream a run can take (see StreamChecks.h).
+  int FindSource(AVMediaType type, bool copy, bool usableOnly) const;
   void PrepareStream(TOutputStream& ost, int position);
   void PrepareCopy(TOutputStream& ost, TInputStream& ist);
   void PrepareAudioEncoding(TOutputStream& ost, TInputStream& ist);
@@ -120,12 +137,18 @@ class TranscodeRun {
   void ReadLoop();
   int ChooseInputFile(double& optsMin);
   void CorrectTimestamps(TInputStream& ist, AVPacket* packet, int fileIndex);
+  // Jumps in time stamps beyond this are discontinuities, not gaps to fill.
+  int64_t DiscontinuityThresholdUs() const;
   // Decodes (or passes on) one packet, or drains when `packet` is null; false on a
   // decoding failure.
   bool OutputPacket(TInputStream& ist, const AVPacket* packet);
   void DispatchDecoded(TInputStream& ist, const AVPacket* packet, AVFrame* picture,
                        const uint8_t* samples, int sampleBytes, AVSubtitle* subtitle);
   void CopyPacket(TOutputStream& ost, TInputStream& ist, const AVPacket& packet);
+  // "dump": the packet read, in the log, with its payload under "hex".
+  void DumpPacket(const AVPacket& packet, int fileIndex);
+  // Rate emulation: holds the run until the wall clock has caught up with the stream.
+  void PaceToStreamTime(TInputStream& ist);
   void FlushEncoders(TInputStream& ist);
   void CloseDown();
 
@@ -150,6 +173,16 @@ class TranscodeRun {
   void VideoStatistics(TOutputStream& ost, int frameSize);
   int64_t OutputSize() const;
   double SyncInputTime(const TOutputStream& ost) const;
+  // The longest gap an output stream fills (with copies of a picture or silence) or
+  // leaves in its stamps; what lies beyond is taken out of its timeline.
+  double LongestFillS() const;
+  // Positions count from the earliest time an output file was given, so that its own
+  // length is what limits and reports see, whatever its stamps started at.
+  void NoteOutputTime(const TOutputStream& ost, double seconds);
+  double SincePositionStart(const TOutputStream& ost, double seconds) const;
+  // Seconds of output handed to the stream's encoder, or written for a copy.
+  double FedPositionS(const TOutputStream& ost) const;
+  bool RecordingTimeReached(const TOutputStream& ost) const;
   // Detail lines are logged at verbosity 3 and up, and only then formatted.
   bool DetailsOn() const { return options_.verbosity >= 3 && engine_.onLog != nullptr; }
   template <class... Args>
@@ -185,6 +218,8 @@ class TranscodeRun {
   ScalerPtr toRgb_;
   ScalerPtr fromRgb_;
 
+  std::array<int64_t, 52> qpHistogram_{};  // reports by quantiser of the first video stream
+  std::vector<double> outputStartS_;       // per output file; infinite until a time is noted
   int64_t videoBytes_ = 0;
   int64_t audioBytes_ = 0;
   int64_t globalHeaderBytes_ = 0;

@@ -2,15 +2,20 @@
 // conversion contexts, codecs and headers.
 
 #include <cstring>
+#include <limits>
 
 #include "CodecLock.h"
 #include "OptionParsing.h"
+#include "StreamChecks.h"
 #include "SupportLibrary.h"
 #include "TranscodeRun.h"
 
 namespace {
 
 constexpr int kAudioFifoInitialSamples = 1024;
+constexpr double kMinStreamTimeBase = 0.001;
+// Far more than any run writes; a larger "statistics file" is something else.
+constexpr long kMaxTwoPassLogBytes = 256L << 20;
 
 FFMpegException EncoderOpenFailure(const TOutputStream& ost) {
   return FFMpegException(
@@ -68,13 +73,14 @@ void TranscodeRun::Execute() {
   ChooseSources();
   for (size_t n = 0; n < outputStreams_.size(); ++n)
     PrepareStream(*outputStreams_[n], static_cast<int>(n));
-  for (size_t k = 0; k < engine_.outputFiles_.size(); ++k) {
-    AVFormatContext* output = engine_.outputFiles_[k].context.get();
-    lavf.av_dump_format(output, static_cast<int>(k), output->url, 1);
-  }
   LogStreamMapping();
   OpenEncoders();
   OpenDecoders();
+  // Only now do the streams hold what the encoders made of their parameters.
+  for (size_t k = 0; k < engine_.outputFiles_.size(); ++k) {
+    const OutputFile& output = engine_.outputFiles_[k];
+    lavf.av_dump_format(output.context.get(), static_cast<int>(k), output.name.c_str(), 1);
+  }
   for (auto& ist : inputStreams_) {
     ist->ptsUs = 0;
     ist->nextPtsUs = AV_NOPTS_VALUE;
@@ -103,7 +109,7 @@ void TranscodeRun::BuildInputRecords() {
       ist->fileIndex = static_cast<int>(f);
       ist->index = static_cast<int>(s);
       ist->stream = input->streams[s];
-      if (options_.rateEmulation) ist->startUs = lavu.av_gettime();
+      ist->rateEmulation = engine_.inputFiles_[f].rateEmulation;
       inputStreams_.push_back(std::move(ist));
     }
   }
@@ -138,6 +144,7 @@ void TranscodeRun::BuildOutputRecords() {
           Format("Could not find sync stream #%d.%d", map.syncFileIndex, map.syncStreamIndex));
     }
   }
+  outputStartS_.assign(engine_.outputFiles_.size(), std::numeric_limits<double>::infinity());
   for (size_t k = 0; k < engine_.outputFiles_.size(); ++k) {
     OutputFile& output = engine_.outputFiles_[k];
     for (size_t i = 0; i < output.streams.size(); ++i) {
@@ -151,56 +158,72 @@ void TranscodeRun::BuildOutputRecords() {
   }
 }
 
+int TranscodeRun::FindSource(AVMediaType type, bool copy, bool usableOnly) const {
+  auto fits = [&](int i) {
+    const AVStream& stream = *inputStreams_[i]->stream;
+    return stream.codecpar->codec_type == type &&
+           (!usableOnly || StreamProblem(stream, copy).empty());
+  };
+  if (options_.programId != 0) {
+    for (size_t f = 0; f < inputFiles_.size(); ++f) {
+      const AVFormatContext* input = engine_.inputFiles_[f].Context();
+      for (unsigned p = 0; p < input->nb_programs; ++p) {
+        const AVProgram* program = input->programs[p];
+        if (program->id != options_.programId) continue;
+        for (unsigned s = 0; s < program->nb_stream_indexes; ++s) {
+          const unsigned index = program->stream_index[s];
+          if (index >= static_cast<unsigned>(inputFiles_[f].streamCount)) continue;
+          const int i = inputFiles_[f].firstStream + static_cast<int>(index);
+          if (inputStreams_[i]->discard && fits(i)) return i;
+        }
+      }
+    }
+    return -1;
+  }
+  for (size_t i = 0; i < inputStreams_.size(); ++i) {
+    if (inputStreams_[i]->discard && fits(static_cast<int>(i))) return static_cast<int>(i);
+  }
+  // An input stream may feed several outputs: the last of the type, used or not.
+  for (int i = static_cast<int>(inputStreams_.size()) - 1; i >= 0; --i) {
+    if (fits(i)) return i;
+  }
+  return -1;
+}
+
 void TranscodeRun::ChooseSources() {
   const auto& maps = options_.streamMaps;
   for (size_t n = 0; n < outputStreams_.size(); ++n) {
     TOutputStream& ost = *outputStreams_[n];
     const AVMediaType type = ost.Encoder()->codec_type;
-    auto typeOf = [this](int i) { return inputStreams_[i]->stream->codecpar->codec_type; };
-    auto noMatch = [&] {
-      AVFormatContext* output = engine_.outputFiles_[ost.fileIndex].context.get();
-      lavf.av_dump_format(output, ost.fileIndex, output->url, 1);
-      return FFMpegException(Format("Could not find input stream matching output stream #%d.%d",
-                                    ost.fileIndex, ost.index));
+    const bool copy = ost.setup->streamCopy;
+    auto dumpOutput = [&] {
+      const OutputFile& output = engine_.outputFiles_[ost.fileIndex];
+      lavf.av_dump_format(output.context.get(), ost.fileIndex, output.name.c_str(), 1);
     };
     if (!maps.empty()) {
       const TStreamMap& map = maps[n];
       ost.sourceIndex = inputFiles_[map.fileIndex].firstStream + map.streamIndex;
-      if (typeOf(ost.sourceIndex) != type) {
-        AVFormatContext* output = engine_.outputFiles_[ost.fileIndex].context.get();
-        lavf.av_dump_format(output, ost.fileIndex, output->url, 1);
+      if (inputStreams_[ost.sourceIndex]->stream->codecpar->codec_type != type) {
+        dumpOutput();
         throw FFMpegException(Format("Codec type mismatch for mapping #%d.%d -> #%d.%d",
                                      map.fileIndex, map.streamIndex, ost.fileIndex, ost.index));
       }
-    } else if (options_.programId != 0) {
-      int found = -1;
-      for (size_t f = 0; f < inputFiles_.size() && found < 0; ++f) {
-        const AVFormatContext* input = engine_.inputFiles_[f].Context();
-        for (unsigned p = 0; p < input->nb_programs && found < 0; ++p) {
-          const AVProgram* program = input->programs[p];
-          if (program->id != options_.programId) continue;
-          for (unsigned s = 0; s < program->nb_stream_indexes && found < 0; ++s) {
-            const int i = inputFiles_[f].firstStream + static_cast<int>(program->stream_index[s]);
-            if (inputStreams_[i]->discard && typeOf(i) == type) found = i;
-          }
-        }
-      }
-      if (found < 0) throw noMatch();
-      ost.sourceIndex = found;
     } else {
-      int found = -1;
-      for (size_t i = 0; i < inputStreams_.size() && found < 0; ++i) {
-        if (inputStreams_[i]->discard && typeOf(static_cast<int>(i)) == type)
-          found = static_cast<int>(i);
+      // A damaged stream is passed over while a sound one of the type is there.
+      ost.sourceIndex = FindSource(type, copy, true);
+      if (ost.sourceIndex < 0) ost.sourceIndex = FindSource(type, copy, false);
+      if (ost.sourceIndex < 0) {
+        dumpOutput();
+        throw FFMpegException(Format("Could not find input stream matching output stream #%d.%d",
+                                     ost.fileIndex, ost.index));
       }
-      // An input stream may feed several outputs: the last of the type, used or not.
-      for (int i = static_cast<int>(inputStreams_.size()) - 1; i >= 0 && found < 0; --i) {
-        if (typeOf(i) == type) found = i;
-      }
-      if (found < 0) throw noMatch();
-      ost.sourceIndex = found;
     }
     TInputStream& source = *inputStreams_[ost.sourceIndex];
+    const std::string problem = StreamProblem(*source.stream, copy);
+    if (!problem.empty()) {
+      throw FFMpegException(Format("Input stream #%d.%d cannot be %s: %s", source.fileIndex,
+                                   source.index, copy ? "copied" : "decoded", problem.c_str()));
+    }
     source.discard = false;
     ost.syncInput = maps.empty() ? &source
                                  : inputStreams_[inputFiles_[maps[n].syncFileIndex].firstStream +
@@ -267,7 +290,10 @@ void TranscodeRun::PrepareCopy(TOutputStream& ost, TInputStream& ist) {
       throw FFMpegException("invalid codec_type of output stream");
   }
   const uint32_t wantedTag = ost.Encoder()->codec_tag;
-  if (lavc.avcodec_parameters_copy(out, in) < 0) throw FFMpegException("av_mallocz fail");
+  if (lavc.avcodec_parameters_copy(out, in) < 0) {
+    throw FFMpegException(Format("Could not copy the codec parameters of input stream #%d.%d",
+                                 ist.fileIndex, ist.index));
+  }
   // The source's tag travels when the output format knows no better one.
   const bool keepTag =
       wantedTag == 0 &&
@@ -281,7 +307,20 @@ void TranscodeRun::PrepareCopy(TOutputStream& ost, TInputStream& ist) {
       out->block_align = 0;
     }
   }
+  // A time base finer than a millisecond is a container's clock, not the stream's own:
+  // the codec's (a frame, a sample) serves muxers that count in it.
   ost.stream->time_base = ist.stream->time_base;
+  const AVRational codecTimeBase =
+      in->codec_type == AVMEDIA_TYPE_VIDEO
+          ? (SaneFrameRate(ist.stream->avg_frame_rate) ? av_inv_q(ist.stream->avg_frame_rate)
+             : SaneFrameRate(ist.stream->r_frame_rate) ? av_inv_q(ist.stream->r_frame_rate)
+                                                       : AVRational{0, 1})
+      : in->codec_type == AVMEDIA_TYPE_AUDIO && in->sample_rate > 0 ? AVRational{1, in->sample_rate}
+                                                                    : AVRational{0, 1};
+  if (av_q2d(ist.stream->time_base) < kMinStreamTimeBase &&
+      av_q2d(codecTimeBase) > av_q2d(ist.stream->time_base)) {
+    ost.stream->time_base = codecTimeBase;
+  }
   ost.stream->avg_frame_rate = ist.stream->avg_frame_rate;
   ost.stream->sample_aspect_ratio = ist.stream->sample_aspect_ratio;
   if (in->codec_type == AVMEDIA_TYPE_VIDEO) {
@@ -327,6 +366,11 @@ void TranscodeRun::PrepareVideoEncoding(TOutputStream& ost, TInputStream& ist) {
     ost.padLeft = o.padLeft;
     ost.padRight = o.padRight;
   }
+  const AVPixelFormat format = enc->pix_fmt;
+  if (lavu.av_pix_fmt_desc_get(format) == nullptr || !lsws.sws_isSupportedOutput(format)) {
+    throw FFMpegException(Format("Output stream #%d.%d: no picture of format %d can be made",
+                                 ost.fileIndex, ost.index, static_cast<int>(format)));
+  }
   if (ost.videoResample) {
     int64_t flags = o.scalerFlags;
     if (engine_.DefaultScaler() != nullptr)
@@ -362,15 +406,19 @@ void TranscodeRun::PrepareTwoPass(TOutputStream& ost, int position) {
   FILE* file = myutil.my_fopen(name.c_str(), "r");
   if (file == nullptr) throw FFMpegException("creat open fail: " + name);
   std::unique_ptr<FILE, int (*)(FILE*)> closer(file, myutil.my_fclose);
-  myutil.my_fseek(file, 0, SEEK_END);
-  const long size = myutil.my_ftell(file);
-  myutil.my_fseek(file, 0, SEEK_SET);
-  auto* text = static_cast<char*>(lavu.av_malloc(size + 1));
-  if (text == nullptr) throw FFMpegException("Could not allocate log buffer");
-  const size_t read = myutil.my_fread(text, 1, size, file);
-  text[read] = '\0';
+  // Only a file whose length can be told and read whole is a statistics file.
+  const long size = myutil.my_fseek(file, 0, SEEK_END) == 0 ? myutil.my_ftell(file) : -1;
+  if (size < 0 || size > kMaxTwoPassLogBytes || myutil.my_fseek(file, 0, SEEK_SET) != 0) {
+    throw FFMpegException("Cannot read the two-pass statistics in " + name);
+  }
+  AVMemPtr<char> text(static_cast<char*>(lavu.av_malloc(size + 1)));
+  if (!text) throw FFMpegException("Could not allocate log buffer");
+  if (myutil.my_fread(text.get(), 1, size, file) != static_cast<size_t>(size)) {
+    throw FFMpegException("Cannot read the two-pass statistics in " + name);
+  }
+  text.get()[size] = '\0';
   lavu.av_freep(&enc->stats_in);
-  enc->stats_in = text;
+  enc->stats_in = text.release();
 }
 
 void TranscodeRun::LogStreamMapping() {
@@ -449,8 +497,10 @@ void TranscodeRun::OpenDecoders() {
                                    parameters->codec_id, ist.fileIndex, ist.index));
     }
     ist.decoder.reset(lavc.avcodec_alloc_context3(codec));
-    if (!ist.decoder || lavc.avcodec_parameters_to_context(ist.decoder.get(), parameters) < 0) {
-      throw FFMpegException("av_mallocz fail");
+    if (!ist.decoder) throw FFMpegException("avcodec_alloc_context3 fail");
+    if (lavc.avcodec_parameters_to_context(ist.decoder.get(), parameters) < 0) {
+      throw FFMpegException(Format("Could not copy the codec parameters of input stream #%d.%d",
+                                   ist.fileIndex, ist.index));
     }
     AVCodecContext* dec = ist.decoder.get();
     dec->pkt_timebase = ist.stream->time_base;

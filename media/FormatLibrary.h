@@ -14,6 +14,7 @@ extern "C" {
   X(av_find_input_format) X(av_guess_format) X(av_guess_codec) X(avformat_new_stream) \
   X(avformat_write_header) X(av_interleaved_write_frame) X(av_write_trailer) \
   X(av_read_frame) X(av_seek_frame) X(avio_open2) X(avio_closep) X(avio_size) X(avio_seek) \
+  X(avio_alloc_context) X(avio_context_free) X(avio_flush) X(av_pkt_dump2) \
   X(av_dump_format) X(av_filename_number_test) X(av_codec_get_id) X(av_codec_get_tag)
 // clang-format on
 

@@ -1,46 +1,103 @@
 #include "LocalInput.h"
 
+#include <fcntl.h>
+#include <poll.h>
+
 #include <cerrno>
 
 namespace {
 
-// The file itself is read through the file protocol only. A name is always a path: the
-// prefix keeps "http://..." or "concat:..." from choosing another protocol.
-constexpr char kFileProtocol[] = "file";
-constexpr char kFilePrefix[] = "file:";
 // The demuxer gets no protocol at all, so it cannot open what a file names
 // (playlist entries, concatenated files, references): nested readers inherit it.
 constexpr char kNoProtocols[] = "";
-
-// Options holding only `key` = `value`; null when out of memory.
-DictionaryPtr OneOption(const char* key, const char* value) {
-  AVDictionary* options = nullptr;
-  if (lavu.av_dict_set(&options, key, value, 0) < 0) lavu.av_dict_free(&options);
-  return DictionaryPtr(options);
-}
-
-// Calls `open` with the options' address, as the library may replace them.
-template <class Open>
-int WithOptions(DictionaryPtr& options, Open open) {
-  AVDictionary* raw = options.release();
-  int result = open(&raw);
-  options.reset(raw);
-  return result;
-}
+constexpr int kStreamBufferBytes = 32768;
+// How long one wait for data lasts before the interrupt question is asked again.
+constexpr int kWaitSliceMs = 100;
 
 }  // namespace
+
+LocalInput::~LocalInput() { Close(); }
+
+LocalInput::LocalInput(LocalInput&& other) noexcept
+    : source_(std::move(other.source_)),
+      stream_(std::move(other.stream_)),
+      context_(std::move(other.context_)),
+      status_(other.status_) {}
+
+LocalInput& LocalInput::operator=(LocalInput&& other) noexcept {
+  if (this != &other) {
+    Close();
+    source_ = std::move(other.source_);
+    stream_ = std::move(other.stream_);
+    context_ = std::move(other.context_);
+    status_ = other.status_;
+  }
+  return *this;
+}
+
+void LocalInput::StreamFree::operator()(AVIOContext* stream) const {
+  // The library may have replaced the buffer it was given; it is freed with the stream.
+  lavu.av_freep(&stream->buffer);
+  lavf.avio_context_free(&stream);
+}
+
+int LocalInput::ReadPacket(void* opaque, uint8_t* buffer, int size) {
+  auto* source = static_cast<Source*>(opaque);
+  for (;;) {
+    const ssize_t got = ::read(source->file.Get(), buffer, static_cast<size_t>(size));
+    if (got > 0) {
+      source->writerSeen = true;
+      return static_cast<int>(got);
+    }
+    if (got == 0 && (!source->pipe || source->writerSeen)) return AVERROR_EOF;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return AVERROR(errno);
+    if (source->interrupt && source->interrupt()) return AVERROR_EXIT;
+    pollfd wait{source->file.Get(), POLLIN, 0};
+    if (::poll(&wait, 1, kWaitSliceMs) > 0 && (wait.revents & POLLHUP)) source->writerSeen = true;
+  }
+}
+
+int64_t LocalInput::Seek(void* opaque, int64_t offset, int whence) {
+  auto* source = static_cast<Source*>(opaque);
+  if (whence & AVSEEK_SIZE) {
+    struct stat status {};
+    if (!source->regular || ::fstat(source->file.Get(), &status) != 0) return AVERROR(ENOSYS);
+    return status.st_size;
+  }
+  const off_t position = ::lseek(source->file.Get(), offset, whence & ~AVSEEK_FORCE);
+  return position < 0 ? AVERROR(errno) : position;
+}
+
+int LocalInput::InterruptCallback(void* opaque) {
+  auto* source = static_cast<Source*>(opaque);
+  return source->interrupt && source->interrupt() ? 1 : 0;
+}
 
 int LocalInput::Open(const std::string& fileName, const AVInputFormat* format) {
   return Open(fileName, format, nullptr, nullptr);
 }
 
 int LocalInput::Open(const std::string& fileName, const AVInputFormat* format,
-                     AVFormatContext* prepared, AVDictionary** demuxerOptions) {
+                     AVFormatContext* prepared, AVDictionary** demuxerOptions,
+                     Interrupt interrupt) {
   Close();
   InputContextPtr owned(prepared);
-  DictionaryPtr streamOptions = OneOption("protocol_whitelist", kFileProtocol);
-  DictionaryPtr formatOptions = OneOption("protocol_whitelist", kNoProtocols);
-  if (!streamOptions || !formatOptions) return AVERROR(ENOMEM);
+  // Never waits in the open itself: a pipe without a writer would hold it for good.
+  auto source = std::make_unique<Source>();
+  source->file.Reset(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!source->file.Valid()) return AVERROR(errno);
+  struct stat status {};
+  if (::fstat(source->file.Get(), &status) != 0) return AVERROR(errno);
+  if (S_ISDIR(status.st_mode)) return AVERROR(EISDIR);
+  source->regular = S_ISREG(status.st_mode);
+  source->pipe = S_ISFIFO(status.st_mode);
+  source->interrupt = std::move(interrupt);
+
+  AVDictionary* rawOptions = nullptr;
+  if (lavu.av_dict_set(&rawOptions, "protocol_whitelist", kNoProtocols, 0) < 0)
+    return AVERROR(ENOMEM);
+  DictionaryPtr formatOptions(rawOptions);
   if (demuxerOptions != nullptr && *demuxerOptions != nullptr) {
     AVDictionary* merged = formatOptions.release();
     // The caller's options may not widen the protocols.
@@ -48,13 +105,17 @@ int LocalInput::Open(const std::string& fileName, const AVInputFormat* format,
     formatOptions.reset(merged);
   }
 
-  const std::string path = kFilePrefix + fileName;
-  AVIOContext* stream = nullptr;
-  int result = WithOptions(streamOptions, [&](AVDictionary** options) {
-    return lavf.avio_open2(&stream, path.c_str(), AVIO_FLAG_READ, nullptr, options);
-  });
-  if (result < 0) return result;
+  auto* buffer = static_cast<uint8_t*>(lavu.av_malloc(kStreamBufferBytes));
+  if (buffer == nullptr) return AVERROR(ENOMEM);
+  AVIOContext* stream = lavf.avio_alloc_context(buffer, kStreamBufferBytes, 0, source.get(),
+                                                ReadPacket, nullptr, Seek);
+  if (stream == nullptr) {
+    lavu.av_free(buffer);
+    return AVERROR(ENOMEM);
+  }
   stream_.reset(stream);
+  if (!source->regular) stream->seekable = 0;
+  source_ = std::move(source);
 
   AVFormatContext* context = owned ? owned.release() : lavf.avformat_alloc_context();
   if (context == nullptr) {
@@ -63,10 +124,11 @@ int LocalInput::Open(const std::string& fileName, const AVInputFormat* format,
   }
   context->pb = stream;
   context->flags |= AVFMT_FLAG_CUSTOM_IO;
+  context->interrupt_callback = {InterruptCallback, source_.get()};
   // On failure the library frees the context and nulls the pointer; the stream stays ours.
-  result = WithOptions(formatOptions, [&](AVDictionary** options) {
-    return lavf.avformat_open_input(&context, fileName.c_str(), format, options);
-  });
+  AVDictionary* options = formatOptions.release();
+  const int result = lavf.avformat_open_input(&context, fileName.c_str(), format, &options);
+  formatOptions.reset(options);
   if (demuxerOptions != nullptr) {
     lavu.av_dict_free(demuxerOptions);
     *demuxerOptions = formatOptions.release();
@@ -76,10 +138,13 @@ int LocalInput::Open(const std::string& fileName, const AVInputFormat* format,
     return result;
   }
   context_.reset(context);
+  status_ = status;
   return 0;
 }
 
 void LocalInput::Close() {
   context_.reset();
   stream_.reset();
+  source_.reset();
+  status_ = {};
 }

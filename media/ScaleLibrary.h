@@ -9,7 +9,8 @@ extern "C" {
 
 // clang-format off
 #define FLAROVEX_SWSCALE_ENTRIES(X) \
-  X(swscale_version) X(sws_getContext) X(sws_getCachedContext) X(sws_scale) X(sws_freeContext)
+  X(swscale_version) X(sws_getContext) X(sws_getCachedContext) X(sws_scale) X(sws_freeContext) \
+  X(sws_isSupportedInput) X(sws_isSupportedOutput)
 // clang-format on
 
 FLAROVEX_FUNCTION_TABLE(SwScaleFunctions, FLAROVEX_SWSCALE_ENTRIES);

@@ -11,7 +11,7 @@
 // clang-format off
 #define FLAROVEX_MYUTIL_ENTRIES(X)                                                         \
   X(vsprintf) X(fprintf) X(snprintf) X(fopen) X(ftell) X(fread) X(fwrite) X(fseek) X(fclose) \
-  X(strtok) X(strtol) X(strtod)
+  X(strtol) X(strtod)
 // clang-format on
 
 #define FLAROVEX_MYUTIL_FIELD(name) decltype(&::name) my_##name = nullptr;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite twice, a normal
 # build and an AddressSanitizer + UndefinedBehaviorSanitizer build, and the component's
-# threading tests a third time under ThreadSanitizer.
+# threading tests a third time under ThreadSanitizer; then the fuzz targets replay their
+# kept inputs and run briefly.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
@@ -28,4 +29,6 @@ for variant in release asan tsan; do
   "$root/scripts/build.sh" "$dir" "${opts[@]}"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" "${only[@]}") || status=1
 done
+echo "== fuzz targets: kept inputs, then a short run each"
+"$root/scripts/fuzz.sh" --smoke 20 || status=1
 exit $status

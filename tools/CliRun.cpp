@@ -38,16 +38,20 @@ CliExit ApplySteps(const std::vector<CliStep>& steps, TCustomFFmpeg& engine, Con
   for (const CliStep& step : steps) {
     if (watcher.Interrupted()) return kExitStopped;
     switch (step.kind) {
-      case CliStep::Kind::Option:
+      case CliStep::Kind::Option: {
+        const std::string shown =
+            step.value.empty() ? "-" + step.name : "-" + step.name + " " + step.value;
         try {
-          engine.HandleOption(step.name, step.value);
+          // The engine ignores what no table takes; a misspelt name should not pass unseen.
+          if (!engine.HandleOption(step.name, step.value))
+            console.Message(std::string(kPrefix) + "warning: " + shown +
+                            " ignored: no option takes it");
         } catch (const std::exception& error) {
-          const std::string shown =
-              step.value.empty() ? "-" + step.name : "-" + step.name + " " + step.value;
           console.Message(kPrefix + shown + ": " + error.what());
           return kExitUsage;
         }
         break;
+      }
       case CliStep::Kind::Input:
       case CliStep::Kind::Output: {
         const bool input = step.kind == CliStep::Kind::Input;

@@ -1,5 +1,6 @@
 // The engine component running scripted tasks over real media files.
 
+#include <fstream>
 #include <regex>
 
 #include "ComponentTestSupport.h"
@@ -371,6 +372,73 @@ TEST_F(ComponentTest, HandlersMayCallBackIntoTheComponent) {
   component.StartConversion(1);
   ASSERT_TRUE(PumpUntil([&] { return cleared.load(); }));
   EXPECT_EQ(component.TaskCount(), 0);
+}
+
+TEST_F(ComponentTest, ARunOfTasksThatRanBeforeEndsWithItsEvent) {
+  for (int threads : {1, 0}) {
+    SCOPED_TRACE(threads);
+    component.ClearAllTasks();
+    component.made.clear();
+    component.scripts.clear();
+    EventRecorder events;
+    events.Attach(component);
+    AddTasks({EndAtOnce, EndAtOnce});
+    component.StartConversion(threads);
+    ASSERT_TRUE(PumpUntil([&] { return events.AllDone(); }));
+    // Nothing left to run: the run still ends, after StartConversion returned.
+    component.StartConversion(threads);
+    EXPECT_EQ(events.Terminations().size(), 3u);
+    ASSERT_TRUE(PumpUntil([&] { return events.Terminations().size() == 4u; }));
+    EXPECT_EQ(events.Terminations().back().index, -1);
+    // A task added since runs; the ended ones are passed over.
+    AddTasks({EndAtOnce});
+    component.StartConversion(threads);
+    ASSERT_TRUE(PumpUntil([&] { return events.Terminations().size() == 6u; }));
+    std::vector<int> indexes;
+    for (const TerminateRecord& r : events.Terminations()) indexes.push_back(r.index);
+    EXPECT_EQ(indexes, (std::vector<int>{0, 1, -1, -1, 2, -1}));
+    PumpUntil([] { return false; }, 200ms);
+    EXPECT_EQ(events.Terminations().size(), 6u);
+  }
+}
+
+TEST_F(ComponentTest, TheTaskOutputNameIsTheFileItsRunWrote) {
+  VUDozuvEVA real;
+  EventRecorder events;
+  events.Attach(real);
+  const auto taken = folder.path() / "taken.avi";
+  std::ofstream(taken) << "a file of the user's";
+  const struct {
+    const char* name;
+    const char* ext;  // the task record's further options
+    const char* written;
+  } cases[] = {
+      {"taken.avi", "n", "taken-1.avi"},
+      {"free.avi", "n", "free.avi"},
+      {"free2.avi", "", "free2.avi"},
+  };
+  for (const auto& c : cases) {
+    TOutputOptions options;
+    options.ExtOptions = c.ext;
+    const int index = real.AddInputFile(FixturePath(Fixture::Avi).string());
+    ASSERT_GE(index, 0) << real.LastError();
+    ASSERT_TRUE(real.AssignOutputFile(index, (folder.path() / c.name).string(), &options))
+        << real.LastError();
+    EXPECT_EQ(real.TaskOutputFileName(index), (folder.path() / c.name).string());
+  }
+  std::vector<std::string> whenEnded(std::size(cases));
+  real.SetOnTerminate([&](int index, bool, bool, const std::string&) {
+    if (index >= 0) whenEnded.at(index) = real.TaskOutputFileName(index);
+    events.Record(index);
+  });
+  real.StartConversion(1);
+  ASSERT_TRUE(PumpUntil([&] { return events.AllDone(); }, 60s));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string written = (folder.path() / cases[i].written).string();
+    EXPECT_EQ(whenEnded[i], written);
+    EXPECT_EQ(real.TaskOutputFileName(static_cast<int>(i)), written);
+  }
+  EXPECT_EQ(std::filesystem::file_size(taken), 20u);
 }
 
 TEST_F(ComponentTest, TheDefaultEngineReportsItsRunsEnd) {

@@ -139,6 +139,12 @@ class EventRecorder {
     std::lock_guard lock(mutex_);
     return logs_;
   }
+  // For a handler of the test's own that replaces the recording one.
+  void Record(int index) {
+    std::lock_guard lock(mutex_);
+    terminations_.push_back(
+        {index, false, false, "", std::this_thread::get_id(), std::chrono::steady_clock::now()});
+  }
   bool AllDone() const {
     std::lock_guard lock(mutex_);
     return !terminations_.empty() && terminations_.back().index == -1;

@@ -69,7 +69,7 @@ std::map<std::string, std::string> Snapshot(const TCustomFFmpeg& engine) {
       {"aspect", s(o.frameAspectRatio)},
       {"crop", s(o.cropTop) + s(o.cropBottom) + s(o.cropLeft) + s(o.cropRight)},
       {"pad", s(o.padTop) + s(o.padBottom) + s(o.padLeft) + s(o.padRight)},
-      {"padColor", s(o.padColorYuv[0]) + "," + s(o.padColorYuv[1]) + "," + s(o.padColorYuv[2])},
+      {"padColor", s(o.padColor.yuv[0]) + "," + s(o.padColor.yuv[1]) + "," + s(o.padColor.yuv[2])},
       {"videoDisable", s(o.videoDisable)},
       {"videoCodec", o.videoCodecName + s(o.videoStreamCopy)},
       {"videoCodecTag", s(o.videoCodecTag)},
@@ -282,7 +282,7 @@ TEST_F(TaskOptionsTest, FieldsReachTheirOptions) {
   EXPECT_EQ(o.frameWidth, 320);
   EXPECT_EQ(o.frameHeight, 232);
   EXPECT_EQ(o.padLeft, 4);
-  EXPECT_EQ(o.padColorYuv, (std::array<int, 3>{76, 85, 255}));
+  EXPECT_EQ(o.padColor.yuv, (std::array<int, 3>{76, 85, 255}));
   EXPECT_TRUE(o.audioStreamCopy);
   EXPECT_EQ(o.videoCodecName, "mpeg4");
   EXPECT_EQ(o.audioSampleRate, 22050);
@@ -301,10 +301,10 @@ TEST_F(TaskOptionsTest, PadColorWithTheHighByteSetUsesItsRgb) {
   TOutputOptions output;
   output.PadColor = 0xFF0000FF;  // the old system-colour form
   ApplyOutputOptions(engine, output);
-  const auto systemForm = engine.Options().padColorYuv;
+  const auto systemForm = engine.Options().padColor.yuv;
   output.PadColor = 0x000000FF;
   ApplyOutputOptions(engine, output);
-  EXPECT_EQ(systemForm, engine.Options().padColorYuv);
+  EXPECT_EQ(systemForm, engine.Options().padColor.yuv);
 }
 
 TEST_F(TaskOptionsTest, RejectedValuesFailWithTheSettersMessage) {

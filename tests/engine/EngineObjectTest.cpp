@@ -322,7 +322,7 @@ TEST_F(EngineObjectTest, ResetEngineRestoresDefaultsAndTheRunState) {
   options.audioVolume = 512;
   options.audioSampleRate = 8000;
   options.videoCodecName = "flv";
-  options.padColorYuv = {0, 0, 0};
+  options.padColor.yuv = {0, 0, 0};
   options.recordingTimeUs = 10;
   task.AddFiles(1, 1);
   task.Start(false);
@@ -336,7 +336,7 @@ TEST_F(EngineObjectTest, ResetEngineRestoresDefaultsAndTheRunState) {
   EXPECT_EQ(options.audioSampleRate, 44100);
   EXPECT_EQ(options.audioChannels, 2);
   EXPECT_EQ(options.videoCodecName, "");
-  EXPECT_EQ(options.padColorYuv, (std::array<int, 3>{16, 128, 128}));
+  EXPECT_EQ(options.padColor.yuv, (std::array<int, 3>{16, 128, 128}));
   EXPECT_EQ(options.recordingTimeUs, INT64_MAX);
   EXPECT_EQ(options.videoFrameLimit, INT32_MAX);
   EXPECT_EQ(options.intraDcPrecision, 8);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -134,7 +135,8 @@ TEST_F(FileSetup, OpenOutputNeedsAFormat) {
   EXPECT_EQ(engine.OutputFileCount(), 0);
 
   EXPECT_FALSE(engine.OpenOutput(Out("no/such/folder/out.avi")));
-  EXPECT_EQ(engine.LastError(), "Could not open '" + Out("no/such/folder/out.avi") + "'");
+  EXPECT_EQ(engine.LastError(),
+            "Could not open '" + Out("no/such/folder/out.avi") + "': No such file or directory");
   EXPECT_EQ(engine.OutputFileCount(), 0);
 
   engine.HandleOption("f", "avi");
@@ -269,20 +271,26 @@ TEST_F(FileSetup, RateControlOverrideAndMatrices) {
   EXPECT_EQ(video->intra_matrix[63], 79);
 }
 
-TEST_F(FileSetup, EmptyOutputsAreDeletedWhenFilesAreFreed) {
+TEST_F(FileSetup, OutputsTouchNoFileOfTheirNameBeforeTheRun) {
   ASSERT_TRUE(engine.OpenInput(FixturePath(Fixture::Avi)));
-  ASSERT_TRUE(engine.OpenOutput(Out("empty.avi")));
-  ASSERT_TRUE(engine.OpenOutput(Out("written.avi")));
-  ASSERT_TRUE(fs::exists(Out("empty.avi")));
-  std::ofstream(Out("written.avi"), std::ios::app) << "some bytes";
-  // A file of the user's that happens to be empty is not ours to delete.
+  // An empty file of the user's, and a link to it, as output names.
   std::ofstream(Out("users.avi")).close();
-  engine.HandleOption("f", "avi");
-  engine.HandleOption("nosuch", "1");
+  fs::create_symlink(Out("users.avi"), Out("link.avi"));
+  for (const char* name : {"new.avi", "users.avi", "link.avi"})
+    ASSERT_TRUE(engine.OpenOutput(Out(name))) << engine.LastError();
+  EXPECT_FALSE(fs::exists(Out("new.avi")));
+  int temporary = 0;
+  for (const auto& entry : fs::directory_iterator(folder_))
+    temporary += entry.path().filename().string().starts_with(".");
+  EXPECT_EQ(temporary, 3);  // one each, in the target's folder
   engine.FreeFiles();
-  EXPECT_FALSE(fs::exists(Out("empty.avi")));
-  EXPECT_TRUE(fs::exists(Out("written.avi")));
-  EXPECT_TRUE(fs::exists(Out("users.avi")));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder_))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"link.avi", "users.avi"}));
+  EXPECT_TRUE(fs::is_symlink(Out("link.avi")));
+  EXPECT_EQ(fs::file_size(Out("users.avi")), 0u);
   EXPECT_EQ(engine.OutputFileCount(), 0);
   EXPECT_EQ(engine.InputFileCount(), 0);
 }

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "EngineTestSupport.h"
+#include "OptionParsing.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ TEST_F(OptionHandlers, PadColorConvertsToFullRangeYuv) {
   };
   for (const auto& c : cases) {
     engine.HandleOption("padcolor", c.value);
-    EXPECT_EQ(options().padColorYuv, c.yuv) << c.value;
+    EXPECT_EQ(options().padColor.yuv, c.yuv) << c.value;
   }
 }
 
@@ -194,6 +195,33 @@ TEST_F(OptionHandlers, QuantiserMatrices) {
   EXPECT_EQ(OptionError("inter_matrix", short63),
             "Syntax error in matrix \"" + short63 + "\" at coeff 62");
   EXPECT_FALSE(options().interMatrix);
+}
+
+TEST_F(OptionHandlers, MatrixCoefficientsAreStrict) {
+  std::vector<std::string> coefficients(64, "16");
+  auto join = [](const std::vector<std::string>& items) {
+    std::string text = items[0];
+    for (size_t i = 1; i < items.size(); ++i) text += "," + items[i];
+    return text;
+  };
+  const struct {
+    int at;
+    const char* value;  // at that coefficient
+    int error;          // the coefficient named, or -1 for none
+  } cases[] = {
+      {5, " 20 ", -1}, {5, "2x", 5},   {0, "", 0},        {7, "0", 7},
+      {9, "256", 9},   {63, "-1", 63}, {63, "16,16", 63},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> items = coefficients;
+    items[c.at] = c.value;
+    const std::string text = join(items);
+    EXPECT_EQ(OptionError("intra_matrix", text),
+              c.error < 0
+                  ? ""
+                  : Format("Syntax error in matrix \"%s\" at coeff %d", text.c_str(), c.error))
+        << c.value;
+  }
 }
 
 TEST_F(OptionHandlers, TimesAndSizes) {
@@ -229,10 +257,10 @@ TEST_F(OptionHandlers, StrictIntegers) {
       {"1.5", 0, false}, {"12 ", 0, false},  {"99999999999", 0, false},
   };
   for (const auto& c : cases) {
-    const std::string error = OptionError("vframes", c.value);
+    const std::string error = OptionError("vdt", c.value);
     if (c.valid) {
       EXPECT_EQ(error, "") << c.value;
-      EXPECT_EQ(options().videoFrameLimit, c.result) << c.value;
+      EXPECT_EQ(options().videoDiscard, c.result) << c.value;
     } else {
       EXPECT_EQ(error, std::string("'") + c.value + "' is not a valid integer value");
     }

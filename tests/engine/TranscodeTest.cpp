@@ -672,7 +672,8 @@ TEST_F(Transcode, DiscontinuityMovesTheFileOffset) {
               copyts ? 0 : 1);
     const double length = ReadMediaFacts(out).videoSeconds;
     if (copyts) {
-      EXPECT_GT(length, 20.0);
+      // The jump is kept, but only the threshold's length of it is filled.
+      EXPECT_NEAR(length, 1.0 + 10.0 + 1.0, 0.1);
     } else {
       EXPECT_NEAR(length, 2.0, 0.05);
     }

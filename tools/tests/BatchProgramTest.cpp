@@ -140,7 +140,9 @@ TEST_F(BatchMode, ConvertsToEachKindOfFormat) {
     EXPECT_EQ(facts.width, c.width);
     EXPECT_EQ(facts.channels, c.channels);
     EXPECT_NEAR(facts.audioSeconds, 2.0, 0.15);
-    if (c.video != AV_CODEC_ID_NONE) EXPECT_NEAR(facts.videoSeconds, 2.0, 0.15);
+    if (c.video != AV_CODEC_ID_NONE) {
+      EXPECT_NEAR(facts.videoSeconds, 2.0, 0.15);
+    }
   }
 }
 

@@ -127,14 +127,21 @@ TEST_F(CliProgram, FilesThatCannotBeOpened) {
 
 // Names the tool does not know go to the engine with the value after them; the engine
 // hands names it does not know either to the libraries, which ignore what nobody knows.
-TEST_F(CliProgram, UnknownNamesReachTheEngine) {
-  const Result r = Run(
-      {"-no_such_option", "7", "-i", Avi(), "-g", "12", "-no_such_either", "x", Path("out.flv")});
+// The tool says which were ignored.
+TEST_F(CliProgram, UnknownNamesReachTheEngineAndAreReported) {
+  const Result r =
+      Run({"-no_such_option", "7", "-i", Avi(), "-g", "12", "-vcodex", "flv", Path("out.flv")});
   if (r.status != 0) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(Contains(r.out, std::string("Fail: ") + kNoTranscode)) << r.out << r.err;
   }
   EXPECT_FALSE(Contains(r.err, "usage:")) << r.err;
+  EXPECT_TRUE(
+      Contains(r.err, "flarovex-cli: warning: -no_such_option 7 ignored: no option takes it\n"))
+      << r.err;
+  EXPECT_TRUE(Contains(r.err, "flarovex-cli: warning: -vcodex flv ignored: no option takes it\n"))
+      << r.err;
+  EXPECT_FALSE(Contains(r.err, "-g 12")) << r.err;
 }
 
 // A run that the engine can finish: progress as plain lines (the output is a file), the
