@@ -14,6 +14,8 @@ namespace {
 
 constexpr const char* kScriptStem = "r";
 constexpr const char* kScriptedExtension = ".rmvb";
+// The engine option that keeps existing files.
+constexpr const char* kNeverReplace = "n";
 
 std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(' ');
@@ -96,6 +98,9 @@ class Builder {
 
       const FileEntry& current = c_.list.At(entry);
       TOutputOptions output;
+      // Without overwriting, a name taken while the task ran is left alone: the output
+      // gets the next free numbered name instead.
+      if (!c_.settings.OverwriteExisting) output.ExtOptions = kNeverReplace;
       output.FrameRate = FrameRateText(c_.settings.model);
       FillOutputOptions(c_.settings.model, output);
       output.AudioVolume = c_.settings.VolumeValue;

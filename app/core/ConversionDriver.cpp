@@ -32,7 +32,10 @@ ConversionDriver::ConversionDriver(VUDozuvEVA& component, FileList& list,
     });
   });
   component_.SetOnTerminate([this](int index, bool, bool exception, const std::string& message) {
-    PostForCurrentTask([=, this] { ShowEnd(index, exception, message); });
+    // The name the run gave its output, while the task is sure to be there.
+    std::string written = index >= 0 ? component_.TaskOutputFileName(index) : std::string();
+    PostForCurrentTask(
+        [=, this, written = std::move(written)] { ShowEnd(index, exception, message, written); });
   });
 }
 
@@ -176,7 +179,8 @@ void ConversionDriver::ShowProgress(int frameNumber, int currentDurationMs,
   list_.SetText(entry, Column::Frames, frameNumber == -1 ? " " : std::to_string(frameNumber));
 }
 
-void ConversionDriver::ShowEnd(int index, bool exception, const std::string& message) {
+void ConversionDriver::ShowEnd(int index, bool exception, const std::string& message,
+                               const std::string& writtenPath) {
   state_.IsConverting = false;
   if (index >= 0) {
     awaitingEnd_ = false;
@@ -184,7 +188,7 @@ void ConversionDriver::ShowEnd(int index, bool exception, const std::string& mes
     const int entry = state_.CurrentIndex;
     if (entry >= 0 && entry < list_.Count()) {
       list_.SetText(entry, Column::Progress, outcome);
-      view_.EntryEnded(entry, outcome, message, currentOutput_);
+      view_.EntryEnded(entry, outcome, message, writtenPath.empty() ? currentOutput_ : writtenPath);
     }
   }
   if (state_.ListFinished && index < 0) {

@@ -67,7 +67,9 @@ class ConversionDriver : private TaskBuilderHost {
   void SetTimer(bool enabled);
   void ShowProgress(int frameNumber, int currentDurationMs, int64_t currentSizeBytes,
                     int totalOutputDurationMs);
-  void ShowEnd(int index, bool exception, const std::string& message);
+  // `writtenPath`: the output file the run left, or empty.
+  void ShowEnd(int index, bool exception, const std::string& message,
+               const std::string& writtenPath);
   // Posts `call` for this driver's current task; it runs only while the driver lives
   // and no newer step has begun.
   void PostForCurrentTask(std::function<void()> call);

@@ -35,7 +35,7 @@ class DriverView {
   virtual void StopPreview() {}
 
   // An entry's outcome: "Done", "Fail" or "Abort", with the engine's text for a failure
-  // and the output file the task was given.
+  // and the output file: the one the run wrote, else the one the task was given.
   virtual void EntryEnded(int index, const std::string& outcome, const std::string& message,
                           const std::string& outputPath) {
     (void)index, (void)outcome, (void)message, (void)outputPath;

@@ -93,6 +93,8 @@ TEST(PreviewPanel, PlaysIntoItsSurface) {
 
 // The application object lives for the whole run and goes before the process ends.
 int main(int argc, char** argv) {
+  // Listing the tests runs this too, without the test environment.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   std::setlocale(LC_NUMERIC, "C");  // the player refuses any other
   ::testing::InitGoogleTest(&argc, argv);

@@ -152,10 +152,13 @@ TEST_F(Builder, NamesOutputsBesideExistingFiles) {
   std::ofstream(out / "out/movie-1.mp4") << "old";
 
   EXPECT_EQ(Build().outputPath, out / "out/movie-2.mp4");
+  // A name taken while the task runs is kept too: the engine numbers its output on.
+  EXPECT_EQ(component.TaskOutputOptions(0).ExtOptions, "n");
 
   settings.OverwriteExisting = true;
   state.CurrentIndex = -1;
   EXPECT_EQ(Build().outputPath, out / "out/movie.mp4");
+  EXPECT_EQ(component.TaskOutputOptions(0).ExtOptions, "");
 }
 
 TEST_F(Builder, OverwritingNeverNamesTheInput) {

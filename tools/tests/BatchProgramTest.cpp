@@ -46,6 +46,12 @@ class BatchMode : public ::testing::Test {
     return path;
   }
   std::string Out(const std::string& name) const { return dir / ("out/" + name); }
+  // Converts for a few seconds, long enough to act while it runs.
+  std::string LongClip() {
+    ClipSpec spec{.fileName = "long.avi", .width = 640, .height = 480};
+    spec.seconds = 60;
+    return WriteClip(spec, dir.Path()).string();
+  }
 
   ScratchFolder dir;
 };
@@ -202,6 +208,39 @@ TEST_F(BatchMode, OverwriteReplacesAnOlderOutput) {
   EXPECT_TRUE(ReadMediaFacts(Out("clip.flv")).opened);
 }
 
+// Without overwriting, a name that is taken while the file converts is left alone too.
+TEST_F(BatchMode, ANameTakenDuringTheRunIsKept) {
+  const std::string input = LongClip();
+  ChildProgram batch({"--format", "FLV - Flash Flv Video (*.flv)", "--out", dir / "out", input},
+                     dir.Path());
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!Contains(batch.Out(), "%") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(5ms);
+  std::ofstream(Out("long.flv")) << "came meanwhile";
+  ASSERT_EQ(batch.Wait(), 0) << batch.Out() << batch.Err();
+  EXPECT_TRUE(Contains(batch.Out(), input + " -> " + Out("long-1.flv") + ": Done\n"))
+      << batch.Out();
+  EXPECT_EQ(ReadText(Out("long.flv")), "came meanwhile");
+  EXPECT_TRUE(ReadMediaFacts(Out("long-1.flv")).opened);
+}
+
+// A full disk fails the file with the system's reason; a file it was to replace stays.
+TEST_F(BatchMode, AFailedWriteKeepsTheOlderFile) {
+  const std::string avi = Copy(Fixture::Avi, "clip.avi");
+  std::ofstream(Out("clip.flv")) << "older";
+  ChildProgram batch(
+      {"--format", "FLV - Flash Flv Video (*.flv)", "--out", dir / "out", "--overwrite", avi},
+      dir.Path(), 64 * 1024);
+  EXPECT_EQ(batch.Wait(), 1) << batch.Out() << batch.Err();
+  EXPECT_TRUE(Contains(batch.Out(), avi + " -> " + Out("clip.flv") + ": Fail: ")) << batch.Out();
+  EXPECT_TRUE(Contains(batch.Out(), "File too large")) << batch.Out();
+  EXPECT_EQ(ReadText(Out("clip.flv")), "older");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir / "out"))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"clip.flv"}) << "no partial file is left";
+}
+
 TEST_F(BatchMode, RealMediaVbrGoesThroughAScript) {
   const std::string input = Copy(Fixture::RealMediaVbr, "my clip.rmvb");
   const Result r = Run({"--format", "MP4 - MPEG4 Video (*.mp4)", "--out", dir / "out", input});
@@ -215,9 +254,7 @@ TEST_F(BatchMode, RealMediaVbrGoesThroughAScript) {
 }
 
 TEST_F(BatchMode, CtrlCStopsTheRun) {
-  ClipSpec spec{.fileName = "long.avi"};
-  spec.seconds = 60;
-  const std::string input = WriteClip(spec, dir.Path()).string();
+  const std::string input = LongClip();
   const std::string second = Copy(Fixture::Avi, "second.avi");
   ChildProgram batch(
       {"--format", "FLV - Flash Flv Video (*.flv)", "--out", dir / "out", input, second},

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +22,10 @@ extern char** environ;
 
 class ChildProgram {
  public:
-  ChildProgram(const std::vector<std::string>& args, const std::filesystem::path& folder)
+  // `fileSizeLimitBytes` > 0: the child may write no larger file (as on a full disk, its
+  // writes fail with the system's reason rather than a signal).
+  ChildProgram(const std::vector<std::string>& args, const std::filesystem::path& folder,
+               rlim_t fileSizeLimitBytes = 0)
       : out_(folder / "stdout.txt"), err_(folder / "stderr.txt") {
     std::vector<std::string> all{FLAROVEX_CLI_PATH};
     all.insert(all.end(), args.begin(), args.end());
@@ -36,7 +40,20 @@ class ChildProgram {
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // The child inherits the limit and the ignored signal; this process gets its own back.
+    rlimit previousLimit{};
+    getrlimit(RLIMIT_FSIZE, &previousLimit);
+    void (*previousHandler)(int) = SIG_DFL;
+    if (fileSizeLimitBytes > 0) {
+      previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{fileSizeLimitBytes, previousLimit.rlim_max};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     const int error = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    if (fileSizeLimitBytes > 0) {
+      setrlimit(RLIMIT_FSIZE, &previousLimit);
+      std::signal(SIGXFSZ, previousHandler);
+    }
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) throw std::runtime_error("posix_spawn " + all[0] + ": " + std::strerror(error));
   }
