@@ -10,10 +10,10 @@ namespace {
 // reads a value (notes, per-output stream additions, the statistics file named after
 // the time). Everything else, known to the engine or not, takes one value.
 // clang-format off
-constexpr std::array<std::string_view, 25> kStandAloneNames = {
+constexpr std::array<std::string_view, 26> kStandAloneNames = {
     // switches
     "dump", "hex", "re", "loop_input", "copyts", "shortest", "intra", "vn", "sameq",
-    "deinterlace", "psnr", "qphist", "an", "sn", "isync",
+    "deinterlace", "psnr", "qphist", "an", "sn", "isync", "n",
     // handlers that ignore the value
     "L", "h", "version", "formats", "y", "benchmark", "vstats", "newvideo", "newaudio",
     "newsubtitle",

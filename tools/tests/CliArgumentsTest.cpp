@@ -43,7 +43,7 @@ TEST(CliArguments, StepsInTheirOrder) {
 TEST(CliArguments, SwitchesTakeNoValue) {
   for (const char* name :
        {"dump", "hex", "re", "loop_input", "copyts", "shortest", "intra", "vn", "sameq",
-        "deinterlace", "psnr", "qphist", "an", "sn", "isync", "y", "newaudio", "vstats"}) {
+        "deinterlace", "psnr", "qphist", "an", "sn", "isync", "n", "y", "newaudio", "vstats"}) {
     EXPECT_FALSE(OptionTakesValue(name)) << name;
   }
   for (const char* name : {"f", "t", "b", "ab", "s", "r", "vcodec", "vstats_file", "vpre",
