@@ -31,6 +31,7 @@ std::unique_ptr<TTaskEntry> TFFmpegList::Remove(int index) {
   CheckIndex(index, Count());
   std::unique_ptr<TTaskEntry> entry = std::move(entries_[index]);
   entries_.erase(entries_.begin() + index);
+  entry->task->SetTaskIndex(-1);
   for (int i = index; i < Count(); ++i) entries_[i]->task->SetTaskIndex(i);
   return entry;
 }
@@ -38,6 +39,7 @@ std::unique_ptr<TTaskEntry> TFFmpegList::Remove(int index) {
 std::vector<std::unique_ptr<TTaskEntry>> TFFmpegList::TakeAll() {
   std::vector<std::unique_ptr<TTaskEntry>> all = std::move(entries_);
   entries_.clear();
+  for (auto& entry : all) entry->task->SetTaskIndex(-1);
   return all;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The engine component's task list: each entry owns one engine object and keeps the
-// option records it was given, next to it. A task's index is its position.
+// option records it was given, next to it. A task's index is its position; a task taken
+// out of the list has index -1 while it winds down.
 
 #include <memory>
 #include <vector>

@@ -92,6 +92,7 @@ void TCustomVUDozuvEVA::DeleteTask(int index) {
   {
     std::lock_guard lock(lock_);
     entries.push_back(tasks_.Remove(index));
+    if (index < nextTask_) --nextTask_;  // the tasks after it moved up one place
   }
   Dispose(std::move(entries));
 }
@@ -317,7 +318,8 @@ void TCustomVUDozuvEVA::DoProgress(TFFmpeg& task, int frameNumber, int framesPer
                                    int64_t currentSizeBytes, int totalOutputDurationMs) {
   BusyScope busy;
   std::lock_guard lock(lock_);
-  if (onProgress_) {
+  // A task taken out of the list has no index left to report under.
+  if (onProgress_ && task.TaskIndex() >= 0) {
     onProgress_(task.TaskIndex(), frameNumber, framesPerSecond, currentDurationMs, quality,
                 bitRateKbps, currentSizeBytes, totalOutputDurationMs);
   }
@@ -330,11 +332,15 @@ void TCustomVUDozuvEVA::DoTerminate(TFFmpeg* task) {
     AllDone_locked();
     return;
   }
-  if (onTerminate_) {
-    onTerminate_(task->TaskIndex(), task->Finished(), task->ExceptionRaised(),
-                 task->ExceptionMessage());
+  // A task taken out of the list while it ran reports nothing: its index may name
+  // another task by now. It still frees its place for the next one.
+  if (task->TaskIndex() >= 0) {
+    if (onTerminate_) {
+      onTerminate_(task->TaskIndex(), task->Finished(), task->ExceptionRaised(),
+                   task->ExceptionMessage());
+    }
+    ++tasksFinished_;
   }
-  ++tasksFinished_;
   bool started = false;
   while (tasksPending_ > 0 && !started) started = StartNextTask_locked();
   if (!started && tasksPending_ == 0 && tasksFinished_ >= tasks_.Count()) AllDone_locked();

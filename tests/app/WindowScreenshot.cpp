@@ -48,7 +48,9 @@ int main(int argc, char** argv) {
   w.Control<QTableView>("ListView1").selectRow(0);
   w.Click("ButtonPlay");
   PreviewGraph& graph = w->Preview().Graph();
-  QTest::qWaitFor([&] { return graph.Loaded() && graph.PositionMs() > 800; }, 10000);
+  if (!QTest::qWaitFor([&] { return graph.Loaded() && graph.PositionMs() > 800; }, 10000)) {
+    std::fprintf(stderr, "the preview shows no frame; the picture has an empty player\n");
+  }
   w.Click("ButtonPause");
   QTest::qWait(200);
   QApplication::processEvents();

@@ -355,6 +355,20 @@ TEST_F(ComponentTest, DeleteTaskRenumbersTheTasksAfterIt) {
   EXPECT_THROW(component.DeleteTask(5), std::out_of_range);
 }
 
+// A running task taken out of the list ends without a report: its index names the next
+// task by then, which still runs in its place and reports under that index.
+TEST_F(ComponentTest, ARunningTaskDeletedReportsNothingAndTheNextOneRuns) {
+  AddTasks({TickUntilStopped, EndAtOnce});
+  component.StartConversion(1);
+  ASSERT_TRUE(PumpUntil([&] { return Task(0).bodyStarted.load(); }));
+  component.DeleteTask(0);
+  ASSERT_TRUE(PumpUntil([&] { return recorder.AllDone(); }));
+  const auto records = recorder.Terminations();
+  ASSERT_EQ(TerminatedIndexes(), (std::vector<int>{0, -1}));
+  EXPECT_TRUE(records[0].finished);
+  EXPECT_TRUE(Task(1).bodyStarted);
+}
+
 // Handlers run under the component's lock and may call back into it, even to free the
 // tasks while their own worker reports.
 TEST_F(ComponentTest, HandlersMayCallBackIntoTheComponent) {

@@ -335,6 +335,8 @@ TEST_F(Driver, EventsOfAReplacedTaskAreDropped) {
   Add({LongClip()});
   driver->Start();
   ASSERT_TRUE(Pump([&] { return Progress(0).ends_with('%'); }));
+  // Held, so that the task is still there when its end is raised by hand.
+  component.PauseConversion();
   component.OnTerminate()(0, true, true, "from before");  // as if raised just now
   view.answers = {true};
   driver->Stop();
