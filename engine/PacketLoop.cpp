@@ -214,6 +214,14 @@ bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
     if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
     if (received < 0) return false;
     ist.ptsUs = ist.nextPtsUs;
+    // A frame-threaded decoder hands a picture back some packets after the one that
+    // made it; that packet's stamp, which the picture carries, is what one thread sees.
+    // The prediction for the next packet stays with the packets read; while draining,
+    // it follows the pictures.
+    if ((dec->active_thread_type & FF_THREAD_FRAME) && frame->pkt_dts != AV_NOPTS_VALUE) {
+      ist.ptsUs = lavu.av_rescale_q(frame->pkt_dts, timeBase, AV_TIME_BASE_Q);
+      if (packet == nullptr) ist.nextPtsUs = ist.ptsUs;
+    }
     if (dec->codec_type == AVMEDIA_TYPE_AUDIO) {
       const int channels = frame->ch_layout.nb_channels;
       // A frame the output steps cannot take is dropped like an undecodable packet.
@@ -325,7 +333,11 @@ void TranscodeRun::PaceToStreamTime(TInputStream& ist) {
 
 void TranscodeRun::DispatchDecoded(TInputStream& ist, const AVPacket* packet, AVFrame* picture,
                                    const uint8_t* samples, int sampleBytes, AVSubtitle* subtitle) {
-  if (picture != nullptr) picture = PreprocessPicture(ist, picture);
+  if (picture != nullptr) {
+    // Pictures that a decoder still held when a limit ended the reading meet no hook.
+    if (!PictureWanted(ist)) return;
+    picture = PreprocessPicture(ist, picture);
+  }
   if (ist.rateEmulation) PaceToStreamTime(ist);
   if (options_.startTimeUs != 0 && ist.ptsUs < options_.startTimeUs) return;
 
@@ -354,6 +366,16 @@ void TranscodeRun::DispatchDecoded(TInputStream& ist, const AVPacket* packet, AV
         throw FFMpegException("invalid codec_type");
     }
   }
+}
+
+bool TranscodeRun::PictureWanted(const TInputStream& ist) const {
+  for (const auto& ostPtr : outputStreams_) {
+    const TOutputStream& ost = *ostPtr;
+    if (inputStreams_[ost.sourceIndex].get() != &ist) continue;
+    if (!ost.encodingNeeded) return true;
+    if (ost.frameNumber < options_.videoFrameLimit && !RecordingTimeReached(ost)) return true;
+  }
+  return false;
 }
 
 void TranscodeRun::CopyPacket(TOutputStream& ost, TInputStream& ist, const AVPacket& packet) {

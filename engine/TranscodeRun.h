@@ -144,6 +144,8 @@ class TranscodeRun {
   bool OutputPacket(TInputStream& ist, const AVPacket* packet);
   void DispatchDecoded(TInputStream& ist, const AVPacket* packet, AVFrame* picture,
                        const uint8_t* samples, int sampleBytes, AVSubtitle* subtitle);
+  // Whether an output of `ist` still takes pictures: none past its frame or time limit.
+  bool PictureWanted(const TInputStream& ist) const;
   void CopyPacket(TOutputStream& ost, TInputStream& ist, const AVPacket& packet);
   // "dump": the packet read, in the log, with its payload under "hex".
   void DumpPacket(const AVPacket& packet, int fileIndex);

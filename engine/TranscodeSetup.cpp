@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "CodecLock.h"
+#include "CodecThreads.h"
 #include "OptionParsing.h"
 #include "StreamChecks.h"
 #include "SupportLibrary.h"
@@ -469,6 +470,7 @@ void TranscodeRun::OpenEncoders() {
       while (*rate != 0 && *rate != enc->sample_rate) ++rate;
       if (*rate == 0) throw EncoderOpenFailure(ost);
     }
+    ApplyCodecThreads(enc, codec, engine_.CodecThreads());
     int result;
     {
       std::lock_guard lock(CodecLock());
@@ -478,6 +480,8 @@ void TranscodeRun::OpenEncoders() {
     if (result < 0) {
       throw EncoderOpenFailure(ost);
     }
+    Detail("output stream #%d.%d: encoder on %d threads (%s)", ost.fileIndex, ost.index,
+           enc->thread_count, ThreadingName(enc, codec));
     lavc.avcodec_parameters_from_context(ost.stream->codecpar, enc);
     ost.stream->time_base = enc->time_base;
     if (enc->codec_type == AVMEDIA_TYPE_VIDEO)
@@ -504,7 +508,6 @@ void TranscodeRun::OpenDecoders() {
     }
     AVCodecContext* dec = ist.decoder.get();
     dec->pkt_timebase = ist.stream->time_base;
-    dec->thread_count = options_.codecThreadCount;
     if (dec->codec_type == AVMEDIA_TYPE_VIDEO) {
       engine_.ReplayOptions(dec, engine_.DefaultCodecContext(AVMEDIA_TYPE_VIDEO),
                             AV_OPT_FLAG_DECODING_PARAM | AV_OPT_FLAG_VIDEO_PARAM);
@@ -512,6 +515,7 @@ void TranscodeRun::OpenDecoders() {
       engine_.ReplayOptions(dec, engine_.DefaultCodecContext(AVMEDIA_TYPE_AUDIO),
                             AV_OPT_FLAG_DECODING_PARAM | AV_OPT_FLAG_AUDIO_PARAM);
     }
+    ApplyCodecThreads(dec, codec, engine_.CodecThreads());
     int result;
     {
       std::lock_guard lock(CodecLock());
@@ -522,6 +526,8 @@ void TranscodeRun::OpenDecoders() {
       throw FFMpegException(
           Format("Error while opening codec for input stream #%d.%d", ist.fileIndex, ist.index));
     }
+    Detail("input stream #%d.%d: decoder on %d threads (%s)", ist.fileIndex, ist.index,
+           dec->thread_count, ThreadingName(dec, codec));
   }
 }
 
