@@ -318,57 +318,14 @@ int TranscodeRun::VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* pi
   framesToEmit = std::min(framesToEmit, options_.videoFrameLimit - ost.frameNumber);
   if (framesToEmit <= 0) return 0;
 
-  // The decoded picture decides the rescaling: a stream may change its size or format
-  // midway, or not have said it before decoding.
-  const int sourceWidth = picture->width - options_.cropLeft - options_.cropRight;
-  const int sourceHeight = picture->height - options_.cropTop - options_.cropBottom;
-  if (sourceWidth <= 0 || sourceHeight <= 0) return 0;
-  if (sourceWidth + ost.padLeft + ost.padRight != enc->width ||
-      sourceHeight + ost.padTop + ost.padBottom != enc->height || picture->format != enc->pix_fmt) {
-    ost.videoResample = true;
-  }
-  if (ost.videoResample) {
-    ost.rescaler.reset(lsws.sws_getCachedContext(
-        ost.rescaler.release(), sourceWidth, sourceHeight,
-        static_cast<AVPixelFormat>(picture->format), enc->width - ost.padLeft - ost.padRight,
-        enc->height - ost.padTop - ost.padBottom, enc->pix_fmt, options_.scalerFlags, nullptr,
-        nullptr, nullptr));
-    if (!ost.rescaler) throw FFMpegException("Cannot get resampling context");
-    ost.resampleHeight = sourceHeight;
-  }
-
   // The decoded picture is this run's own until it is released after dispatch: crop and
   // timing are set on it directly and undone for the next output of the same input.
   PictureFields restore(picture);
-  if (ost.videoCrop &&
-      !CropInPlace(picture, ost.topBand, ost.leftBand, sourceWidth, sourceHeight)) {
-    if (engine_.onLog) engine_.Log(0, "error cropping picture");
+  std::string failure;
+  AVFrame* frame = ost.video.Process(picture, failure);
+  if (frame == nullptr) {
+    if (!failure.empty() && engine_.onLog) engine_.Log(0, failure);
     return 0;
-  }
-  AVFrame* frame = picture;
-  if (ost.videoPad || ost.videoResample) {
-    AVFrame* target = ost.pictures.Take(enc->pix_fmt, enc->width, enc->height);
-    if (ost.videoResample) {
-      AVFrame inner{};
-      AVFrame* rescaleTarget = target;
-      if (ost.videoPad) {
-        if (!InnerView(&inner, target, ost.padTop, ost.padLeft,
-                       enc->width - ost.padLeft - ost.padRight,
-                       enc->height - ost.padTop - ost.padBottom)) {
-          if (engine_.onLog) engine_.Log(0, "error padding picture");
-          return 0;
-        }
-        rescaleTarget = &inner;
-      }
-      lsws.sws_scale(ost.rescaler.get(), picture->data, picture->linesize, 0, ost.resampleHeight,
-                     rescaleTarget->data, rescaleTarget->linesize);
-    }
-    if (ost.videoPad && !PadPicture(target, ost.videoResample ? nullptr : picture, ost.padTop,
-                                    ost.padBottom, ost.padLeft, ost.padRight, options_.padColor)) {
-      if (engine_.onLog) engine_.Log(0, "error padding picture");
-      return 0;
-    }
-    frame = target;
   }
   frame->interlaced_frame = restore.interlaced;
   if (enc->flags & (AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME)) {

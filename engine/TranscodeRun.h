@@ -12,7 +12,9 @@
 
 #include "AmrNbEncoder.h"
 #include "FFmpeg.h"
+#include "FramePool.h"
 #include "OptionParsing.h"
+#include "VideoProcessStage.h"
 
 struct TInputFile {
   bool eofReached = false;
@@ -47,16 +49,6 @@ struct TInputStream {
   int sampleRate = 0;
 };
 
-// Frames with their own picture buffers, reused once the encoder let go of them.
-class FramePool {
- public:
-  // A writable frame of this format and size; throws on allocation failure.
-  AVFrame* Take(AVPixelFormat format, int width, int height);
-
- private:
-  std::vector<FramePtr> frames_;
-};
-
 struct TOutputStream {
   int fileIndex = 0;
   int index = 0;
@@ -71,14 +63,7 @@ struct TOutputStream {
   double absorbedS = 0;    // input gaps taken out of this stream's timeline, seconds
 
   // Video.
-  bool videoResample = false;
-  ScalerPtr rescaler;
-  int resampleHeight = 0;
-  bool videoCrop = false;
-  int topBand = 0, leftBand = 0;
-  bool videoPad = false;
-  int padTop = 0, padBottom = 0, padLeft = 0, padRight = 0;
-  FramePool pictures;
+  VideoProcessStage video;
 
   // Audio.
   bool audioResample = false;

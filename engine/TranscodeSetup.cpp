@@ -27,25 +27,6 @@ FFMpegException EncoderOpenFailure(const TOutputStream& ost) {
 
 }  // namespace
 
-AVFrame* FramePool::Take(AVPixelFormat format, int width, int height) {
-  for (FramePtr& frame : frames_) {
-    if (frame->format == format && frame->width == width && frame->height == height &&
-        lavu.av_frame_is_writable(frame.get())) {
-      return frame.get();
-    }
-  }
-  FramePtr frame(lavu.av_frame_alloc());
-  if (!frame) throw FFMpegException("av_frame_alloc fail");
-  frame->format = format;
-  frame->width = width;
-  frame->height = height;
-  if (lavu.av_frame_get_buffer(frame.get(), 0) < 0) {
-    throw FFMpegException("Cannot allocate temp picture, check pix fmt");
-  }
-  frames_.push_back(std::move(frame));
-  return frames_.back().get();
-}
-
 TranscodeRun::TranscodeRun(TCustomFFmpeg& engine)
     : engine_(engine),
       options_(engine.options_),
@@ -350,46 +331,30 @@ void TranscodeRun::PrepareVideoEncoding(TOutputStream& ost, TInputStream& ist) {
   AVCodecContext* enc = ost.Encoder();
   const AVCodecParameters* in = ist.stream->codecpar;
   const EngineOptions& o = options_;
-  ost.videoCrop = o.cropTop + o.cropBottom + o.cropLeft + o.cropRight != 0;
-  ost.videoPad = o.padTop + o.padBottom + o.padLeft + o.padRight != 0;
-  const int sourceWidth = in->width - o.cropLeft - o.cropRight;
-  const int sourceHeight = in->height - o.cropTop - o.cropBottom;
-  ost.videoResample = enc->width != sourceWidth + o.padLeft + o.padRight ||
-                      enc->height != sourceHeight + o.padTop + o.padBottom ||
-                      enc->pix_fmt != in->format;
-  if (ost.videoCrop) {
-    ost.topBand = o.cropTop;
-    ost.leftBand = o.cropLeft;
-  }
-  if (ost.videoPad) {
-    ost.padTop = o.padTop;
-    ost.padBottom = o.padBottom;
-    ost.padLeft = o.padLeft;
-    ost.padRight = o.padRight;
-  }
   const AVPixelFormat format = enc->pix_fmt;
   if (lavu.av_pix_fmt_desc_get(format) == nullptr || !lsws.sws_isSupportedOutput(format)) {
     throw FFMpegException(Format("Output stream #%d.%d: no picture of format %d can be made",
                                  ost.fileIndex, ost.index, static_cast<int>(format)));
   }
-  if (ost.videoResample) {
-    int64_t flags = o.scalerFlags;
-    if (engine_.DefaultScaler() != nullptr)
-      lavu.av_opt_get_int(engine_.DefaultScaler(), "sws_flags", 0, &flags);
-    options_.scalerFlags = static_cast<int>(flags);
-    ost.rescaler.reset(lsws.sws_getContext(
-        sourceWidth, sourceHeight, static_cast<AVPixelFormat>(in->format),
-        enc->width - o.padLeft - o.padRight, enc->height - o.padTop - o.padBottom, enc->pix_fmt,
-        options_.scalerFlags, nullptr, nullptr, nullptr));
-    if (!ost.rescaler) throw FFMpegException("Cannot get resampling context");
-    ost.resampleHeight = sourceHeight;
-  }
-  if (ost.videoPad || ost.videoResample) {
-    // Proves the picture can be allocated before any codec opens.
-    ost.pictures.Take(enc->pix_fmt, enc->width, enc->height);
-  }
-  options_.videoOutputBufferSize =
-      std::max(options_.videoOutputBufferSize, 4 * enc->width * enc->height);
+  VideoGeometry geometry;
+  geometry.cropTop = o.cropTop;
+  geometry.cropBottom = o.cropBottom;
+  geometry.cropLeft = o.cropLeft;
+  geometry.cropRight = o.cropRight;
+  geometry.padTop = o.padTop;
+  geometry.padBottom = o.padBottom;
+  geometry.padLeft = o.padLeft;
+  geometry.padRight = o.padRight;
+  geometry.padColour = o.padColor;
+  geometry.format = format;
+  geometry.width = enc->width;
+  geometry.height = enc->height;
+  // The scaler flags as set by name, else the object's own.
+  int64_t flags = o.scalerFlags;
+  if (engine_.DefaultScaler() != nullptr)
+    lavu.av_opt_get_int(engine_.DefaultScaler(), "sws_flags", 0, &flags);
+  geometry.scalerFlags = static_cast<int>(flags);
+  ost.video.Init(geometry, in->width, in->height, static_cast<AVPixelFormat>(in->format));
 }
 
 void TranscodeRun::PrepareTwoPass(TOutputStream& ost, int position) {
