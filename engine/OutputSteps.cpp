@@ -20,13 +20,6 @@ constexpr int kSilenceCapBytes = 131072;
 constexpr int kSubtitleBufferBytes = 65536;
 constexpr double kMinFrameTimeBase = 0.001;
 
-FFMpegException EncodingFailure(const TOutputStream& ost) {
-  if (ost.Encoder()->codec_type == AVMEDIA_TYPE_VIDEO)
-    return FFMpegException("Video encoding failed");
-  return FFMpegException(
-      Format("Audio encoding failed for output stream #%d.%d", ost.fileIndex, ost.index));
-}
-
 }  // namespace
 
 double TranscodeRun::SyncInputTime(const TOutputStream& ost) const {
@@ -94,45 +87,19 @@ FFMpegException WriteFailure(const OutputFile& output, int result) {
 }
 
 int TranscodeRun::Encode(TOutputStream& ost, const AVFrame* frame) {
-  AVCodecContext* enc = ost.Encoder();
-  const AVRational encoderTimeBase = ost.amrNb ? AmrNbEncoder::kTimeBase : enc->time_base;
   if (frame != nullptr && frame->pts != AV_NOPTS_VALUE)
-    NoteOutputTime(ost, static_cast<double>(frame->pts) * av_q2d(encoderTimeBase));
-  const int sent = ost.amrNb ? ost.amrNb->SendFrame(frame) : lavc.avcodec_send_frame(enc, frame);
-  if (sent < 0 && sent != AVERROR_EOF) throw EncodingFailure(ost);
-  int lastSize = 0;
-  AVPacket* packet = outPacket_.get();
-  for (;;) {
-    const int received =
-        ost.amrNb ? ost.amrNb->ReceivePacket(packet) : lavc.avcodec_receive_packet(enc, packet);
-    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
-    if (received < 0) throw EncodingFailure(ost);
-    lastSize = packet->size;
-    if (enc->codec_type == AVMEDIA_TYPE_VIDEO) {
-      size_t statsSize = 0;
-      if (const uint8_t* stats =
-              lavc.av_packet_get_side_data(packet, AV_PKT_DATA_QUALITY_STATS, &statsSize);
-          stats != nullptr && statsSize >= 5) {
-        ost.codedQuality = static_cast<float>(AV_RL32(stats)) / FF_QP2LAMBDA;
-        ost.codedPictureType = stats[4];
-        const int errors = statsSize >= 6 ? std::min<int>(stats[5], 3) : 0;
-        for (int i = 0; i < errors && statsSize >= 8 + 8 * static_cast<size_t>(i + 1); ++i) {
-          ost.codedError[i] = AV_RL64(stats + 8 + 8 * i);
-          ost.errorSum[i] += ost.codedError[i];
-        }
-      }
+    NoteOutputTime(ost, static_cast<double>(frame->pts) * av_q2d(ost.encoder.TimeBase()));
+  if (ost.Encoder()->codec_type == AVMEDIA_TYPE_VIDEO) {
+    return ost.encoder.Process(frame, [this, &ost](AVPacket* packet) {
       videoBytes_ += packet->size;
-      if (ost.logFile && enc->stats_out != nullptr)
-        myutil.my_fprintf(ost.logFile.get(), "%s", enc->stats_out);
-    } else {
-      audioBytes_ += packet->size;
-      ++ost.frameNumber;
-    }
-    lavc.av_packet_rescale_ts(packet, encoderTimeBase, ost.stream->time_base);
-    WritePacket(ost, packet);
-    lavc.av_packet_unref(packet);
+      WritePacket(ost, packet);
+    });
   }
-  return lastSize;
+  return ost.encoder.Process(frame, [this, &ost](AVPacket* packet) {
+    audioBytes_ += packet->size;
+    ++ost.frameNumber;
+    WritePacket(ost, packet);
+  });
 }
 
 // ---- Audio ----

@@ -408,7 +408,7 @@ void TranscodeRun::FlushEncoders(TInputStream& ist) {
     if (enc->codec_type == AVMEDIA_TYPE_AUDIO) {
       const int remaining = ost.fifo ? lavu.av_audio_fifo_size(ost.fifo.get()) : 0;
       const bool shortLastFrame =
-          ost.amrNb != nullptr ||
+          ost.encoder.Adapter() ||
           (enc->codec != nullptr && (enc->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME));
       if (remaining > 0 && shortLastFrame && enc->frame_size > 1) {
         const int channels = enc->ch_layout.nb_channels;
@@ -441,7 +441,10 @@ void TranscodeRun::CloseDown() {
   }
   ProgressReport(true);
   for (auto& ost : outputStreams_) {
-    if (!ost->encodingNeeded || ost->amrNb) continue;
+    if (!ost->encodingNeeded) continue;
+    const bool adapter = ost->encoder.Adapter();
+    ost->encoder.Close();
+    if (adapter) continue;
     AVCodecContext* enc = ost->Encoder();
     lavu.av_freep(&enc->stats_in);
     std::lock_guard lock(CodecLock());

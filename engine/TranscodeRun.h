@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AmrNbEncoder.h"
+#include "EncodeStage.h"
 #include "FFmpeg.h"
 #include "FramePool.h"
 #include "OptionParsing.h"
@@ -73,15 +74,8 @@ struct TOutputStream {
   ResamplerPtr toEncoder;  // 16-bit interleaved to the encoder's sample format
   // Encoder input frames with their capacity in samples, reused once the encoder let go.
   std::vector<std::pair<FramePtr, int>> audioFrames;
-  std::unique_ptr<AmrNbEncoder> amrNb;
 
-  // What the encoder said of its last picture.
-  float codedQuality = 0;  // in quantiser units
-  int codedPictureType = 0;
-  uint64_t codedError[3] = {};
-  uint64_t errorSum[3] = {};
-
-  std::unique_ptr<FILE, int (*)(FILE*)> logFile{nullptr, nullptr};  // two-pass statistics
+  EncodeStage encoder;
 
   AVCodecContext* Encoder() const { return setup->codec.get(); }
 };

@@ -25,6 +25,12 @@ FFMpegException EncoderOpenFailure(const TOutputStream& ost) {
              ost.fileIndex, ost.index));
 }
 
+// The text of the exception a failing encoder of `ost` throws.
+std::string EncodingFailureText(const TOutputStream& ost) {
+  if (ost.Encoder()->codec_type == AVMEDIA_TYPE_VIDEO) return "Video encoding failed";
+  return Format("Audio encoding failed for output stream #%d.%d", ost.fileIndex, ost.index);
+}
+
 }  // namespace
 
 TranscodeRun::TranscodeRun(TCustomFFmpeg& engine)
@@ -366,7 +372,7 @@ void TranscodeRun::PrepareTwoPass(TOutputStream& ost, int position) {
   if (enc->flags & AV_CODEC_FLAG_PASS1) {
     FILE* file = myutil.my_fopen(name.c_str(), "w");
     if (file == nullptr) throw FFMpegException("creat file fail: " + name);
-    ost.logFile = {file, myutil.my_fclose};
+    ost.encoder.KeepStatistics({file, myutil.my_fclose});
     return;
   }
   FILE* file = myutil.my_fopen(name.c_str(), "r");
@@ -406,14 +412,15 @@ void TranscodeRun::OpenEncoders() {
     if (!ost.encodingNeeded) continue;
     AVCodecContext* enc = ost.Encoder();
     if (ost.setup->amrNbAdapter) {
-      ost.amrNb = std::make_unique<AmrNbEncoder>();
-      if (ost.amrNb->Open(enc->bit_rate) < 0) {
+      auto adapter = std::make_unique<AmrNbEncoder>();
+      if (adapter->Open(enc->bit_rate) < 0) {
         throw EncoderOpenFailure(ost);
       }
       enc->sample_fmt = AV_SAMPLE_FMT_S16;
-      enc->frame_size = ost.amrNb->FrameSize();
-      ost.amrNb->FillParameters(ost.stream->codecpar);
+      enc->frame_size = adapter->FrameSize();
+      adapter->FillParameters(ost.stream->codecpar);
       ost.stream->time_base = AmrNbEncoder::kTimeBase;
+      ost.encoder.Init(enc, std::move(adapter), ost.stream, EncodingFailureText(ost));
       continue;
     }
     // The encoder the stream was set up for (a name may pick one of several for an id).
@@ -449,6 +456,7 @@ void TranscodeRun::OpenEncoders() {
            enc->thread_count, ThreadingName(enc, codec));
     lavc.avcodec_parameters_from_context(ost.stream->codecpar, enc);
     ost.stream->time_base = enc->time_base;
+    ost.encoder.Init(enc, nullptr, ost.stream, EncodingFailureText(ost));
     if (enc->codec_type == AVMEDIA_TYPE_VIDEO)
       ost.stream->avg_frame_rate = {enc->time_base.den, enc->time_base.num};
     globalHeaderBytes_ += enc->extradata_size;
