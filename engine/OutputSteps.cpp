@@ -32,16 +32,6 @@ double TranscodeRun::LongestFillS() const {
   return static_cast<double>(DiscontinuityThresholdUs()) / 1000000.0;
 }
 
-void TranscodeRun::NoteOutputTime(const TOutputStream& ost, double seconds) {
-  double& start = outputStartS_[ost.fileIndex];
-  if (std::isfinite(seconds) && seconds < start) start = seconds;
-}
-
-double TranscodeRun::SincePositionStart(const TOutputStream& ost, double seconds) const {
-  const double start = outputStartS_[ost.fileIndex];
-  return std::isfinite(start) ? seconds - start : 0.0;
-}
-
 double TranscodeRun::FedPositionS(const TOutputStream& ost) const {
   const AVCodecContext* enc = ost.Encoder();
   double end = ost.outputTimeS;
@@ -67,23 +57,7 @@ void TranscodeRun::WritePacket(TOutputStream& ost, AVPacket* packet) {
     ost.outputTimeS = static_cast<double>(end) * timeBase;
   }
   packet->stream_index = ost.stream->index;
-  OutputFile& output = engine_.outputFiles_[ost.fileIndex];
-  const int result = lavf.av_interleaved_write_frame(output.context.get(), packet);
-  if (result < 0) throw WriteFailure(output, result);
-  ++output.packetsWritten;
-}
-
-FFMpegException WriteFailure(const OutputFile& output, int result) {
-  // The system's reason where the file said one; the library's text otherwise.
-  std::string reason;
-  if (output.target && output.target->ErrorNumber() != 0) {
-    reason = SystemErrorText(output.target->ErrorNumber());
-  } else {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    lavu.av_strerror(result, text, sizeof text);
-    reason = text;
-  }
-  return FFMpegException(Format("Could not write '%s': %s", output.name.c_str(), reason.c_str()));
+  muxers_[ost.fileIndex].Process(packet);
 }
 
 int TranscodeRun::Encode(TOutputStream& ost, const AVFrame* frame) {

@@ -429,10 +429,7 @@ void TranscodeRun::CloseDown() {
   for (auto& ist : inputStreams_) {
     if (ist->decodingNeeded) OutputPacket(*ist, nullptr);
   }
-  for (OutputFile& output : engine_.outputFiles_) {
-    if (const int result = lavf.av_write_trailer(output.context.get()); result < 0)
-      throw WriteFailure(output, result);
-  }
+  for (MuxStage& muxer : muxers_) muxer.Flush();
   for (const OutputFile& output : engine_.outputFiles_) {
     if (output.packetsWritten == 0 && !engine_.stopRequested_) {
       throw FFMpegException(
@@ -457,11 +454,6 @@ void TranscodeRun::CloseDown() {
     engine_.openDecoders_.remove(ist->decoder.get());
     ist->decoder.reset();
   }
-  // Written to the end: a file whose last bytes the system refused is no output.
-  for (OutputFile& output : engine_.outputFiles_) {
-    if (!output.target) continue;
-    output.context->pb = nullptr;
-    if (!output.target->Close()) throw WriteFailure(output, AVERROR(output.target->ErrorNumber()));
-  }
+  for (MuxStage& muxer : muxers_) muxer.Close();
   engine_.LoopEnded();
 }

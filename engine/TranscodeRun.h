@@ -14,6 +14,7 @@
 #include "EncodeStage.h"
 #include "FFmpeg.h"
 #include "FramePool.h"
+#include "MuxStage.h"
 #include "OptionParsing.h"
 #include "VideoProcessStage.h"
 
@@ -79,9 +80,6 @@ struct TOutputStream {
 
   AVCodecContext* Encoder() const { return setup->codec.get(); }
 };
-
-// The failure of a write to `output` (`result` the library's code), with the reason.
-FFMpegException WriteFailure(const OutputFile& output, int result);
 
 class TranscodeRun {
  public:
@@ -157,10 +155,13 @@ class TranscodeRun {
   // The longest gap an output stream fills (with copies of a picture or silence) or
   // leaves in its stamps; what lies beyond is taken out of its timeline.
   double LongestFillS() const;
-  // Positions count from the earliest time an output file was given, so that its own
-  // length is what limits and reports see, whatever its stamps started at.
-  void NoteOutputTime(const TOutputStream& ost, double seconds);
-  double SincePositionStart(const TOutputStream& ost, double seconds) const;
+  // Positions count from the start of the stream's output file (see MuxStage).
+  void NoteOutputTime(const TOutputStream& ost, double seconds) {
+    muxers_[ost.fileIndex].NoteTime(seconds);
+  }
+  double SincePositionStart(const TOutputStream& ost, double seconds) const {
+    return muxers_[ost.fileIndex].SinceStart(seconds);
+  }
   // Seconds of output handed to the stream's encoder, or written for a copy.
   double FedPositionS(const TOutputStream& ost) const;
   bool RecordingTimeReached(const TOutputStream& ost) const;
@@ -200,7 +201,7 @@ class TranscodeRun {
   ScalerPtr fromRgb_;
 
   std::array<int64_t, 52> qpHistogram_{};  // reports by quantiser of the first video stream
-  std::vector<double> outputStartS_;       // per output file; infinite until a time is noted
+  std::vector<MuxStage> muxers_;           // one per output file
   int64_t videoBytes_ = 0;
   int64_t audioBytes_ = 0;
   int64_t globalHeaderBytes_ = 0;

@@ -132,7 +132,9 @@ void TranscodeRun::BuildOutputRecords() {
           Format("Could not find sync stream #%d.%d", map.syncFileIndex, map.syncStreamIndex));
     }
   }
-  outputStartS_.assign(engine_.outputFiles_.size(), std::numeric_limits<double>::infinity());
+  muxers_.resize(engine_.outputFiles_.size());
+  for (size_t k = 0; k < muxers_.size(); ++k)
+    muxers_[k].Init(engine_.outputFiles_[k], static_cast<int>(k));
   for (size_t k = 0; k < engine_.outputFiles_.size(); ++k) {
     OutputFile& output = engine_.outputFiles_[k];
     for (size_t i = 0; i < output.streams.size(); ++i) {
@@ -528,16 +530,5 @@ void TranscodeRun::MapMetaData() {
 }
 
 void TranscodeRun::WriteHeaders() {
-  for (size_t k = 0; k < engine_.outputFiles_.size(); ++k) {
-    OutputFile& output = engine_.outputFiles_[k];
-    AVDictionary* options = nullptr;
-    if (output.muxerOptions) lavu.av_dict_copy(&options, output.muxerOptions.get(), 0);
-    const int result = lavf.avformat_write_header(output.context.get(), &options);
-    lavu.av_dict_free(&options);
-    if (result < 0) {
-      throw FFMpegException(
-          Format("Could not write header for output file #%d (incorrect codec parameters ?)",
-                 static_cast<int>(k)));
-    }
-  }
+  for (MuxStage& muxer : muxers_) muxer.WriteHeader();
 }
