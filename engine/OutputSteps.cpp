@@ -16,7 +16,6 @@ extern "C" {
 
 namespace {
 
-constexpr int kSilenceCapBytes = 131072;
 constexpr int kSubtitleBufferBytes = 65536;
 constexpr double kMinFrameTimeBase = 0.001;
 
@@ -38,7 +37,7 @@ double TranscodeRun::FedPositionS(const TOutputStream& ost) const {
   if (ost.encodingNeeded && enc->codec_type == AVMEDIA_TYPE_VIDEO) {
     end = static_cast<double>(ost.syncOpts) * av_q2d(enc->time_base);
   } else if (ost.encodingNeeded && enc->codec_type == AVMEDIA_TYPE_AUDIO && enc->sample_rate > 0) {
-    end = static_cast<double>(ost.syncOpts) / enc->sample_rate;
+    end = static_cast<double>(ost.audio.Position()) / enc->sample_rate;
   }
   return SincePositionStart(ost, end);
 }
@@ -78,7 +77,8 @@ int TranscodeRun::Encode(TOutputStream& ost, const AVFrame* frame) {
 
 // ---- Audio ----
 
-void TranscodeRun::EncodeAudioFrame(TOutputStream& ost, const uint8_t* samples, int sampleCount) {
+void TranscodeRun::EncodeAudioFrame(TOutputStream& ost, const uint8_t* samples, int sampleCount,
+                                    int64_t pts) {
   AVCodecContext* enc = ost.Encoder();
   AVFrame* frame = nullptr;
   for (auto& [candidate, capacity] : ost.audioFrames) {
@@ -99,7 +99,7 @@ void TranscodeRun::EncodeAudioFrame(TOutputStream& ost, const uint8_t* samples, 
     ost.audioFrames.emplace_back(std::move(fresh), frame->nb_samples);
   }
   frame->nb_samples = sampleCount;
-  frame->pts = ost.syncOpts;
+  frame->pts = pts;
   if (enc->sample_fmt == AV_SAMPLE_FMT_S16) {
     std::memcpy(frame->data[0], samples,
                 static_cast<size_t>(sampleCount) * enc->ch_layout.nb_channels * 2);
@@ -119,110 +119,13 @@ void TranscodeRun::EncodeAudioFrame(TOutputStream& ost, const uint8_t* samples, 
 
 void TranscodeRun::AudioOutput(TOutputStream& ost, TInputStream& ist, const uint8_t* samples,
                                int size) {
-  AVCodecContext* enc = ost.Encoder();
-  // The decoded audio's own layout: a stream may change it midway.
-  const int encChannels = enc->ch_layout.nb_channels, decChannels = ist.channels;
-  const int encRate = enc->sample_rate, decRate = ist.sampleRate;
-  if (encChannels <= 0 || decChannels <= 0 || decRate <= 0) return;
-
-  if (encChannels != decChannels || encRate != decRate) ost.audioResample = true;
-  if (ost.resampler && (ost.resamplerChannels != decChannels || ost.resamplerRate != decRate)) {
-    ost.resampler.reset();
-  }
-  if (ost.audioResample && !ost.resampler) {
-    ost.resamplerChannels = decChannels;
-    ost.resamplerRate = decRate;
-    AVChannelLayout in{}, out{};
-    lavu.av_channel_layout_default(&in, decChannels);
-    lavu.av_channel_layout_default(&out, encChannels);
-    SwrContext* resampler = nullptr;
-    lswr.swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, encRate, &in, AV_SAMPLE_FMT_S16,
-                             decRate, 0, nullptr);
-    ost.resampler.reset(resampler);
-    if (!ost.resampler || lswr.swr_init(resampler) < 0) {
-      throw FFMpegException(Format("Can not resample %d channels @ %d Hz to %d channels @ %d Hz",
-                                   decChannels, decRate, encChannels, encRate));
-    }
-  }
-
-  const int fifoSamples = lavu.av_audio_fifo_size(ost.fifo.get());
-  // A gap longer than the fill limit is taken out of the stream's timeline beyond it.
-  const double mostSamples = LongestFillS() * encRate;
-  const double gap = SyncInputTime(ost) * encRate - static_cast<double>(ost.syncOpts) - fifoSamples;
-  if (gap > mostSamples) ost.absorbedS += (gap - mostSamples) / encRate;
-  if (options_.audioSyncMethod != 0) {
-    const double delta =
-        SyncInputTime(ost) * encRate - static_cast<double>(ost.syncOpts) - fifoSamples;
-    // Bounded before it becomes a byte count: the stamps may be anything.
-    const double idelta = std::clamp(delta * decRate / encRate, -1e9, 1e9);
-    const int64_t wideByteDelta = static_cast<int64_t>(idelta) * 2 * decChannels;
-    int byteDelta = static_cast<int>(std::clamp<int64_t>(wideByteDelta, -size, kSilenceCapBytes));
-    if (std::fabs(delta) > 50) {
-      if (ist.isStart || std::fabs(delta) > encRate * options_.audioDriftThreshold) {
-        if (byteDelta < 0) {
-          byteDelta = std::max(byteDelta, -size);
-          size += byteDelta;
-          samples -= byteDelta;
-          Detail("discarding %d audio samples", ClampToInt(-delta));
-          if (size <= 0) return;
-          ist.isStart = false;
-        } else {
-          if (wideByteDelta + size <= kSilenceCapBytes) {
-            ist.isStart = false;
-          } else {
-            byteDelta = std::max(kSilenceCapBytes - size, 0);
-          }
-          silence_.resize(std::max<size_t>(silence_.size(), static_cast<size_t>(byteDelta) + size));
-          std::memset(silence_.data(), 0, byteDelta);
-          std::memcpy(silence_.data() + byteDelta, samples, size);
-          samples = silence_.data();
-          size += byteDelta;
-          Detail("adding %d audio samples of silence", ClampToInt(delta));
-        }
-      } else if (options_.audioSyncMethod >= 2 && ost.resampler) {
-        const int comp =
-            std::clamp(ClampToInt(delta), -options_.audioSyncMethod, options_.audioSyncMethod);
-        Detail("compensating audio timestamp drift:%f compensation:%d in:%d", delta, comp, encRate);
-        lswr.swr_set_compensation(ost.resampler.get(), comp, encRate);
-      }
-    }
-  } else {
-    ost.syncOpts = RoundEven(SyncInputTime(ost) * encRate) - fifoSamples;
-  }
-
-  const uint8_t* out = samples;
-  int outSamples = size / (decChannels * 2);
-  if (ost.audioResample) {
-    const int capacity = static_cast<int>(static_cast<int64_t>(outSamples) * encRate / decRate) +
-                         256 + static_cast<int>(lswr.swr_get_delay(ost.resampler.get(), encRate));
-    audioWork_.resize(
-        std::max<size_t>(audioWork_.size(), static_cast<size_t>(capacity) * encChannels * 2));
-    uint8_t* work = audioWork_.data();
-    outSamples = lswr.swr_convert(ost.resampler.get(), &work, capacity, &samples, outSamples);
-    if (outSamples < 0) return;
-    out = work;
-  }
-
-  if (enc->frame_size > 1) {
-    const uint8_t* in[] = {out};
-    if (lavu.av_audio_fifo_write(ost.fifo.get(),
-                                 const_cast<void**>(reinterpret_cast<const void* const*>(in)),
-                                 outSamples) < outSamples) {
-      throw FFMpegException("av_fifo_realloc fail");
-    }
-    std::vector<uint8_t>& frameBuffer = audioFrameBytes_;
-    const size_t frameBytes = static_cast<size_t>(enc->frame_size) * encChannels * 2;
-    frameBuffer.resize(std::max(frameBuffer.size(), frameBytes));
-    while (lavu.av_audio_fifo_size(ost.fifo.get()) >= enc->frame_size) {
-      void* data[] = {frameBuffer.data()};
-      lavu.av_audio_fifo_read(ost.fifo.get(), data, enc->frame_size);
-      EncodeAudioFrame(ost, frameBuffer.data(), enc->frame_size);
-      ost.syncOpts += enc->frame_size;
-    }
-  } else if (outSamples > 0) {
-    EncodeAudioFrame(ost, out, outSamples);
-    ost.syncOpts += outSamples;
-  }
+  const double inputTimeS =
+      (static_cast<double>(ost.syncInput->ptsUs) - static_cast<double>(options_.startTimeUs)) /
+      1000000.0;
+  ost.audio.Process(samples, size, ist.channels, ist.sampleRate, inputTimeS, ist.isStart,
+                    [this, &ost](const uint8_t* frame, int count, int64_t pts) {
+                      EncodeAudioFrame(ost, frame, count, pts);
+                    });
 }
 
 // ---- Video ----

@@ -406,17 +406,13 @@ void TranscodeRun::FlushEncoders(TInputStream& ist) {
     if (inputStreams_[ost.sourceIndex].get() != &ist || !ost.encodingNeeded) continue;
     AVCodecContext* enc = ost.Encoder();
     if (enc->codec_type == AVMEDIA_TYPE_AUDIO) {
-      const int remaining = ost.fifo ? lavu.av_audio_fifo_size(ost.fifo.get()) : 0;
       const bool shortLastFrame =
           ost.encoder.Adapter() ||
           (enc->codec != nullptr && (enc->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME));
-      if (remaining > 0 && shortLastFrame && enc->frame_size > 1) {
-        const int channels = enc->ch_layout.nb_channels;
-        audioWork_.resize(
-            std::max<size_t>(audioWork_.size(), static_cast<size_t>(remaining) * channels * 2));
-        void* data[] = {audioWork_.data()};
-        lavu.av_audio_fifo_read(ost.fifo.get(), data, remaining);
-        EncodeAudioFrame(ost, audioWork_.data(), remaining);
+      if (shortLastFrame && enc->frame_size > 1) {
+        ost.audio.Flush([this, &ost](const uint8_t* frame, int count, int64_t pts) {
+          EncodeAudioFrame(ost, frame, count, pts);
+        });
       }
       Encode(ost, nullptr);
     } else if (enc->codec_type == AVMEDIA_TYPE_VIDEO) {

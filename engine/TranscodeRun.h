@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AmrNbEncoder.h"
+#include "AudioProcessStage.h"
 #include "EncodeStage.h"
 #include "FFmpeg.h"
 #include "FramePool.h"
@@ -68,10 +69,7 @@ struct TOutputStream {
   VideoProcessStage video;
 
   // Audio.
-  bool audioResample = false;
-  ResamplerPtr resampler;
-  int resamplerChannels = 0, resamplerRate = 0;  // the input the resampler was made for
-  AudioFifoPtr fifo;                             // 16-bit interleaved samples at the encoder's rate
+  AudioProcessStage audio;
   ResamplerPtr toEncoder;  // 16-bit interleaved to the encoder's sample format
   // Encoder input frames with their capacity in samples, reused once the encoder let go.
   std::vector<std::pair<FramePtr, int>> audioFrames;
@@ -133,7 +131,7 @@ class TranscodeRun {
 
   // Output steps.
   void AudioOutput(TOutputStream& ost, TInputStream& ist, const uint8_t* samples, int size);
-  void EncodeAudioFrame(TOutputStream& ost, const uint8_t* samples, int sampleCount);
+  void EncodeAudioFrame(TOutputStream& ost, const uint8_t* samples, int sampleCount, int64_t pts);
   int VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* picture);
   void SubtitleOutput(TOutputStream& ost, TInputStream& ist, AVSubtitle* subtitle, int64_t pts);
   // Sends a frame (null: drain) to the stream's encoder and writes what comes out.
@@ -180,9 +178,6 @@ class TranscodeRun {
 
   // Buffers of the run, grown only, so that steady-state frames allocate nothing.
   std::vector<uint8_t> decodedAudio_;
-  std::vector<uint8_t> audioWork_;
-  std::vector<uint8_t> silence_;
-  std::vector<uint8_t> audioFrameBytes_;  // one encoder frame taken from a FIFO
   std::vector<uint8_t> subtitleBuffer_;
   PacketPtr readPacket_;
   PacketPtr outPacket_;

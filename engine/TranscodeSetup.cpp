@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kAudioFifoInitialSamples = 1024;
 constexpr double kMinStreamTimeBase = 0.001;
 // Far more than any run writes; a larger "statistics file" is something else.
 constexpr long kMaxTwoPassLogBytes = 256L << 20;
@@ -328,11 +327,14 @@ void TranscodeRun::PrepareAudioEncoding(TOutputStream& ost, TInputStream& ist) {
     lavu.av_channel_layout_default(&enc->ch_layout, 1);
     enc->time_base = AmrNbEncoder::kTimeBase;
   }
-  ost.fifo.reset(lavu.av_audio_fifo_alloc(AV_SAMPLE_FMT_S16, enc->ch_layout.nb_channels,
-                                          kAudioFifoInitialSamples));
-  if (!ost.fifo) throw FFMpegException("av_fifo_init fail");
-  ost.audioResample =
-      enc->sample_rate != ist.stream->codecpar->sample_rate || options_.audioSyncMethod >= 2;
+  AudioSyncSettings sync;
+  sync.method = options_.audioSyncMethod;
+  sync.driftThresholdS = options_.audioDriftThreshold;
+  sync.longestFillS = LongestFillS();
+  std::function<void(const std::string&)> detail;
+  if (DetailsOn()) detail = [this](const std::string& line) { engine_.Log(1, line); };
+  ost.audio.Init(enc, enc->sample_rate != ist.stream->codecpar->sample_rate || sync.method >= 2,
+                 sync, std::move(detail));
 }
 
 void TranscodeRun::PrepareVideoEncoding(TOutputStream& ost, TInputStream& ist) {
