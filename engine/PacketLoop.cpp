@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kMinAudioDecodeBytes = 192000;
 constexpr int64_t kRateEmulationSlackUs = 50000;
 constexpr auto kRateEmulationSlice = std::chrono::milliseconds(100);
 
@@ -192,7 +191,7 @@ bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
     return true;
   }
 
-  AVCodecContext* dec = ist.decoder.get();
+  AVCodecContext* dec = ist.decode.Context();
   if (dec->codec_type == AVMEDIA_TYPE_SUBTITLE) {
     if (packet == nullptr) return true;
     AVSubtitle subtitle{};
@@ -207,90 +206,63 @@ bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
     return true;
   }
 
-  if (lavc.avcodec_send_packet(dec, packet) < 0 && packet != nullptr) return false;
-  AVFrame* frame = decodedFrame_.get();
-  for (;;) {
-    const int received = lavc.avcodec_receive_frame(dec, frame);
-    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
-    if (received < 0) return false;
-    ist.ptsUs = ist.nextPtsUs;
-    // A frame-threaded decoder hands a picture back some packets after the one that
-    // made it; that packet's stamp, which the picture carries, is what one thread sees.
-    // The prediction for the next packet stays with the packets read; while draining,
-    // it follows the pictures.
-    if ((dec->active_thread_type & FF_THREAD_FRAME) && frame->pkt_dts != AV_NOPTS_VALUE) {
-      ist.ptsUs = lavu.av_rescale_q(frame->pkt_dts, timeBase, AV_TIME_BASE_Q);
-      if (packet == nullptr) ist.nextPtsUs = ist.ptsUs;
+  struct Sink {
+    TranscodeRun& run;
+    TInputStream& ist;
+    const AVPacket* packet;
+    void Stamp(const AVFrame* frame) { run.StampDecoded(ist, packet, frame); }
+    void Sound(const AVFrame* frame, uint8_t* samples, int bytes) {
+      run.DecodedSound(ist, packet, frame, samples, bytes);
     }
-    if (dec->codec_type == AVMEDIA_TYPE_AUDIO) {
-      const int channels = frame->ch_layout.nb_channels;
-      // A frame the output steps cannot take is dropped like an undecodable packet.
-      if (channels <= 0 || channels > kMaxChannels || frame->sample_rate <= 0 ||
-          frame->sample_rate > kMaxSampleRateHz || frame->nb_samples <= 0) {
-        lavu.av_frame_unref(frame);
-        return false;
-      }
-      const int bytes = frame->nb_samples * channels * 2;
-      if (static_cast<int>(decodedAudio_.size()) < std::max(bytes, kMinAudioDecodeBytes)) {
-        decodedAudio_.resize(std::max(bytes, kMinAudioDecodeBytes));
-      }
-      uint8_t* out = decodedAudio_.data();
-      if (frame->format != AV_SAMPLE_FMT_S16) {
-        // A stream may change its sample format, channels or rate midway.
-        const TInputStream::AudioShape shape{frame->format, channels, frame->sample_rate};
-        if (ist.toS16 && !(ist.toS16Shape == shape)) ist.toS16.reset();
-        if (!ist.toS16) {
-          ist.toS16Shape = shape;
-          SwrContext* converter = nullptr;
-          lswr.swr_alloc_set_opts2(&converter, &frame->ch_layout, AV_SAMPLE_FMT_S16,
-                                   frame->sample_rate, &frame->ch_layout,
-                                   static_cast<AVSampleFormat>(frame->format), frame->sample_rate,
-                                   0, nullptr);
-          ist.toS16.reset(converter);
-          if (!ist.toS16 || lswr.swr_init(converter) < 0) {
-            lavu.av_frame_unref(frame);
-            return false;
-          }
-        }
-        const int converted =
-            lswr.swr_convert(ist.toS16.get(), &out, frame->nb_samples,
-                             const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-        if (converted != frame->nb_samples) {
-          lavu.av_frame_unref(frame);
-          return false;
-        }
-      } else {
-        std::memcpy(out, frame->data[0], bytes);
-      }
-      ist.channels = channels;
-      ist.sampleRate = frame->sample_rate;
-      ist.nextPtsUs = SaturatingAdd(ist.nextPtsUs, static_cast<int64_t>(bytes) * 500000 /
-                                                       (int64_t{frame->sample_rate} * channels));
-      if (options_.audioVolume != 256) {
-        auto* s = reinterpret_cast<int16_t*>(out);
-        const int64_t volume = options_.audioVolume;
-        for (int i = 0; i < bytes / 2; ++i) {
-          const int64_t v = (s[i] * volume + 128) >> 8;
-          s[i] = static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767));
-        }
-      }
-      DispatchDecoded(ist, packet, nullptr, out, bytes, nullptr);
-    } else if (dec->codec_type == AVMEDIA_TYPE_VIDEO) {
-      ist.quality = static_cast<float>(frame->quality);
-      const AVRational rate = dec->framerate.num > 0 ? dec->framerate : ist.stream->r_frame_rate;
-      if (SaneFrameRate(rate)) {
-        // Half frames, as a repeated field lengthens a picture by one.
-        ist.nextPtsUs = SaturatingAdd(
-            ist.nextPtsUs,
-            lavu.av_rescale(int64_t{1000000} * (2 + std::clamp(frame->repeat_pict, 0, 4)), rate.den,
-                            int64_t{2} * rate.num));
-      }
-      DispatchDecoded(ist, packet, frame, nullptr, 0, nullptr);
-    }
-    lavu.av_frame_unref(frame);
-  }
+    void Picture(AVFrame* frame) { run.DecodedPicture(ist, packet, frame); }
+  };
+  if (!ist.decode.Process(packet, Sink{*this, ist, packet})) return false;
   if (packet == nullptr) FlushEncoders(ist);
   return true;
+}
+
+void TranscodeRun::StampDecoded(TInputStream& ist, const AVPacket* packet, const AVFrame* frame) {
+  ist.ptsUs = ist.nextPtsUs;
+  // A frame-threaded decoder hands a picture back some packets after the one that
+  // made it; that packet's stamp, which the picture carries, is what one thread sees.
+  // The prediction for the next packet stays with the packets read; while draining,
+  // it follows the pictures.
+  if (ist.decode.FrameThreaded() && frame->pkt_dts != AV_NOPTS_VALUE) {
+    ist.ptsUs = lavu.av_rescale_q(frame->pkt_dts, ist.stream->time_base, AV_TIME_BASE_Q);
+    if (packet == nullptr) ist.nextPtsUs = ist.ptsUs;
+  }
+}
+
+void TranscodeRun::DecodedSound(TInputStream& ist, const AVPacket* packet, const AVFrame* frame,
+                                uint8_t* samples, int bytes) {
+  const int channels = frame->ch_layout.nb_channels;
+  ist.channels = channels;
+  ist.sampleRate = frame->sample_rate;
+  ist.nextPtsUs = SaturatingAdd(ist.nextPtsUs, static_cast<int64_t>(bytes) * 500000 /
+                                                   (int64_t{frame->sample_rate} * channels));
+  if (options_.audioVolume != 256) {
+    auto* s = reinterpret_cast<int16_t*>(samples);
+    const int64_t volume = options_.audioVolume;
+    for (int i = 0; i < bytes / 2; ++i) {
+      const int64_t v = (s[i] * volume + 128) >> 8;
+      s[i] = static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767));
+    }
+  }
+  DispatchDecoded(ist, packet, nullptr, samples, bytes, nullptr);
+}
+
+void TranscodeRun::DecodedPicture(TInputStream& ist, const AVPacket* packet, AVFrame* frame) {
+  const AVCodecContext* dec = ist.decode.Context();
+  ist.quality = static_cast<float>(frame->quality);
+  const AVRational rate = dec->framerate.num > 0 ? dec->framerate : ist.stream->r_frame_rate;
+  if (SaneFrameRate(rate)) {
+    // Half frames, as a repeated field lengthens a picture by one.
+    ist.nextPtsUs =
+        SaturatingAdd(ist.nextPtsUs,
+                      lavu.av_rescale(int64_t{1000000} * (2 + std::clamp(frame->repeat_pict, 0, 4)),
+                                      rate.den, int64_t{2} * rate.num));
+  }
+  DispatchDecoded(ist, packet, frame, nullptr, 0, nullptr);
 }
 
 void TranscodeRun::DumpPacket(const AVPacket& packet, int fileIndex) {
@@ -445,10 +417,10 @@ void TranscodeRun::CloseDown() {
     engine_.openEncoders_.remove(enc);
   }
   for (auto& ist : inputStreams_) {
-    if (!ist->decoder) continue;
+    if (!ist->decode.Context()) continue;
     std::lock_guard lock(CodecLock());
-    engine_.openDecoders_.remove(ist->decoder.get());
-    ist->decoder.reset();
+    engine_.openDecoders_.remove(ist->decode.Context());
+    ist->decode.Close().reset();
   }
   for (MuxStage& muxer : muxers_) muxer.Close();
   engine_.LoopEnded();

@@ -12,6 +12,7 @@
 
 #include "AmrNbEncoder.h"
 #include "AudioProcessStage.h"
+#include "DecodeStage.h"
 #include "EncodeStage.h"
 #include "FFmpeg.h"
 #include "FramePool.h"
@@ -40,15 +41,9 @@ struct TInputStream {
   int64_t ptsUs = 0;
   int64_t shiftUs = 0;  // this stream's own correction, on top of its file's offset
   bool isStart = true;
-  CodecContextPtr decoder;
-  ResamplerPtr toS16;  // decoded audio in the decoder's own format to 16-bit interleaved
-  struct AudioShape {
-    int format = -1, channels = 0, sampleRate = 0;
-    bool operator==(const AudioShape&) const = default;
-  };
-  AudioShape toS16Shape;  // of the audio toS16 was made for
-  float quality = 0;      // of the last decoded picture
-  int channels = 0;       // of the last decoded audio
+  DecodeStage decode;
+  float quality = 0;  // of the last decoded picture
+  int channels = 0;   // of the last decoded audio
   int sampleRate = 0;
 };
 
@@ -117,6 +112,11 @@ class TranscodeRun {
   // Decodes (or passes on) one packet, or drains when `packet` is null; false on a
   // decoding failure.
   bool OutputPacket(TInputStream& ist, const AVPacket* packet);
+  // What the decode stage hands over: the time of a frame, then its sound or picture.
+  void StampDecoded(TInputStream& ist, const AVPacket* packet, const AVFrame* frame);
+  void DecodedSound(TInputStream& ist, const AVPacket* packet, const AVFrame* frame,
+                    uint8_t* samples, int bytes);
+  void DecodedPicture(TInputStream& ist, const AVPacket* packet, AVFrame* frame);
   void DispatchDecoded(TInputStream& ist, const AVPacket* packet, AVFrame* picture,
                        const uint8_t* samples, int sampleBytes, AVSubtitle* subtitle);
   // Whether an output of `ist` still takes pictures: none past its frame or time limit.
@@ -177,11 +177,9 @@ class TranscodeRun {
   std::vector<std::unique_ptr<TOutputStream>> outputStreams_;
 
   // Buffers of the run, grown only, so that steady-state frames allocate nothing.
-  std::vector<uint8_t> decodedAudio_;
   std::vector<uint8_t> subtitleBuffer_;
   PacketPtr readPacket_;
   PacketPtr outPacket_;
-  FramePtr decodedFrame_;
 
   // Frame hook state of this run.
   int hookFrames_ = 0;

@@ -47,10 +47,10 @@ TranscodeRun::~TranscodeRun() {
   // Decoders belong to the run: close them here, so the engine's list never holds
   // a codec that is gone.
   for (auto& ist : inputStreams_) {
-    if (!ist->decoder) continue;
+    if (!ist->decode.Context()) continue;
     std::lock_guard lock(CodecLock());
-    engine_.openDecoders_.remove(ist->decoder.get());
-    ist->decoder.reset();
+    engine_.openDecoders_.remove(ist->decode.Context());
+    ist->decode.Close().reset();
   }
 }
 
@@ -102,8 +102,7 @@ void TranscodeRun::BuildInputRecords() {
   }
   readPacket_.reset(lavc.av_packet_alloc());
   outPacket_.reset(lavc.av_packet_alloc());
-  decodedFrame_.reset(lavu.av_frame_alloc());
-  if (!readPacket_ || !outPacket_ || !decodedFrame_) throw FFMpegException("av_mallocz fail");
+  if (!readPacket_ || !outPacket_) throw FFMpegException("av_mallocz fail");
 }
 
 void TranscodeRun::BuildOutputRecords() {
@@ -477,13 +476,13 @@ void TranscodeRun::OpenDecoders() {
       throw FFMpegException(Format("Unsupported codec (id=%d) for input stream #%d.%d",
                                    parameters->codec_id, ist.fileIndex, ist.index));
     }
-    ist.decoder.reset(lavc.avcodec_alloc_context3(codec));
-    if (!ist.decoder) throw FFMpegException("avcodec_alloc_context3 fail");
-    if (lavc.avcodec_parameters_to_context(ist.decoder.get(), parameters) < 0) {
+    CodecContextPtr context(lavc.avcodec_alloc_context3(codec));
+    if (!context) throw FFMpegException("avcodec_alloc_context3 fail");
+    if (lavc.avcodec_parameters_to_context(context.get(), parameters) < 0) {
       throw FFMpegException(Format("Could not copy the codec parameters of input stream #%d.%d",
                                    ist.fileIndex, ist.index));
     }
-    AVCodecContext* dec = ist.decoder.get();
+    AVCodecContext* dec = context.get();
     dec->pkt_timebase = ist.stream->time_base;
     if (dec->codec_type == AVMEDIA_TYPE_VIDEO) {
       engine_.ReplayOptions(dec, engine_.DefaultCodecContext(AVMEDIA_TYPE_VIDEO),
@@ -503,6 +502,7 @@ void TranscodeRun::OpenDecoders() {
       throw FFMpegException(
           Format("Error while opening codec for input stream #%d.%d", ist.fileIndex, ist.index));
     }
+    ist.decode.Init(std::move(context));
     Detail("input stream #%d.%d: decoder on %d threads (%s)", ist.fileIndex, ist.index,
            dec->thread_count, ThreadingName(dec, codec));
   }
