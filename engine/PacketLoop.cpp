@@ -49,7 +49,7 @@ int TranscodeRun::ChooseInputFile(double& optsMin) {
     // holds back would otherwise let the other streams run ahead of the limit.
     const double opts = FedPositionS(ost);
     const double ipts = static_cast<double>(ist.ptsUs);
-    if (!inputFiles_[ist.fileIndex].eofReached) {
+    if (!demuxers_[ist.fileIndex].Ended()) {
       if (ipts < iptsMin) {
         iptsMin = ipts;
         if (options_.inputSync) chosen = ist.fileIndex;
@@ -76,23 +76,20 @@ void TranscodeRun::ReadLoop() {
       if (pb != nullptr && lavf.avio_seek(pb, 0, SEEK_CUR) > options_.outputSizeLimitBytes) break;
     }
 
-    AVPacket* packet = readPacket_.get();
-    if (lavf.av_read_frame(engine_.inputFiles_[file].Context(), packet) < 0) {
-      inputFiles_[file].eofReached = true;
+    DemuxStage& demuxer = demuxers_[file];
+    AVPacket* packet = demuxer.Process();
+    if (packet == nullptr) {
       if (options_.shortest) break;
     } else {
-      const TInputFile& inputFile = inputFiles_[file];
-      if (options_.doPacketDump) DumpPacket(*packet, file);
-      if (packet->stream_index < inputFile.streamCount) {
-        TInputStream& ist = *inputStreams_[inputFile.firstStream + packet->stream_index];
+      if (packet->stream_index < demuxer.StreamCount()) {
+        TInputStream& ist = *inputStreams_[demuxer.FirstStream() + packet->stream_index];
         if (!ist.discard) {
-          CorrectTimestamps(ist, packet, file);
+          demuxer.CorrectTimestamps(ist, packet);
           if (!OutputPacket(ist, packet) && options_.verbosity >= 0 && engine_.onLog) {
             engine_.Log(1, Format("Error while decoding stream #%d.%d", ist.fileIndex, ist.index));
           }
         }
       }
-      lavc.av_packet_unref(packet);
       const int64_t now = lavu.av_gettime();
       if (now - lastReportUs_ > engine_.progressIntervalUs) {
         lastReportUs_ = now;
@@ -103,69 +100,8 @@ void TranscodeRun::ReadLoop() {
   }
 }
 
-namespace {
-
-int64_t ScaleStamp(int64_t stamp, double scale) {
-  return stamp == AV_NOPTS_VALUE ? stamp : RoundEven(static_cast<double>(stamp) * scale);
-}
-
-}  // namespace
-
 int64_t TranscodeRun::DiscontinuityThresholdUs() const {
   return RoundEven(options_.dtsDeltaThreshold * 1000000.0);
-}
-
-void TranscodeRun::CorrectTimestamps(TInputStream& ist, AVPacket* packet, int fileIndex) {
-  InputFile& file = engine_.inputFiles_[fileIndex];
-  TInputFile& reading = inputFiles_[fileIndex];
-  const AVRational timeBase = ist.stream->time_base;
-  const int64_t offset =
-      lavu.av_rescale_q(SaturatingAdd(file.tsOffsetUs, ist.shiftUs), AV_TIME_BASE_Q, timeBase);
-  packet->dts = ShiftStamp(packet->dts, offset);
-  packet->pts = ShiftStamp(packet->pts, offset);
-  const double scale = ist.index < MAX_STREAMS ? file.tsScale[ist.index] : 0;
-  if (scale != 0) {
-    packet->pts = ScaleStamp(packet->pts, scale);
-    packet->dts = ScaleStamp(packet->dts, scale);
-  }
-  if (packet->dts == AV_NOPTS_VALUE || options_.copyTimestamps) return;
-  const int64_t thresholdUs = DiscontinuityThresholdUs();
-  const int64_t dtsUs = lavu.av_rescale_q(packet->dts, timeBase, AV_TIME_BASE_Q);
-  int64_t correctionUs = 0;
-  const AVMediaType type = ist.stream->codecpar->codec_type;
-  if (ist.nextPtsUs == AV_NOPTS_VALUE) {
-    // A picture or sound stream whose first stamp lies far after its file's start and
-    // far from where the reading is tells of a muxer's offset or of damage, not of
-    // content hours later: it starts with the file. (Stamps before the start are what
-    // a start position leaves to be dropped.)
-    const bool farFromStart = SaturatingSub(dtsUs, file.startUs) > thresholdUs;
-    const bool farFromReading =
-        reading.positionUs == AV_NOPTS_VALUE ||
-        SaturatingAbs(SaturatingSub(dtsUs, reading.positionUs)) > thresholdUs;
-    if ((type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) && farFromStart &&
-        farFromReading) {
-      correctionUs = SaturatingSub(dtsUs, file.startUs);
-      ist.shiftUs = SaturatingSub(ist.shiftUs, correctionUs);
-      Detail("stream #%d.%d starts %lld away from its file, moved to the start", ist.fileIndex,
-             ist.index, static_cast<long long>(correctionUs));
-    }
-  } else {
-    const int64_t delta = SaturatingSub(dtsUs, ist.nextPtsUs);
-    if (SaturatingAbs(delta) > thresholdUs || SaturatingAdd(dtsUs, 1) < ist.ptsUs) {
-      correctionUs = delta;
-      file.tsOffsetUs = SaturatingSub(file.tsOffsetUs, delta);
-      Detail("timestamp discontinuity %lld, new offset= %lld", static_cast<long long>(delta),
-             static_cast<long long>(file.tsOffsetUs));
-    }
-  }
-  if (correctionUs != 0) {
-    const int64_t shift = lavu.av_rescale_q(correctionUs, AV_TIME_BASE_Q, timeBase);
-    packet->dts = ShiftStamp(packet->dts, SaturatingSub(0, shift));
-    packet->pts = ShiftStamp(packet->pts, SaturatingSub(0, shift));
-  }
-  const int64_t correctedUs = SaturatingSub(dtsUs, correctionUs);
-  if (reading.positionUs == AV_NOPTS_VALUE || correctedUs > reading.positionUs)
-    reading.positionUs = correctedUs;
 }
 
 bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
@@ -263,26 +199,6 @@ void TranscodeRun::DecodedPicture(TInputStream& ist, const AVPacket* packet, AVF
                                       rate.den, int64_t{2} * rate.num));
   }
   DispatchDecoded(ist, packet, frame, nullptr, 0, nullptr);
-}
-
-void TranscodeRun::DumpPacket(const AVPacket& packet, int fileIndex) {
-  if (!engine_.onLog) return;
-  const AVFormatContext* input = engine_.inputFiles_[fileIndex].Context();
-  if (packet.stream_index < 0 || packet.stream_index >= static_cast<int>(input->nb_streams)) return;
-  char* text = nullptr;
-  size_t size = 0;
-  std::unique_ptr<FILE, int (*)(FILE*)> memory(open_memstream(&text, &size), std::fclose);
-  if (!memory) return;
-  lavf.av_pkt_dump2(memory.get(), &packet, options_.doHexDump ? 1 : 0,
-                    input->streams[packet.stream_index]);
-  memory.reset();  // completes the text
-  std::unique_ptr<char, void (*)(void*)> owner(text, std::free);
-  std::string_view lines(text != nullptr ? text : "", size);
-  while (!lines.empty()) {
-    const size_t end = std::min(lines.find('\n'), lines.size());
-    engine_.Log(1, std::string(lines.substr(0, end)));
-    lines.remove_prefix(std::min(end + 1, lines.size()));
-  }
 }
 
 void TranscodeRun::PaceToStreamTime(TInputStream& ist) {
@@ -422,6 +338,7 @@ void TranscodeRun::CloseDown() {
     engine_.openDecoders_.remove(ist->decode.Context());
     ist->decode.Close().reset();
   }
+  for (DemuxStage& demuxer : demuxers_) demuxer.Close();
   for (MuxStage& muxer : muxers_) muxer.Close();
   engine_.LoopEnded();
 }

@@ -13,19 +13,13 @@
 #include "AmrNbEncoder.h"
 #include "AudioProcessStage.h"
 #include "DecodeStage.h"
+#include "DemuxStage.h"
 #include "EncodeStage.h"
 #include "FFmpeg.h"
 #include "FramePool.h"
 #include "MuxStage.h"
 #include "OptionParsing.h"
 #include "VideoProcessStage.h"
-
-struct TInputFile {
-  bool eofReached = false;
-  int64_t positionUs = AV_NOPTS_VALUE;  // latest corrected time stamp read, microseconds
-  int firstStream = 0;
-  int streamCount = 0;
-};
 
 struct TInputStream {
   int fileIndex = 0;
@@ -106,7 +100,6 @@ class TranscodeRun {
   // The loop and what it calls.
   void ReadLoop();
   int ChooseInputFile(double& optsMin);
-  void CorrectTimestamps(TInputStream& ist, AVPacket* packet, int fileIndex);
   // Jumps in time stamps beyond this are discontinuities, not gaps to fill.
   int64_t DiscontinuityThresholdUs() const;
   // Decodes (or passes on) one packet, or drains when `packet` is null; false on a
@@ -122,8 +115,6 @@ class TranscodeRun {
   // Whether an output of `ist` still takes pictures: none past its frame or time limit.
   bool PictureWanted(const TInputStream& ist) const;
   void CopyPacket(TOutputStream& ost, TInputStream& ist, const AVPacket& packet);
-  // "dump": the packet read, in the log, with its payload under "hex".
-  void DumpPacket(const AVPacket& packet, int fileIndex);
   // Rate emulation: holds the run until the wall clock has caught up with the stream.
   void PaceToStreamTime(TInputStream& ist);
   void FlushEncoders(TInputStream& ist);
@@ -172,13 +163,12 @@ class TranscodeRun {
 
   TCustomFFmpeg& engine_;
   EngineOptions& options_;
-  std::vector<TInputFile> inputFiles_;
+  std::vector<DemuxStage> demuxers_;  // one per input file
   std::vector<std::unique_ptr<TInputStream>> inputStreams_;
   std::vector<std::unique_ptr<TOutputStream>> outputStreams_;
 
   // Buffers of the run, grown only, so that steady-state frames allocate nothing.
   std::vector<uint8_t> subtitleBuffer_;
-  PacketPtr readPacket_;
   PacketPtr outPacket_;
 
   // Frame hook state of this run.

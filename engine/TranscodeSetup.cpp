@@ -81,28 +81,33 @@ void TranscodeRun::Execute() {
 }
 
 void TranscodeRun::BuildInputRecords() {
+  DemuxSettings settings;
+  settings.copyTimestamps = options_.copyTimestamps;
+  settings.discontinuityThresholdUs = DiscontinuityThresholdUs();
+  settings.dump = options_.doPacketDump;
+  settings.hexDump = options_.doHexDump;
+  DemuxStage::LineSink detail, dump;
+  if (DetailsOn()) detail = [this](const std::string& line) { engine_.Log(1, line); };
+  if (engine_.onLog) dump = [this](const std::string& line) { engine_.Log(1, line); };
   int streamCount = 0;
+  demuxers_.resize(engine_.inputFiles_.size());
   for (size_t f = 0; f < engine_.inputFiles_.size(); ++f) {
-    const AVFormatContext* input = engine_.inputFiles_[f].Context();
-    if (input == nullptr)
+    InputFile& input = engine_.inputFiles_[f];
+    if (input.Context() == nullptr)
       throw FFMpegException("Input file #" + std::to_string(f) + " is not open");
-    TInputFile file;
-    file.firstStream = streamCount;
-    file.streamCount = static_cast<int>(input->nb_streams);
-    streamCount += file.streamCount;
-    inputFiles_.push_back(file);
-    for (unsigned s = 0; s < input->nb_streams; ++s) {
+    demuxers_[f].Init(input, streamCount, settings, detail, dump);
+    streamCount += demuxers_[f].StreamCount();
+    for (unsigned s = 0; s < input.Context()->nb_streams; ++s) {
       auto ist = std::make_unique<TInputStream>();
       ist->fileIndex = static_cast<int>(f);
       ist->index = static_cast<int>(s);
-      ist->stream = input->streams[s];
-      ist->rateEmulation = engine_.inputFiles_[f].rateEmulation;
+      ist->stream = input.Context()->streams[s];
+      ist->rateEmulation = input.rateEmulation;
       inputStreams_.push_back(std::move(ist));
     }
   }
-  readPacket_.reset(lavc.av_packet_alloc());
   outPacket_.reset(lavc.av_packet_alloc());
-  if (!readPacket_ || !outPacket_) throw FFMpegException("av_mallocz fail");
+  if (!outPacket_) throw FFMpegException("av_mallocz fail");
 }
 
 void TranscodeRun::BuildOutputRecords() {
@@ -117,15 +122,15 @@ void TranscodeRun::BuildOutputRecords() {
   if (!maps.empty() && maps.size() != total) {
     throw FFMpegException("Number of stream maps must match number of output streams");
   }
-  const int files = static_cast<int>(inputFiles_.size());
+  const int files = static_cast<int>(demuxers_.size());
   for (const TStreamMap& map : maps) {
     if (map.fileIndex < 0 || map.fileIndex >= files || map.streamIndex < 0 ||
-        map.streamIndex >= inputFiles_[map.fileIndex].streamCount) {
+        map.streamIndex >= demuxers_[map.fileIndex].StreamCount()) {
       throw FFMpegException(
           Format("Could not find input stream #%d.%d", map.fileIndex, map.streamIndex));
     }
     if (map.syncFileIndex < 0 || map.syncFileIndex >= files || map.syncStreamIndex < 0 ||
-        map.syncStreamIndex >= inputFiles_[map.syncFileIndex].streamCount) {
+        map.syncStreamIndex >= demuxers_[map.syncFileIndex].StreamCount()) {
       throw FFMpegException(
           Format("Could not find sync stream #%d.%d", map.syncFileIndex, map.syncStreamIndex));
     }
@@ -153,15 +158,15 @@ int TranscodeRun::FindSource(AVMediaType type, bool copy, bool usableOnly) const
            (!usableOnly || StreamProblem(stream, copy).empty());
   };
   if (options_.programId != 0) {
-    for (size_t f = 0; f < inputFiles_.size(); ++f) {
+    for (size_t f = 0; f < demuxers_.size(); ++f) {
       const AVFormatContext* input = engine_.inputFiles_[f].Context();
       for (unsigned p = 0; p < input->nb_programs; ++p) {
         const AVProgram* program = input->programs[p];
         if (program->id != options_.programId) continue;
         for (unsigned s = 0; s < program->nb_stream_indexes; ++s) {
           const unsigned index = program->stream_index[s];
-          if (index >= static_cast<unsigned>(inputFiles_[f].streamCount)) continue;
-          const int i = inputFiles_[f].firstStream + static_cast<int>(index);
+          if (index >= static_cast<unsigned>(demuxers_[f].StreamCount())) continue;
+          const int i = demuxers_[f].FirstStream() + static_cast<int>(index);
           if (inputStreams_[i]->discard && fits(i)) return i;
         }
       }
@@ -190,7 +195,7 @@ void TranscodeRun::ChooseSources() {
     };
     if (!maps.empty()) {
       const TStreamMap& map = maps[n];
-      ost.sourceIndex = inputFiles_[map.fileIndex].firstStream + map.streamIndex;
+      ost.sourceIndex = demuxers_[map.fileIndex].FirstStream() + map.streamIndex;
       if (inputStreams_[ost.sourceIndex]->stream->codecpar->codec_type != type) {
         dumpOutput();
         throw FFMpegException(Format("Codec type mismatch for mapping #%d.%d -> #%d.%d",
@@ -214,7 +219,7 @@ void TranscodeRun::ChooseSources() {
     }
     source.discard = false;
     ost.syncInput = maps.empty() ? &source
-                                 : inputStreams_[inputFiles_[maps[n].syncFileIndex].firstStream +
+                                 : inputStreams_[demuxers_[maps[n].syncFileIndex].FirstStream() +
                                                  maps[n].syncStreamIndex]
                                        .get();
   }
@@ -510,7 +515,7 @@ void TranscodeRun::OpenDecoders() {
 
 void TranscodeRun::MapMetaData() {
   const int outputs = static_cast<int>(engine_.outputFiles_.size());
-  const int inputs = static_cast<int>(inputFiles_.size());
+  const int inputs = static_cast<int>(demuxers_.size());
   for (const TMetaDataMap& map : options_.metaDataMaps) {
     if (map.outFile < 0 || map.outFile >= outputs) {
       throw FFMpegException(Format("Invalid output file index %d map_meta_data(%d,%d)", map.outFile,
