@@ -48,18 +48,7 @@ class CodecThreading : public EngineTest {
       update = false;
     };
     const std::string path = Out(output);
-    if (!task.OpenInput(input)) {
-      record.failure = "input: " + task.LastError();
-      return record;
-    }
-    for (const auto& [name, value] : options) task.HandleOption(name, value);
-    if (!task.OpenOutput(path)) {
-      record.failure = "output: " + task.LastError();
-      return record;
-    }
-    task.Start(false);
-    if (task.ExceptionRaised()) record.failure = "run: " + task.ExceptionMessage();
-    if (record.failure.empty() && !task.Finished()) record.failure = "not finished";
+    record.failure = RunTask(task, input, options, path);
     if (record.failure.empty()) {
       record.outputBytes = static_cast<int64_t>(fs::file_size(path));
       record.facts = ReadMediaFacts(path);
