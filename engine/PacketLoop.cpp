@@ -224,7 +224,7 @@ void TranscodeRun::DispatchDecoded(TInputStream& ist, const AVPacket* packet, AV
   if (picture != nullptr) {
     // Pictures that a decoder still held when a limit ended the reading meet no hook.
     if (!PictureWanted(ist)) return;
-    picture = PreprocessPicture(ist, picture);
+    picture = hooks_.Process(picture, ist.ptsUs);
   }
   if (ist.rateEmulation) PaceToStreamTime(ist);
   if (options_.startTimeUs != 0 && ist.ptsUs < options_.startTimeUs) return;

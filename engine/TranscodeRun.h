@@ -19,6 +19,7 @@
 #include "FramePool.h"
 #include "MuxStage.h"
 #include "OptionParsing.h"
+#include "PictureHookStage.h"
 #include "VideoProcessStage.h"
 
 struct TInputStream {
@@ -68,7 +69,7 @@ struct TOutputStream {
   AVCodecContext* Encoder() const { return setup->codec.get(); }
 };
 
-class TranscodeRun {
+class TranscodeRun : private HookHost {
  public:
   explicit TranscodeRun(TCustomFFmpeg& engine);
   ~TranscodeRun();
@@ -130,11 +131,12 @@ class TranscodeRun {
   int Encode(TOutputStream& ost, const AVFrame* frame);
   void WritePacket(TOutputStream& ost, AVPacket* packet);
 
-  // Frame pre-processing: deinterlacing, the custom hook and the hook modules. Returns
-  // the picture to output: `picture` itself or a processed copy.
-  AVFrame* PreprocessPicture(TInputStream& ist, AVFrame* picture);
-  void DecideHook(int64_t ptsUs);
-  bool RunCustomHook(AVFrame* work, int64_t ptsUs);
+  // What the picture hooks ask of the engine object.
+  void HookPause() override { engine_.PausePoint(); }
+  void HookLog(int level, const std::string& text) override { engine_.Log(level, text); }
+  bool BeforeHook(int64_t ptsUs, THookAction& action) override;
+  void CustomHook(THookBitmap& bitmap, int frameNumber, int64_t ptsUs, bool& update,
+                  bool& stopHook) override;
 
   // Progress.
   void ProgressReport(bool last);
@@ -171,17 +173,7 @@ class TranscodeRun {
   std::vector<uint8_t> subtitleBuffer_;
   PacketPtr outPacket_;
 
-  // Frame hook state of this run.
-  int hookFrames_ = 0;
-  THookAction hookAction_ = haContinue;
-  bool hooksActive_ = false;
-  bool customHookOn_ = false;
-  size_t currentRange_ = 0;
-  FramePool hookPictures_;
-  FramePool rgbPictures_;
-  THookBitmap bitmap_;
-  ScalerPtr toRgb_;
-  ScalerPtr fromRgb_;
+  PictureHookStage hooks_;
 
   std::array<int64_t, 52> qpHistogram_{};  // reports by quantiser of the first video stream
   std::vector<MuxStage> muxers_;           // one per output file

@@ -32,11 +32,28 @@ std::string EncodingFailureText(const TOutputStream& ost) {
 
 }  // namespace
 
-TranscodeRun::TranscodeRun(TCustomFFmpeg& engine)
-    : engine_(engine),
-      options_(engine.options_),
-      hooksActive_(engine.options_.usingVhook && !engine.hookChain_.Empty()),
-      customHookOn_(engine.onCustomHook != nullptr) {}
+TranscodeRun::TranscodeRun(TCustomFFmpeg& engine) : engine_(engine), options_(engine.options_) {
+  HookSettings hooks;
+  hooks.deinterlace = options_.deinterlace;
+  hooks.modules = options_.usingVhook && !engine.hookChain_.Empty();
+  hooks.customHook = engine.onCustomHook != nullptr;
+  hooks.ranges = &engine.hookRanges_;
+  hooks.chain = &engine.hookChain_;
+  hooks_.Init(*this, hooks);
+}
+
+bool TranscodeRun::BeforeHook(int64_t ptsUs, THookAction& action) {
+  if (!engine_.onBeforeHook) return false;
+  engine_.PausePoint();
+  engine_.onBeforeHook(engine_, ptsUs, action);
+  return true;
+}
+
+void TranscodeRun::CustomHook(THookBitmap& bitmap, int frameNumber, int64_t ptsUs, bool& update,
+                              bool& stopHook) {
+  engine_.PausePoint();
+  engine_.onCustomHook(engine_, bitmap, frameNumber, ptsUs, update, stopHook);
+}
 
 TranscodeRun::~TranscodeRun() {
   // Statistics read for a second pass belong to the run, whether or not the encoder
