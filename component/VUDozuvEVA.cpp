@@ -174,6 +174,11 @@ void TCustomVUDozuvEVA::StartConversion(int threadCount) {
   threadCount_ = threadCount;
   tasksPending_ = tasks_.Count();
   if (tasksPending_ == 0) return;
+  int waiting = 0;
+  for (const auto& entry : tasks_) {
+    if (entry->state == TTaskState::Waiting) ++waiting;
+  }
+  coreShare_ = CoreShare(std::min(std::max(threadCount, 1), waiting));
   int started = 0;
   while (tasksPending_ > 0 && started < std::max(threadCount, 1)) {
     if (StartNextTask_locked()) ++started;
@@ -393,6 +398,7 @@ void TCustomVUDozuvEVA::StartTask_locked(int index) {
   TFFmpeg& task = *entry.task;
   task.progressIntervalUs = static_cast<int64_t>(progressIntervalMs_) * 1000;
   task.SetLogLevel(EngineVerbosity(logLevel_));
+  task.SetCodecThreads(coreShare_);
   entry.onWorker = true;
   if (task.Start(true, threadPriority_) != nullptr) task.ResumeWorker();
 }
@@ -407,6 +413,7 @@ void TCustomVUDozuvEVA::OnStartTimer(int index) {
     task = entry.task.get();
     task->progressIntervalUs = static_cast<int64_t>(progressIntervalMs_) * 1000;
     task->SetLogLevel(EngineVerbosity(logLevel_));
+    task->SetCodecThreads(MachineCores());  // alone: one task after another
   }
   // The whole conversion runs here, outside the lock, so that other threads can report.
   BusyScope busy;

@@ -133,6 +133,7 @@ class TCustomVUDozuvEVA {
   mutable std::recursive_mutex lock_;  // protects everything below up to probe_
   std::string lastError_;
   int threadCount_ = 0;
+  int coreShare_ = 1;  // codec threads of each task the run starts on a worker
   int tasksPending_ = 0;
   int tasksFinished_ = 0;
   int nextTask_ = -1;

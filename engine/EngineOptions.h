@@ -139,7 +139,6 @@ struct EngineOptions {
   float muxPreloadS = 0.5f;   // "muxpreload"
 
   // Not options of the vocabulary, but per-object settings of the same lifetime.
-  int codecThreadCount = 1;
   int scalerFlags = 4;  // SWS_BICUBIC
   int videoOutputBufferSize = 262144;
 

@@ -3,6 +3,7 @@
 // vocabulary of the FFmpeg command-line transcoder, on the caller's thread or on a
 // worker thread of its own, and reports through five callbacks.
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "CodecThreads.h"
 #include "EngineFiles.h"
 #include "EngineOptions.h"
 #include "EngineThreads.h"
@@ -104,6 +106,10 @@ class TCustomFFmpeg {
   // for an index never opened.
   std::string OutputFileName(int index) const;
   void SetTotalOutputDurationMs(int ms) { totalOutputDurationMs_ = ms; }
+  // Threads each codec of a run may use, for a codec with threading of its own; read
+  // when a run opens its codecs. The machine's cores until set; any thread.
+  void SetCodecThreads(int threads) { codecThreads_ = std::max(1, threads); }
+  int CodecThreads() const { return codecThreads_; }
 
   // ---- Options by name (the command-line vocabulary, names without their dash). ----
   // Runs the handler of `name`, or offers it to the libraries' option tables when no
@@ -280,6 +286,7 @@ class TCustomFFmpeg {
   std::atomic<bool> exceptionRaised_{false};
   std::atomic<bool> terminateScheduled_{false};
   std::atomic<int> totalOutputDurationMs_{-1};
+  std::atomic<int> codecThreads_{MachineCores()};
   std::atomic<ThreadId> workerId_{};
   PauseGate pauseGate_;
 

@@ -324,7 +324,6 @@ void TCustomFFmpeg::NewVideoStream(OutputFile& output) {
   if (stream == nullptr || !codec) throw FFMpegException("Could not alloc stream");
   codec->codec_type = AVMEDIA_TYPE_VIDEO;
   codec->codec_id = choice.id;
-  codec->thread_count = options_.codecThreadCount;
   if (options_.videoCodecTag != 0) codec->codec_tag = options_.videoCodecTag;
 
   AVCodecContext* videoDefault = DefaultCodecContext(AVMEDIA_TYPE_VIDEO);
@@ -430,7 +429,6 @@ void TCustomFFmpeg::NewAudioStream(OutputFile& output) {
   if (stream == nullptr || !codec) throw FFMpegException("Could not alloc stream");
   codec->codec_type = AVMEDIA_TYPE_AUDIO;
   codec->codec_id = choice.id;
-  codec->thread_count = options_.codecThreadCount;
   if (options_.audioCodecTag != 0) codec->codec_tag = options_.audioCodecTag;
   if (container->oformat->flags & AVFMT_GLOBALHEADER) {
     codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

@@ -16,16 +16,8 @@ extern "C" {
 
 namespace {
 
-constexpr int kSilenceCapBytes = 131072;
 constexpr int kSubtitleBufferBytes = 65536;
 constexpr double kMinFrameTimeBase = 0.001;
-
-FFMpegException EncodingFailure(const TOutputStream& ost) {
-  if (ost.Encoder()->codec_type == AVMEDIA_TYPE_VIDEO)
-    return FFMpegException("Video encoding failed");
-  return FFMpegException(
-      Format("Audio encoding failed for output stream #%d.%d", ost.fileIndex, ost.index));
-}
 
 }  // namespace
 
@@ -39,23 +31,13 @@ double TranscodeRun::LongestFillS() const {
   return static_cast<double>(DiscontinuityThresholdUs()) / 1000000.0;
 }
 
-void TranscodeRun::NoteOutputTime(const TOutputStream& ost, double seconds) {
-  double& start = outputStartS_[ost.fileIndex];
-  if (std::isfinite(seconds) && seconds < start) start = seconds;
-}
-
-double TranscodeRun::SincePositionStart(const TOutputStream& ost, double seconds) const {
-  const double start = outputStartS_[ost.fileIndex];
-  return std::isfinite(start) ? seconds - start : 0.0;
-}
-
 double TranscodeRun::FedPositionS(const TOutputStream& ost) const {
   const AVCodecContext* enc = ost.Encoder();
   double end = ost.outputTimeS;
   if (ost.encodingNeeded && enc->codec_type == AVMEDIA_TYPE_VIDEO) {
     end = static_cast<double>(ost.syncOpts) * av_q2d(enc->time_base);
   } else if (ost.encodingNeeded && enc->codec_type == AVMEDIA_TYPE_AUDIO && enc->sample_rate > 0) {
-    end = static_cast<double>(ost.syncOpts) / enc->sample_rate;
+    end = static_cast<double>(ost.audio.Position()) / enc->sample_rate;
   }
   return SincePositionStart(ost, end);
 }
@@ -74,70 +56,29 @@ void TranscodeRun::WritePacket(TOutputStream& ost, AVPacket* packet) {
     ost.outputTimeS = static_cast<double>(end) * timeBase;
   }
   packet->stream_index = ost.stream->index;
-  OutputFile& output = engine_.outputFiles_[ost.fileIndex];
-  const int result = lavf.av_interleaved_write_frame(output.context.get(), packet);
-  if (result < 0) throw WriteFailure(output, result);
-  ++output.packetsWritten;
-}
-
-FFMpegException WriteFailure(const OutputFile& output, int result) {
-  // The system's reason where the file said one; the library's text otherwise.
-  std::string reason;
-  if (output.target && output.target->ErrorNumber() != 0) {
-    reason = SystemErrorText(output.target->ErrorNumber());
-  } else {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    lavu.av_strerror(result, text, sizeof text);
-    reason = text;
-  }
-  return FFMpegException(Format("Could not write '%s': %s", output.name.c_str(), reason.c_str()));
+  muxers_[ost.fileIndex].Process(packet);
 }
 
 int TranscodeRun::Encode(TOutputStream& ost, const AVFrame* frame) {
-  AVCodecContext* enc = ost.Encoder();
-  const AVRational encoderTimeBase = ost.amrNb ? AmrNbEncoder::kTimeBase : enc->time_base;
   if (frame != nullptr && frame->pts != AV_NOPTS_VALUE)
-    NoteOutputTime(ost, static_cast<double>(frame->pts) * av_q2d(encoderTimeBase));
-  const int sent = ost.amrNb ? ost.amrNb->SendFrame(frame) : lavc.avcodec_send_frame(enc, frame);
-  if (sent < 0 && sent != AVERROR_EOF) throw EncodingFailure(ost);
-  int lastSize = 0;
-  AVPacket* packet = outPacket_.get();
-  for (;;) {
-    const int received =
-        ost.amrNb ? ost.amrNb->ReceivePacket(packet) : lavc.avcodec_receive_packet(enc, packet);
-    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
-    if (received < 0) throw EncodingFailure(ost);
-    lastSize = packet->size;
-    if (enc->codec_type == AVMEDIA_TYPE_VIDEO) {
-      size_t statsSize = 0;
-      if (const uint8_t* stats =
-              lavc.av_packet_get_side_data(packet, AV_PKT_DATA_QUALITY_STATS, &statsSize);
-          stats != nullptr && statsSize >= 5) {
-        ost.codedQuality = static_cast<float>(AV_RL32(stats)) / FF_QP2LAMBDA;
-        ost.codedPictureType = stats[4];
-        const int errors = statsSize >= 6 ? std::min<int>(stats[5], 3) : 0;
-        for (int i = 0; i < errors && statsSize >= 8 + 8 * static_cast<size_t>(i + 1); ++i) {
-          ost.codedError[i] = AV_RL64(stats + 8 + 8 * i);
-          ost.errorSum[i] += ost.codedError[i];
-        }
-      }
+    NoteOutputTime(ost, static_cast<double>(frame->pts) * av_q2d(ost.encoder.TimeBase()));
+  if (ost.Encoder()->codec_type == AVMEDIA_TYPE_VIDEO) {
+    return ost.encoder.Process(frame, [this, &ost](AVPacket* packet) {
       videoBytes_ += packet->size;
-      if (ost.logFile && enc->stats_out != nullptr)
-        myutil.my_fprintf(ost.logFile.get(), "%s", enc->stats_out);
-    } else {
-      audioBytes_ += packet->size;
-      ++ost.frameNumber;
-    }
-    lavc.av_packet_rescale_ts(packet, encoderTimeBase, ost.stream->time_base);
-    WritePacket(ost, packet);
-    lavc.av_packet_unref(packet);
+      WritePacket(ost, packet);
+    });
   }
-  return lastSize;
+  return ost.encoder.Process(frame, [this, &ost](AVPacket* packet) {
+    audioBytes_ += packet->size;
+    ++ost.frameNumber;
+    WritePacket(ost, packet);
+  });
 }
 
 // ---- Audio ----
 
-void TranscodeRun::EncodeAudioFrame(TOutputStream& ost, const uint8_t* samples, int sampleCount) {
+void TranscodeRun::EncodeAudioFrame(TOutputStream& ost, const uint8_t* samples, int sampleCount,
+                                    int64_t pts) {
   AVCodecContext* enc = ost.Encoder();
   AVFrame* frame = nullptr;
   for (auto& [candidate, capacity] : ost.audioFrames) {
@@ -158,7 +99,7 @@ void TranscodeRun::EncodeAudioFrame(TOutputStream& ost, const uint8_t* samples, 
     ost.audioFrames.emplace_back(std::move(fresh), frame->nb_samples);
   }
   frame->nb_samples = sampleCount;
-  frame->pts = ost.syncOpts;
+  frame->pts = pts;
   if (enc->sample_fmt == AV_SAMPLE_FMT_S16) {
     std::memcpy(frame->data[0], samples,
                 static_cast<size_t>(sampleCount) * enc->ch_layout.nb_channels * 2);
@@ -178,110 +119,13 @@ void TranscodeRun::EncodeAudioFrame(TOutputStream& ost, const uint8_t* samples, 
 
 void TranscodeRun::AudioOutput(TOutputStream& ost, TInputStream& ist, const uint8_t* samples,
                                int size) {
-  AVCodecContext* enc = ost.Encoder();
-  // The decoded audio's own layout: a stream may change it midway.
-  const int encChannels = enc->ch_layout.nb_channels, decChannels = ist.channels;
-  const int encRate = enc->sample_rate, decRate = ist.sampleRate;
-  if (encChannels <= 0 || decChannels <= 0 || decRate <= 0) return;
-
-  if (encChannels != decChannels || encRate != decRate) ost.audioResample = true;
-  if (ost.resampler && (ost.resamplerChannels != decChannels || ost.resamplerRate != decRate)) {
-    ost.resampler.reset();
-  }
-  if (ost.audioResample && !ost.resampler) {
-    ost.resamplerChannels = decChannels;
-    ost.resamplerRate = decRate;
-    AVChannelLayout in{}, out{};
-    lavu.av_channel_layout_default(&in, decChannels);
-    lavu.av_channel_layout_default(&out, encChannels);
-    SwrContext* resampler = nullptr;
-    lswr.swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, encRate, &in, AV_SAMPLE_FMT_S16,
-                             decRate, 0, nullptr);
-    ost.resampler.reset(resampler);
-    if (!ost.resampler || lswr.swr_init(resampler) < 0) {
-      throw FFMpegException(Format("Can not resample %d channels @ %d Hz to %d channels @ %d Hz",
-                                   decChannels, decRate, encChannels, encRate));
-    }
-  }
-
-  const int fifoSamples = lavu.av_audio_fifo_size(ost.fifo.get());
-  // A gap longer than the fill limit is taken out of the stream's timeline beyond it.
-  const double mostSamples = LongestFillS() * encRate;
-  const double gap = SyncInputTime(ost) * encRate - static_cast<double>(ost.syncOpts) - fifoSamples;
-  if (gap > mostSamples) ost.absorbedS += (gap - mostSamples) / encRate;
-  if (options_.audioSyncMethod != 0) {
-    const double delta =
-        SyncInputTime(ost) * encRate - static_cast<double>(ost.syncOpts) - fifoSamples;
-    // Bounded before it becomes a byte count: the stamps may be anything.
-    const double idelta = std::clamp(delta * decRate / encRate, -1e9, 1e9);
-    const int64_t wideByteDelta = static_cast<int64_t>(idelta) * 2 * decChannels;
-    int byteDelta = static_cast<int>(std::clamp<int64_t>(wideByteDelta, -size, kSilenceCapBytes));
-    if (std::fabs(delta) > 50) {
-      if (ist.isStart || std::fabs(delta) > encRate * options_.audioDriftThreshold) {
-        if (byteDelta < 0) {
-          byteDelta = std::max(byteDelta, -size);
-          size += byteDelta;
-          samples -= byteDelta;
-          Detail("discarding %d audio samples", ClampToInt(-delta));
-          if (size <= 0) return;
-          ist.isStart = false;
-        } else {
-          if (wideByteDelta + size <= kSilenceCapBytes) {
-            ist.isStart = false;
-          } else {
-            byteDelta = std::max(kSilenceCapBytes - size, 0);
-          }
-          silence_.resize(std::max<size_t>(silence_.size(), static_cast<size_t>(byteDelta) + size));
-          std::memset(silence_.data(), 0, byteDelta);
-          std::memcpy(silence_.data() + byteDelta, samples, size);
-          samples = silence_.data();
-          size += byteDelta;
-          Detail("adding %d audio samples of silence", ClampToInt(delta));
-        }
-      } else if (options_.audioSyncMethod >= 2 && ost.resampler) {
-        const int comp =
-            std::clamp(ClampToInt(delta), -options_.audioSyncMethod, options_.audioSyncMethod);
-        Detail("compensating audio timestamp drift:%f compensation:%d in:%d", delta, comp, encRate);
-        lswr.swr_set_compensation(ost.resampler.get(), comp, encRate);
-      }
-    }
-  } else {
-    ost.syncOpts = RoundEven(SyncInputTime(ost) * encRate) - fifoSamples;
-  }
-
-  const uint8_t* out = samples;
-  int outSamples = size / (decChannels * 2);
-  if (ost.audioResample) {
-    const int capacity = static_cast<int>(static_cast<int64_t>(outSamples) * encRate / decRate) +
-                         256 + static_cast<int>(lswr.swr_get_delay(ost.resampler.get(), encRate));
-    audioWork_.resize(
-        std::max<size_t>(audioWork_.size(), static_cast<size_t>(capacity) * encChannels * 2));
-    uint8_t* work = audioWork_.data();
-    outSamples = lswr.swr_convert(ost.resampler.get(), &work, capacity, &samples, outSamples);
-    if (outSamples < 0) return;
-    out = work;
-  }
-
-  if (enc->frame_size > 1) {
-    const uint8_t* in[] = {out};
-    if (lavu.av_audio_fifo_write(ost.fifo.get(),
-                                 const_cast<void**>(reinterpret_cast<const void* const*>(in)),
-                                 outSamples) < outSamples) {
-      throw FFMpegException("av_fifo_realloc fail");
-    }
-    std::vector<uint8_t>& frameBuffer = audioFrameBytes_;
-    const size_t frameBytes = static_cast<size_t>(enc->frame_size) * encChannels * 2;
-    frameBuffer.resize(std::max(frameBuffer.size(), frameBytes));
-    while (lavu.av_audio_fifo_size(ost.fifo.get()) >= enc->frame_size) {
-      void* data[] = {frameBuffer.data()};
-      lavu.av_audio_fifo_read(ost.fifo.get(), data, enc->frame_size);
-      EncodeAudioFrame(ost, frameBuffer.data(), enc->frame_size);
-      ost.syncOpts += enc->frame_size;
-    }
-  } else if (outSamples > 0) {
-    EncodeAudioFrame(ost, out, outSamples);
-    ost.syncOpts += outSamples;
-  }
+  const double inputTimeS =
+      (static_cast<double>(ost.syncInput->ptsUs) - static_cast<double>(options_.startTimeUs)) /
+      1000000.0;
+  ost.audio.Process(samples, size, ist.channels, ist.sampleRate, inputTimeS, ist.isStart,
+                    [this, &ost](const uint8_t* frame, int count, int64_t pts) {
+                      EncodeAudioFrame(ost, frame, count, pts);
+                    });
 }
 
 // ---- Video ----
@@ -318,57 +162,14 @@ int TranscodeRun::VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* pi
   framesToEmit = std::min(framesToEmit, options_.videoFrameLimit - ost.frameNumber);
   if (framesToEmit <= 0) return 0;
 
-  // The decoded picture decides the rescaling: a stream may change its size or format
-  // midway, or not have said it before decoding.
-  const int sourceWidth = picture->width - options_.cropLeft - options_.cropRight;
-  const int sourceHeight = picture->height - options_.cropTop - options_.cropBottom;
-  if (sourceWidth <= 0 || sourceHeight <= 0) return 0;
-  if (sourceWidth + ost.padLeft + ost.padRight != enc->width ||
-      sourceHeight + ost.padTop + ost.padBottom != enc->height || picture->format != enc->pix_fmt) {
-    ost.videoResample = true;
-  }
-  if (ost.videoResample) {
-    ost.rescaler.reset(lsws.sws_getCachedContext(
-        ost.rescaler.release(), sourceWidth, sourceHeight,
-        static_cast<AVPixelFormat>(picture->format), enc->width - ost.padLeft - ost.padRight,
-        enc->height - ost.padTop - ost.padBottom, enc->pix_fmt, options_.scalerFlags, nullptr,
-        nullptr, nullptr));
-    if (!ost.rescaler) throw FFMpegException("Cannot get resampling context");
-    ost.resampleHeight = sourceHeight;
-  }
-
   // The decoded picture is this run's own until it is released after dispatch: crop and
   // timing are set on it directly and undone for the next output of the same input.
   PictureFields restore(picture);
-  if (ost.videoCrop &&
-      !CropInPlace(picture, ost.topBand, ost.leftBand, sourceWidth, sourceHeight)) {
-    if (engine_.onLog) engine_.Log(0, "error cropping picture");
+  std::string failure;
+  AVFrame* frame = ost.video.Process(picture, failure);
+  if (frame == nullptr) {
+    if (!failure.empty() && engine_.onLog) engine_.Log(0, failure);
     return 0;
-  }
-  AVFrame* frame = picture;
-  if (ost.videoPad || ost.videoResample) {
-    AVFrame* target = ost.pictures.Take(enc->pix_fmt, enc->width, enc->height);
-    if (ost.videoResample) {
-      AVFrame inner{};
-      AVFrame* rescaleTarget = target;
-      if (ost.videoPad) {
-        if (!InnerView(&inner, target, ost.padTop, ost.padLeft,
-                       enc->width - ost.padLeft - ost.padRight,
-                       enc->height - ost.padTop - ost.padBottom)) {
-          if (engine_.onLog) engine_.Log(0, "error padding picture");
-          return 0;
-        }
-        rescaleTarget = &inner;
-      }
-      lsws.sws_scale(ost.rescaler.get(), picture->data, picture->linesize, 0, ost.resampleHeight,
-                     rescaleTarget->data, rescaleTarget->linesize);
-    }
-    if (ost.videoPad && !PadPicture(target, ost.videoResample ? nullptr : picture, ost.padTop,
-                                    ost.padBottom, ost.padLeft, ost.padRight, options_.padColor)) {
-      if (engine_.onLog) engine_.Log(0, "error padding picture");
-      return 0;
-    }
-    frame = target;
   }
   frame->interlaced_frame = restore.interlaced;
   if (enc->flags & (AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME)) {

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kMinAudioDecodeBytes = 192000;
 constexpr int64_t kRateEmulationSlackUs = 50000;
 constexpr auto kRateEmulationSlice = std::chrono::milliseconds(100);
 
@@ -50,7 +49,7 @@ int TranscodeRun::ChooseInputFile(double& optsMin) {
     // holds back would otherwise let the other streams run ahead of the limit.
     const double opts = FedPositionS(ost);
     const double ipts = static_cast<double>(ist.ptsUs);
-    if (!inputFiles_[ist.fileIndex].eofReached) {
+    if (!demuxers_[ist.fileIndex].Ended()) {
       if (ipts < iptsMin) {
         iptsMin = ipts;
         if (options_.inputSync) chosen = ist.fileIndex;
@@ -77,23 +76,20 @@ void TranscodeRun::ReadLoop() {
       if (pb != nullptr && lavf.avio_seek(pb, 0, SEEK_CUR) > options_.outputSizeLimitBytes) break;
     }
 
-    AVPacket* packet = readPacket_.get();
-    if (lavf.av_read_frame(engine_.inputFiles_[file].Context(), packet) < 0) {
-      inputFiles_[file].eofReached = true;
+    DemuxStage& demuxer = demuxers_[file];
+    AVPacket* packet = demuxer.Process();
+    if (packet == nullptr) {
       if (options_.shortest) break;
     } else {
-      const TInputFile& inputFile = inputFiles_[file];
-      if (options_.doPacketDump) DumpPacket(*packet, file);
-      if (packet->stream_index < inputFile.streamCount) {
-        TInputStream& ist = *inputStreams_[inputFile.firstStream + packet->stream_index];
+      if (packet->stream_index < demuxer.StreamCount()) {
+        TInputStream& ist = *inputStreams_[demuxer.FirstStream() + packet->stream_index];
         if (!ist.discard) {
-          CorrectTimestamps(ist, packet, file);
+          demuxer.CorrectTimestamps(ist, packet);
           if (!OutputPacket(ist, packet) && options_.verbosity >= 0 && engine_.onLog) {
             engine_.Log(1, Format("Error while decoding stream #%d.%d", ist.fileIndex, ist.index));
           }
         }
       }
-      lavc.av_packet_unref(packet);
       const int64_t now = lavu.av_gettime();
       if (now - lastReportUs_ > engine_.progressIntervalUs) {
         lastReportUs_ = now;
@@ -104,69 +100,8 @@ void TranscodeRun::ReadLoop() {
   }
 }
 
-namespace {
-
-int64_t ScaleStamp(int64_t stamp, double scale) {
-  return stamp == AV_NOPTS_VALUE ? stamp : RoundEven(static_cast<double>(stamp) * scale);
-}
-
-}  // namespace
-
 int64_t TranscodeRun::DiscontinuityThresholdUs() const {
   return RoundEven(options_.dtsDeltaThreshold * 1000000.0);
-}
-
-void TranscodeRun::CorrectTimestamps(TInputStream& ist, AVPacket* packet, int fileIndex) {
-  InputFile& file = engine_.inputFiles_[fileIndex];
-  TInputFile& reading = inputFiles_[fileIndex];
-  const AVRational timeBase = ist.stream->time_base;
-  const int64_t offset =
-      lavu.av_rescale_q(SaturatingAdd(file.tsOffsetUs, ist.shiftUs), AV_TIME_BASE_Q, timeBase);
-  packet->dts = ShiftStamp(packet->dts, offset);
-  packet->pts = ShiftStamp(packet->pts, offset);
-  const double scale = ist.index < MAX_STREAMS ? file.tsScale[ist.index] : 0;
-  if (scale != 0) {
-    packet->pts = ScaleStamp(packet->pts, scale);
-    packet->dts = ScaleStamp(packet->dts, scale);
-  }
-  if (packet->dts == AV_NOPTS_VALUE || options_.copyTimestamps) return;
-  const int64_t thresholdUs = DiscontinuityThresholdUs();
-  const int64_t dtsUs = lavu.av_rescale_q(packet->dts, timeBase, AV_TIME_BASE_Q);
-  int64_t correctionUs = 0;
-  const AVMediaType type = ist.stream->codecpar->codec_type;
-  if (ist.nextPtsUs == AV_NOPTS_VALUE) {
-    // A picture or sound stream whose first stamp lies far after its file's start and
-    // far from where the reading is tells of a muxer's offset or of damage, not of
-    // content hours later: it starts with the file. (Stamps before the start are what
-    // a start position leaves to be dropped.)
-    const bool farFromStart = SaturatingSub(dtsUs, file.startUs) > thresholdUs;
-    const bool farFromReading =
-        reading.positionUs == AV_NOPTS_VALUE ||
-        SaturatingAbs(SaturatingSub(dtsUs, reading.positionUs)) > thresholdUs;
-    if ((type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) && farFromStart &&
-        farFromReading) {
-      correctionUs = SaturatingSub(dtsUs, file.startUs);
-      ist.shiftUs = SaturatingSub(ist.shiftUs, correctionUs);
-      Detail("stream #%d.%d starts %lld away from its file, moved to the start", ist.fileIndex,
-             ist.index, static_cast<long long>(correctionUs));
-    }
-  } else {
-    const int64_t delta = SaturatingSub(dtsUs, ist.nextPtsUs);
-    if (SaturatingAbs(delta) > thresholdUs || SaturatingAdd(dtsUs, 1) < ist.ptsUs) {
-      correctionUs = delta;
-      file.tsOffsetUs = SaturatingSub(file.tsOffsetUs, delta);
-      Detail("timestamp discontinuity %lld, new offset= %lld", static_cast<long long>(delta),
-             static_cast<long long>(file.tsOffsetUs));
-    }
-  }
-  if (correctionUs != 0) {
-    const int64_t shift = lavu.av_rescale_q(correctionUs, AV_TIME_BASE_Q, timeBase);
-    packet->dts = ShiftStamp(packet->dts, SaturatingSub(0, shift));
-    packet->pts = ShiftStamp(packet->pts, SaturatingSub(0, shift));
-  }
-  const int64_t correctedUs = SaturatingSub(dtsUs, correctionUs);
-  if (reading.positionUs == AV_NOPTS_VALUE || correctedUs > reading.positionUs)
-    reading.positionUs = correctedUs;
 }
 
 bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
@@ -192,7 +127,7 @@ bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
     return true;
   }
 
-  AVCodecContext* dec = ist.decoder.get();
+  AVCodecContext* dec = ist.decode.Context();
   if (dec->codec_type == AVMEDIA_TYPE_SUBTITLE) {
     if (packet == nullptr) return true;
     AVSubtitle subtitle{};
@@ -207,102 +142,63 @@ bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
     return true;
   }
 
-  if (lavc.avcodec_send_packet(dec, packet) < 0 && packet != nullptr) return false;
-  AVFrame* frame = decodedFrame_.get();
-  for (;;) {
-    const int received = lavc.avcodec_receive_frame(dec, frame);
-    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
-    if (received < 0) return false;
-    ist.ptsUs = ist.nextPtsUs;
-    if (dec->codec_type == AVMEDIA_TYPE_AUDIO) {
-      const int channels = frame->ch_layout.nb_channels;
-      // A frame the output steps cannot take is dropped like an undecodable packet.
-      if (channels <= 0 || channels > kMaxChannels || frame->sample_rate <= 0 ||
-          frame->sample_rate > kMaxSampleRateHz || frame->nb_samples <= 0) {
-        lavu.av_frame_unref(frame);
-        return false;
-      }
-      const int bytes = frame->nb_samples * channels * 2;
-      if (static_cast<int>(decodedAudio_.size()) < std::max(bytes, kMinAudioDecodeBytes)) {
-        decodedAudio_.resize(std::max(bytes, kMinAudioDecodeBytes));
-      }
-      uint8_t* out = decodedAudio_.data();
-      if (frame->format != AV_SAMPLE_FMT_S16) {
-        // A stream may change its sample format, channels or rate midway.
-        const TInputStream::AudioShape shape{frame->format, channels, frame->sample_rate};
-        if (ist.toS16 && !(ist.toS16Shape == shape)) ist.toS16.reset();
-        if (!ist.toS16) {
-          ist.toS16Shape = shape;
-          SwrContext* converter = nullptr;
-          lswr.swr_alloc_set_opts2(&converter, &frame->ch_layout, AV_SAMPLE_FMT_S16,
-                                   frame->sample_rate, &frame->ch_layout,
-                                   static_cast<AVSampleFormat>(frame->format), frame->sample_rate,
-                                   0, nullptr);
-          ist.toS16.reset(converter);
-          if (!ist.toS16 || lswr.swr_init(converter) < 0) {
-            lavu.av_frame_unref(frame);
-            return false;
-          }
-        }
-        const int converted =
-            lswr.swr_convert(ist.toS16.get(), &out, frame->nb_samples,
-                             const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-        if (converted != frame->nb_samples) {
-          lavu.av_frame_unref(frame);
-          return false;
-        }
-      } else {
-        std::memcpy(out, frame->data[0], bytes);
-      }
-      ist.channels = channels;
-      ist.sampleRate = frame->sample_rate;
-      ist.nextPtsUs = SaturatingAdd(ist.nextPtsUs, static_cast<int64_t>(bytes) * 500000 /
-                                                       (int64_t{frame->sample_rate} * channels));
-      if (options_.audioVolume != 256) {
-        auto* s = reinterpret_cast<int16_t*>(out);
-        const int64_t volume = options_.audioVolume;
-        for (int i = 0; i < bytes / 2; ++i) {
-          const int64_t v = (s[i] * volume + 128) >> 8;
-          s[i] = static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767));
-        }
-      }
-      DispatchDecoded(ist, packet, nullptr, out, bytes, nullptr);
-    } else if (dec->codec_type == AVMEDIA_TYPE_VIDEO) {
-      ist.quality = static_cast<float>(frame->quality);
-      const AVRational rate = dec->framerate.num > 0 ? dec->framerate : ist.stream->r_frame_rate;
-      if (SaneFrameRate(rate)) {
-        // Half frames, as a repeated field lengthens a picture by one.
-        ist.nextPtsUs = SaturatingAdd(
-            ist.nextPtsUs,
-            lavu.av_rescale(int64_t{1000000} * (2 + std::clamp(frame->repeat_pict, 0, 4)), rate.den,
-                            int64_t{2} * rate.num));
-      }
-      DispatchDecoded(ist, packet, frame, nullptr, 0, nullptr);
+  struct Sink {
+    TranscodeRun& run;
+    TInputStream& ist;
+    const AVPacket* packet;
+    void Stamp(const AVFrame* frame) { run.StampDecoded(ist, packet, frame); }
+    void Sound(const AVFrame* frame, uint8_t* samples, int bytes) {
+      run.DecodedSound(ist, packet, frame, samples, bytes);
     }
-    lavu.av_frame_unref(frame);
-  }
+    void Picture(AVFrame* frame) { run.DecodedPicture(ist, packet, frame); }
+  };
+  if (!ist.decode.Process(packet, Sink{*this, ist, packet})) return false;
   if (packet == nullptr) FlushEncoders(ist);
   return true;
 }
 
-void TranscodeRun::DumpPacket(const AVPacket& packet, int fileIndex) {
-  if (!engine_.onLog) return;
-  const AVFormatContext* input = engine_.inputFiles_[fileIndex].Context();
-  if (packet.stream_index < 0 || packet.stream_index >= static_cast<int>(input->nb_streams)) return;
-  char* text = nullptr;
-  size_t size = 0;
-  std::unique_ptr<FILE, int (*)(FILE*)> memory(open_memstream(&text, &size), std::fclose);
-  if (!memory) return;
-  lavf.av_pkt_dump2(memory.get(), &packet, options_.doHexDump ? 1 : 0,
-                    input->streams[packet.stream_index]);
-  memory.reset();  // completes the text
-  std::unique_ptr<char, void (*)(void*)> owner(text, std::free);
-  std::string_view lines(text != nullptr ? text : "", size);
-  while (!lines.empty()) {
-    const size_t end = std::min(lines.find('\n'), lines.size());
-    engine_.Log(1, std::string(lines.substr(0, end)));
-    lines.remove_prefix(std::min(end + 1, lines.size()));
+void TranscodeRun::StampDecoded(TInputStream& ist, const AVPacket* packet, const AVFrame* frame) {
+  ist.ptsUs = ist.nextPtsUs;
+  // A frame-threaded decoder hands a picture back some packets after the one that
+  // made it; that packet's stamp, which the picture carries, is what one thread sees.
+  // The prediction for the next packet stays with the packets read; while draining,
+  // it follows the pictures.
+  if (ist.decode.FrameThreaded() && frame->pkt_dts != AV_NOPTS_VALUE) {
+    ist.ptsUs = lavu.av_rescale_q(frame->pkt_dts, ist.stream->time_base, AV_TIME_BASE_Q);
+    if (packet == nullptr) ist.nextPtsUs = ist.ptsUs;
   }
+}
+
+void TranscodeRun::DecodedSound(TInputStream& ist, const AVPacket* packet, const AVFrame* frame,
+                                uint8_t* samples, int bytes) {
+  const int channels = frame->ch_layout.nb_channels;
+  ist.channels = channels;
+  ist.sampleRate = frame->sample_rate;
+  ist.nextPtsUs = SaturatingAdd(ist.nextPtsUs, static_cast<int64_t>(bytes) * 500000 /
+                                                   (int64_t{frame->sample_rate} * channels));
+  if (options_.audioVolume != 256) {
+    auto* s = reinterpret_cast<int16_t*>(samples);
+    const int64_t volume = options_.audioVolume;
+    for (int i = 0; i < bytes / 2; ++i) {
+      const int64_t v = (s[i] * volume + 128) >> 8;
+      s[i] = static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767));
+    }
+  }
+  DispatchDecoded(ist, packet, nullptr, samples, bytes, nullptr);
+}
+
+void TranscodeRun::DecodedPicture(TInputStream& ist, const AVPacket* packet, AVFrame* frame) {
+  const AVCodecContext* dec = ist.decode.Context();
+  ist.quality = static_cast<float>(frame->quality);
+  const AVRational rate = dec->framerate.num > 0 ? dec->framerate : ist.stream->r_frame_rate;
+  if (SaneFrameRate(rate)) {
+    // Half frames, as a repeated field lengthens a picture by one.
+    ist.nextPtsUs =
+        SaturatingAdd(ist.nextPtsUs,
+                      lavu.av_rescale(int64_t{1000000} * (2 + std::clamp(frame->repeat_pict, 0, 4)),
+                                      rate.den, int64_t{2} * rate.num));
+  }
+  DispatchDecoded(ist, packet, frame, nullptr, 0, nullptr);
 }
 
 void TranscodeRun::PaceToStreamTime(TInputStream& ist) {
@@ -325,7 +221,11 @@ void TranscodeRun::PaceToStreamTime(TInputStream& ist) {
 
 void TranscodeRun::DispatchDecoded(TInputStream& ist, const AVPacket* packet, AVFrame* picture,
                                    const uint8_t* samples, int sampleBytes, AVSubtitle* subtitle) {
-  if (picture != nullptr) picture = PreprocessPicture(ist, picture);
+  if (picture != nullptr) {
+    // Pictures that a decoder still held when a limit ended the reading meet no hook.
+    if (!PictureWanted(ist)) return;
+    picture = hooks_.Process(picture, ist.ptsUs);
+  }
   if (ist.rateEmulation) PaceToStreamTime(ist);
   if (options_.startTimeUs != 0 && ist.ptsUs < options_.startTimeUs) return;
 
@@ -356,6 +256,16 @@ void TranscodeRun::DispatchDecoded(TInputStream& ist, const AVPacket* packet, AV
   }
 }
 
+bool TranscodeRun::PictureWanted(const TInputStream& ist) const {
+  for (const auto& ostPtr : outputStreams_) {
+    const TOutputStream& ost = *ostPtr;
+    if (inputStreams_[ost.sourceIndex].get() != &ist) continue;
+    if (!ost.encodingNeeded) return true;
+    if (ost.frameNumber < options_.videoFrameLimit && !RecordingTimeReached(ost)) return true;
+  }
+  return false;
+}
+
 void TranscodeRun::CopyPacket(TOutputStream& ost, TInputStream& ist, const AVPacket& packet) {
   // A copy starts at a key frame.
   if (ost.frameNumber == 0 && !(packet.flags & AV_PKT_FLAG_KEY)) return;
@@ -384,17 +294,13 @@ void TranscodeRun::FlushEncoders(TInputStream& ist) {
     if (inputStreams_[ost.sourceIndex].get() != &ist || !ost.encodingNeeded) continue;
     AVCodecContext* enc = ost.Encoder();
     if (enc->codec_type == AVMEDIA_TYPE_AUDIO) {
-      const int remaining = ost.fifo ? lavu.av_audio_fifo_size(ost.fifo.get()) : 0;
       const bool shortLastFrame =
-          ost.amrNb != nullptr ||
+          ost.encoder.Adapter() ||
           (enc->codec != nullptr && (enc->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME));
-      if (remaining > 0 && shortLastFrame && enc->frame_size > 1) {
-        const int channels = enc->ch_layout.nb_channels;
-        audioWork_.resize(
-            std::max<size_t>(audioWork_.size(), static_cast<size_t>(remaining) * channels * 2));
-        void* data[] = {audioWork_.data()};
-        lavu.av_audio_fifo_read(ost.fifo.get(), data, remaining);
-        EncodeAudioFrame(ost, audioWork_.data(), remaining);
+      if (shortLastFrame && enc->frame_size > 1) {
+        ost.audio.Flush([this, &ost](const uint8_t* frame, int count, int64_t pts) {
+          EncodeAudioFrame(ost, frame, count, pts);
+        });
       }
       Encode(ost, nullptr);
     } else if (enc->codec_type == AVMEDIA_TYPE_VIDEO) {
@@ -407,10 +313,7 @@ void TranscodeRun::CloseDown() {
   for (auto& ist : inputStreams_) {
     if (ist->decodingNeeded) OutputPacket(*ist, nullptr);
   }
-  for (OutputFile& output : engine_.outputFiles_) {
-    if (const int result = lavf.av_write_trailer(output.context.get()); result < 0)
-      throw WriteFailure(output, result);
-  }
+  for (MuxStage& muxer : muxers_) muxer.Flush();
   for (const OutputFile& output : engine_.outputFiles_) {
     if (output.packetsWritten == 0 && !engine_.stopRequested_) {
       throw FFMpegException(
@@ -419,7 +322,10 @@ void TranscodeRun::CloseDown() {
   }
   ProgressReport(true);
   for (auto& ost : outputStreams_) {
-    if (!ost->encodingNeeded || ost->amrNb) continue;
+    if (!ost->encodingNeeded) continue;
+    const bool adapter = ost->encoder.Adapter();
+    ost->encoder.Close();
+    if (adapter) continue;
     AVCodecContext* enc = ost->Encoder();
     lavu.av_freep(&enc->stats_in);
     std::lock_guard lock(CodecLock());
@@ -427,16 +333,12 @@ void TranscodeRun::CloseDown() {
     engine_.openEncoders_.remove(enc);
   }
   for (auto& ist : inputStreams_) {
-    if (!ist->decoder) continue;
+    if (!ist->decode.Context()) continue;
     std::lock_guard lock(CodecLock());
-    engine_.openDecoders_.remove(ist->decoder.get());
-    ist->decoder.reset();
+    engine_.openDecoders_.remove(ist->decode.Context());
+    ist->decode.Close().reset();
   }
-  // Written to the end: a file whose last bytes the system refused is no output.
-  for (OutputFile& output : engine_.outputFiles_) {
-    if (!output.target) continue;
-    output.context->pb = nullptr;
-    if (!output.target->Close()) throw WriteFailure(output, AVERROR(output.target->ErrorNumber()));
-  }
+  for (DemuxStage& demuxer : demuxers_) demuxer.Close();
+  for (MuxStage& muxer : muxers_) muxer.Close();
   engine_.LoopEnded();
 }

@@ -32,7 +32,7 @@ void TranscodeRun::ProgressReport(bool last) {
   for (const auto& ostPtr : outputStreams_) {
     const TOutputStream& ost = *ostPtr;
     const AVCodecContext* enc = ost.Encoder();
-    const float streamQuality = ost.encodingNeeded ? ost.codedQuality : -1.0f;
+    const float streamQuality = ost.encodingNeeded ? ost.encoder.Stats().quality : -1.0f;
     if (enc->codec_type == AVMEDIA_TYPE_VIDEO) {
       if (firstVideoSeen) {
         line += Format("q=%2.1f ", streamQuality);
@@ -46,7 +46,7 @@ void TranscodeRun::ProgressReport(bool last) {
         line += Format("frame=%5d fps=%3d q=%3.1f ", frameNumber, fps, quality);
         if (last) line += "L";
         if (options_.qpHistogram) {
-          const int64_t q = RoundEven(ost.codedQuality);
+          const int64_t q = RoundEven(ost.encoder.Stats().quality);
           if (q >= 0 && q < static_cast<int64_t>(qpHistogram_.size())) ++qpHistogram_[q];
           for (size_t i = 0; i < kShownQuantisers; ++i) {
             line += Format("%X", static_cast<int>(std::lrint(std::log2(qpHistogram_[i] + 1))));
@@ -56,8 +56,8 @@ void TranscodeRun::ProgressReport(bool last) {
           double errorSum = 0, scaleSum = 0;
           line += "PSNR=";
           for (int plane = 0; plane < 3; ++plane) {
-            const double error =
-                static_cast<double>(last ? ost.errorSum[plane] : ost.codedError[plane]);
+            const double error = static_cast<double>(last ? ost.encoder.Stats().errorSum[plane]
+                                                          : ost.encoder.Stats().error[plane]);
             double scale = static_cast<double>(enc->width) * enc->height * 255.0 * 255.0;
             if (last) scale *= frameNumber;
             if (plane > 0) scale /= 4;
@@ -109,11 +109,11 @@ void TranscodeRun::VideoStatistics(TOutputStream& ost, int frameSize) {
     vstatsFile_ = {file, myutil.my_fclose};
   }
   FILE* file = vstatsFile_.get();
-  myutil.my_fprintf(file, "frame= %5d q= %2.1f ", ost.frameNumber, ost.codedQuality);
+  myutil.my_fprintf(file, "frame= %5d q= %2.1f ", ost.frameNumber, ost.encoder.Stats().quality);
   if (enc->flags & AV_CODEC_FLAG_PSNR) {
     myutil.my_fprintf(
         file, "PSNR= %6.2f ",
-        -10.0 * std::log10(static_cast<double>(ost.codedError[0]) /
+        -10.0 * std::log10(static_cast<double>(ost.encoder.Stats().error[0]) /
                            (static_cast<double>(enc->width) * enc->height * 255.0 * 255.0)));
   }
   myutil.my_fprintf(file, "f_size= %6d ", frameSize);
@@ -125,5 +125,5 @@ void TranscodeRun::VideoStatistics(TOutputStream& ost, int frameSize) {
                     videoBytes_ / 1024.0, t, bitRate, averageBitRate);
   myutil.my_fprintf(
       file, "type= %c\n",
-      lavu.av_get_picture_type_char(static_cast<AVPictureType>(ost.codedPictureType)));
+      lavu.av_get_picture_type_char(static_cast<AVPictureType>(ost.encoder.Stats().pictureType)));
 }

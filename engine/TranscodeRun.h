@@ -11,15 +11,16 @@
 #include <vector>
 
 #include "AmrNbEncoder.h"
+#include "AudioProcessStage.h"
+#include "DecodeStage.h"
+#include "DemuxStage.h"
+#include "EncodeStage.h"
 #include "FFmpeg.h"
+#include "FramePool.h"
+#include "MuxStage.h"
 #include "OptionParsing.h"
-
-struct TInputFile {
-  bool eofReached = false;
-  int64_t positionUs = AV_NOPTS_VALUE;  // latest corrected time stamp read, microseconds
-  int firstStream = 0;
-  int streamCount = 0;
-};
+#include "PictureHookStage.h"
+#include "VideoProcessStage.h"
 
 struct TInputStream {
   int fileIndex = 0;
@@ -35,26 +36,10 @@ struct TInputStream {
   int64_t ptsUs = 0;
   int64_t shiftUs = 0;  // this stream's own correction, on top of its file's offset
   bool isStart = true;
-  CodecContextPtr decoder;
-  ResamplerPtr toS16;  // decoded audio in the decoder's own format to 16-bit interleaved
-  struct AudioShape {
-    int format = -1, channels = 0, sampleRate = 0;
-    bool operator==(const AudioShape&) const = default;
-  };
-  AudioShape toS16Shape;  // of the audio toS16 was made for
-  float quality = 0;      // of the last decoded picture
-  int channels = 0;       // of the last decoded audio
+  DecodeStage decode;
+  float quality = 0;  // of the last decoded picture
+  int channels = 0;   // of the last decoded audio
   int sampleRate = 0;
-};
-
-// Frames with their own picture buffers, reused once the encoder let go of them.
-class FramePool {
- public:
-  // A writable frame of this format and size; throws on allocation failure.
-  AVFrame* Take(AVPixelFormat format, int width, int height);
-
- private:
-  std::vector<FramePtr> frames_;
 };
 
 struct TOutputStream {
@@ -71,40 +56,20 @@ struct TOutputStream {
   double absorbedS = 0;    // input gaps taken out of this stream's timeline, seconds
 
   // Video.
-  bool videoResample = false;
-  ScalerPtr rescaler;
-  int resampleHeight = 0;
-  bool videoCrop = false;
-  int topBand = 0, leftBand = 0;
-  bool videoPad = false;
-  int padTop = 0, padBottom = 0, padLeft = 0, padRight = 0;
-  FramePool pictures;
+  VideoProcessStage video;
 
   // Audio.
-  bool audioResample = false;
-  ResamplerPtr resampler;
-  int resamplerChannels = 0, resamplerRate = 0;  // the input the resampler was made for
-  AudioFifoPtr fifo;                             // 16-bit interleaved samples at the encoder's rate
+  AudioProcessStage audio;
   ResamplerPtr toEncoder;  // 16-bit interleaved to the encoder's sample format
   // Encoder input frames with their capacity in samples, reused once the encoder let go.
   std::vector<std::pair<FramePtr, int>> audioFrames;
-  std::unique_ptr<AmrNbEncoder> amrNb;
 
-  // What the encoder said of its last picture.
-  float codedQuality = 0;  // in quantiser units
-  int codedPictureType = 0;
-  uint64_t codedError[3] = {};
-  uint64_t errorSum[3] = {};
-
-  std::unique_ptr<FILE, int (*)(FILE*)> logFile{nullptr, nullptr};  // two-pass statistics
+  EncodeStage encoder;
 
   AVCodecContext* Encoder() const { return setup->codec.get(); }
 };
 
-// The failure of a write to `output` (`result` the library's code), with the reason.
-FFMpegException WriteFailure(const OutputFile& output, int result);
-
-class TranscodeRun {
+class TranscodeRun : private HookHost {
  public:
   explicit TranscodeRun(TCustomFFmpeg& engine);
   ~TranscodeRun();
@@ -136,17 +101,21 @@ class TranscodeRun {
   // The loop and what it calls.
   void ReadLoop();
   int ChooseInputFile(double& optsMin);
-  void CorrectTimestamps(TInputStream& ist, AVPacket* packet, int fileIndex);
   // Jumps in time stamps beyond this are discontinuities, not gaps to fill.
   int64_t DiscontinuityThresholdUs() const;
   // Decodes (or passes on) one packet, or drains when `packet` is null; false on a
   // decoding failure.
   bool OutputPacket(TInputStream& ist, const AVPacket* packet);
+  // What the decode stage hands over: the time of a frame, then its sound or picture.
+  void StampDecoded(TInputStream& ist, const AVPacket* packet, const AVFrame* frame);
+  void DecodedSound(TInputStream& ist, const AVPacket* packet, const AVFrame* frame,
+                    uint8_t* samples, int bytes);
+  void DecodedPicture(TInputStream& ist, const AVPacket* packet, AVFrame* frame);
   void DispatchDecoded(TInputStream& ist, const AVPacket* packet, AVFrame* picture,
                        const uint8_t* samples, int sampleBytes, AVSubtitle* subtitle);
+  // Whether an output of `ist` still takes pictures: none past its frame or time limit.
+  bool PictureWanted(const TInputStream& ist) const;
   void CopyPacket(TOutputStream& ost, TInputStream& ist, const AVPacket& packet);
-  // "dump": the packet read, in the log, with its payload under "hex".
-  void DumpPacket(const AVPacket& packet, int fileIndex);
   // Rate emulation: holds the run until the wall clock has caught up with the stream.
   void PaceToStreamTime(TInputStream& ist);
   void FlushEncoders(TInputStream& ist);
@@ -154,7 +123,7 @@ class TranscodeRun {
 
   // Output steps.
   void AudioOutput(TOutputStream& ost, TInputStream& ist, const uint8_t* samples, int size);
-  void EncodeAudioFrame(TOutputStream& ost, const uint8_t* samples, int sampleCount);
+  void EncodeAudioFrame(TOutputStream& ost, const uint8_t* samples, int sampleCount, int64_t pts);
   int VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* picture);
   void SubtitleOutput(TOutputStream& ost, TInputStream& ist, AVSubtitle* subtitle, int64_t pts);
   // Sends a frame (null: drain) to the stream's encoder and writes what comes out.
@@ -162,11 +131,12 @@ class TranscodeRun {
   int Encode(TOutputStream& ost, const AVFrame* frame);
   void WritePacket(TOutputStream& ost, AVPacket* packet);
 
-  // Frame pre-processing: deinterlacing, the custom hook and the hook modules. Returns
-  // the picture to output: `picture` itself or a processed copy.
-  AVFrame* PreprocessPicture(TInputStream& ist, AVFrame* picture);
-  void DecideHook(int64_t ptsUs);
-  bool RunCustomHook(AVFrame* work, int64_t ptsUs);
+  // What the picture hooks ask of the engine object.
+  void HookPause() override { engine_.PausePoint(); }
+  void HookLog(int level, const std::string& text) override { engine_.Log(level, text); }
+  bool BeforeHook(int64_t ptsUs, THookAction& action) override;
+  void CustomHook(THookBitmap& bitmap, int frameNumber, int64_t ptsUs, bool& update,
+                  bool& stopHook) override;
 
   // Progress.
   void ProgressReport(bool last);
@@ -176,10 +146,13 @@ class TranscodeRun {
   // The longest gap an output stream fills (with copies of a picture or silence) or
   // leaves in its stamps; what lies beyond is taken out of its timeline.
   double LongestFillS() const;
-  // Positions count from the earliest time an output file was given, so that its own
-  // length is what limits and reports see, whatever its stamps started at.
-  void NoteOutputTime(const TOutputStream& ost, double seconds);
-  double SincePositionStart(const TOutputStream& ost, double seconds) const;
+  // Positions count from the start of the stream's output file (see MuxStage).
+  void NoteOutputTime(const TOutputStream& ost, double seconds) {
+    muxers_[ost.fileIndex].NoteTime(seconds);
+  }
+  double SincePositionStart(const TOutputStream& ost, double seconds) const {
+    return muxers_[ost.fileIndex].SinceStart(seconds);
+  }
   // Seconds of output handed to the stream's encoder, or written for a copy.
   double FedPositionS(const TOutputStream& ost) const;
   bool RecordingTimeReached(const TOutputStream& ost) const;
@@ -192,34 +165,18 @@ class TranscodeRun {
 
   TCustomFFmpeg& engine_;
   EngineOptions& options_;
-  std::vector<TInputFile> inputFiles_;
+  std::vector<DemuxStage> demuxers_;  // one per input file
   std::vector<std::unique_ptr<TInputStream>> inputStreams_;
   std::vector<std::unique_ptr<TOutputStream>> outputStreams_;
 
   // Buffers of the run, grown only, so that steady-state frames allocate nothing.
-  std::vector<uint8_t> decodedAudio_;
-  std::vector<uint8_t> audioWork_;
-  std::vector<uint8_t> silence_;
-  std::vector<uint8_t> audioFrameBytes_;  // one encoder frame taken from a FIFO
   std::vector<uint8_t> subtitleBuffer_;
-  PacketPtr readPacket_;
   PacketPtr outPacket_;
-  FramePtr decodedFrame_;
 
-  // Frame hook state of this run.
-  int hookFrames_ = 0;
-  THookAction hookAction_ = haContinue;
-  bool hooksActive_ = false;
-  bool customHookOn_ = false;
-  size_t currentRange_ = 0;
-  FramePool hookPictures_;
-  FramePool rgbPictures_;
-  THookBitmap bitmap_;
-  ScalerPtr toRgb_;
-  ScalerPtr fromRgb_;
+  PictureHookStage hooks_;
 
   std::array<int64_t, 52> qpHistogram_{};  // reports by quantiser of the first video stream
-  std::vector<double> outputStartS_;       // per output file; infinite until a time is noted
+  std::vector<MuxStage> muxers_;           // one per output file
   int64_t videoBytes_ = 0;
   int64_t audioBytes_ = 0;
   int64_t globalHeaderBytes_ = 0;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "CodecLock.h"
+#include "CodecThreads.h"
 #include "OptionParsing.h"
 #include "StreamChecks.h"
 #include "SupportLibrary.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int kAudioFifoInitialSamples = 1024;
 constexpr double kMinStreamTimeBase = 0.001;
 // Far more than any run writes; a larger "statistics file" is something else.
 constexpr long kMaxTwoPassLogBytes = 256L << 20;
@@ -24,32 +24,36 @@ FFMpegException EncoderOpenFailure(const TOutputStream& ost) {
              ost.fileIndex, ost.index));
 }
 
-}  // namespace
-
-AVFrame* FramePool::Take(AVPixelFormat format, int width, int height) {
-  for (FramePtr& frame : frames_) {
-    if (frame->format == format && frame->width == width && frame->height == height &&
-        lavu.av_frame_is_writable(frame.get())) {
-      return frame.get();
-    }
-  }
-  FramePtr frame(lavu.av_frame_alloc());
-  if (!frame) throw FFMpegException("av_frame_alloc fail");
-  frame->format = format;
-  frame->width = width;
-  frame->height = height;
-  if (lavu.av_frame_get_buffer(frame.get(), 0) < 0) {
-    throw FFMpegException("Cannot allocate temp picture, check pix fmt");
-  }
-  frames_.push_back(std::move(frame));
-  return frames_.back().get();
+// The text of the exception a failing encoder of `ost` throws.
+std::string EncodingFailureText(const TOutputStream& ost) {
+  if (ost.Encoder()->codec_type == AVMEDIA_TYPE_VIDEO) return "Video encoding failed";
+  return Format("Audio encoding failed for output stream #%d.%d", ost.fileIndex, ost.index);
 }
 
-TranscodeRun::TranscodeRun(TCustomFFmpeg& engine)
-    : engine_(engine),
-      options_(engine.options_),
-      hooksActive_(engine.options_.usingVhook && !engine.hookChain_.Empty()),
-      customHookOn_(engine.onCustomHook != nullptr) {}
+}  // namespace
+
+TranscodeRun::TranscodeRun(TCustomFFmpeg& engine) : engine_(engine), options_(engine.options_) {
+  HookSettings hooks;
+  hooks.deinterlace = options_.deinterlace;
+  hooks.modules = options_.usingVhook && !engine.hookChain_.Empty();
+  hooks.customHook = engine.onCustomHook != nullptr;
+  hooks.ranges = &engine.hookRanges_;
+  hooks.chain = &engine.hookChain_;
+  hooks_.Init(*this, hooks);
+}
+
+bool TranscodeRun::BeforeHook(int64_t ptsUs, THookAction& action) {
+  if (!engine_.onBeforeHook) return false;
+  engine_.PausePoint();
+  engine_.onBeforeHook(engine_, ptsUs, action);
+  return true;
+}
+
+void TranscodeRun::CustomHook(THookBitmap& bitmap, int frameNumber, int64_t ptsUs, bool& update,
+                              bool& stopHook) {
+  engine_.PausePoint();
+  engine_.onCustomHook(engine_, bitmap, frameNumber, ptsUs, update, stopHook);
+}
 
 TranscodeRun::~TranscodeRun() {
   // Statistics read for a second pass belong to the run, whether or not the encoder
@@ -60,10 +64,10 @@ TranscodeRun::~TranscodeRun() {
   // Decoders belong to the run: close them here, so the engine's list never holds
   // a codec that is gone.
   for (auto& ist : inputStreams_) {
-    if (!ist->decoder) continue;
+    if (!ist->decode.Context()) continue;
     std::lock_guard lock(CodecLock());
-    engine_.openDecoders_.remove(ist->decoder.get());
-    ist->decoder.reset();
+    engine_.openDecoders_.remove(ist->decode.Context());
+    ist->decode.Close().reset();
   }
 }
 
@@ -94,29 +98,33 @@ void TranscodeRun::Execute() {
 }
 
 void TranscodeRun::BuildInputRecords() {
+  DemuxSettings settings;
+  settings.copyTimestamps = options_.copyTimestamps;
+  settings.discontinuityThresholdUs = DiscontinuityThresholdUs();
+  settings.dump = options_.doPacketDump;
+  settings.hexDump = options_.doHexDump;
+  DemuxStage::LineSink detail, dump;
+  if (DetailsOn()) detail = [this](const std::string& line) { engine_.Log(1, line); };
+  if (engine_.onLog) dump = [this](const std::string& line) { engine_.Log(1, line); };
   int streamCount = 0;
+  demuxers_.resize(engine_.inputFiles_.size());
   for (size_t f = 0; f < engine_.inputFiles_.size(); ++f) {
-    const AVFormatContext* input = engine_.inputFiles_[f].Context();
-    if (input == nullptr)
+    InputFile& input = engine_.inputFiles_[f];
+    if (input.Context() == nullptr)
       throw FFMpegException("Input file #" + std::to_string(f) + " is not open");
-    TInputFile file;
-    file.firstStream = streamCount;
-    file.streamCount = static_cast<int>(input->nb_streams);
-    streamCount += file.streamCount;
-    inputFiles_.push_back(file);
-    for (unsigned s = 0; s < input->nb_streams; ++s) {
+    demuxers_[f].Init(input, streamCount, settings, detail, dump);
+    streamCount += demuxers_[f].StreamCount();
+    for (unsigned s = 0; s < input.Context()->nb_streams; ++s) {
       auto ist = std::make_unique<TInputStream>();
       ist->fileIndex = static_cast<int>(f);
       ist->index = static_cast<int>(s);
-      ist->stream = input->streams[s];
-      ist->rateEmulation = engine_.inputFiles_[f].rateEmulation;
+      ist->stream = input.Context()->streams[s];
+      ist->rateEmulation = input.rateEmulation;
       inputStreams_.push_back(std::move(ist));
     }
   }
-  readPacket_.reset(lavc.av_packet_alloc());
   outPacket_.reset(lavc.av_packet_alloc());
-  decodedFrame_.reset(lavu.av_frame_alloc());
-  if (!readPacket_ || !outPacket_ || !decodedFrame_) throw FFMpegException("av_mallocz fail");
+  if (!outPacket_) throw FFMpegException("av_mallocz fail");
 }
 
 void TranscodeRun::BuildOutputRecords() {
@@ -131,20 +139,22 @@ void TranscodeRun::BuildOutputRecords() {
   if (!maps.empty() && maps.size() != total) {
     throw FFMpegException("Number of stream maps must match number of output streams");
   }
-  const int files = static_cast<int>(inputFiles_.size());
+  const int files = static_cast<int>(demuxers_.size());
   for (const TStreamMap& map : maps) {
     if (map.fileIndex < 0 || map.fileIndex >= files || map.streamIndex < 0 ||
-        map.streamIndex >= inputFiles_[map.fileIndex].streamCount) {
+        map.streamIndex >= demuxers_[map.fileIndex].StreamCount()) {
       throw FFMpegException(
           Format("Could not find input stream #%d.%d", map.fileIndex, map.streamIndex));
     }
     if (map.syncFileIndex < 0 || map.syncFileIndex >= files || map.syncStreamIndex < 0 ||
-        map.syncStreamIndex >= inputFiles_[map.syncFileIndex].streamCount) {
+        map.syncStreamIndex >= demuxers_[map.syncFileIndex].StreamCount()) {
       throw FFMpegException(
           Format("Could not find sync stream #%d.%d", map.syncFileIndex, map.syncStreamIndex));
     }
   }
-  outputStartS_.assign(engine_.outputFiles_.size(), std::numeric_limits<double>::infinity());
+  muxers_.resize(engine_.outputFiles_.size());
+  for (size_t k = 0; k < muxers_.size(); ++k)
+    muxers_[k].Init(engine_.outputFiles_[k], static_cast<int>(k));
   for (size_t k = 0; k < engine_.outputFiles_.size(); ++k) {
     OutputFile& output = engine_.outputFiles_[k];
     for (size_t i = 0; i < output.streams.size(); ++i) {
@@ -165,15 +175,15 @@ int TranscodeRun::FindSource(AVMediaType type, bool copy, bool usableOnly) const
            (!usableOnly || StreamProblem(stream, copy).empty());
   };
   if (options_.programId != 0) {
-    for (size_t f = 0; f < inputFiles_.size(); ++f) {
+    for (size_t f = 0; f < demuxers_.size(); ++f) {
       const AVFormatContext* input = engine_.inputFiles_[f].Context();
       for (unsigned p = 0; p < input->nb_programs; ++p) {
         const AVProgram* program = input->programs[p];
         if (program->id != options_.programId) continue;
         for (unsigned s = 0; s < program->nb_stream_indexes; ++s) {
           const unsigned index = program->stream_index[s];
-          if (index >= static_cast<unsigned>(inputFiles_[f].streamCount)) continue;
-          const int i = inputFiles_[f].firstStream + static_cast<int>(index);
+          if (index >= static_cast<unsigned>(demuxers_[f].StreamCount())) continue;
+          const int i = demuxers_[f].FirstStream() + static_cast<int>(index);
           if (inputStreams_[i]->discard && fits(i)) return i;
         }
       }
@@ -202,7 +212,7 @@ void TranscodeRun::ChooseSources() {
     };
     if (!maps.empty()) {
       const TStreamMap& map = maps[n];
-      ost.sourceIndex = inputFiles_[map.fileIndex].firstStream + map.streamIndex;
+      ost.sourceIndex = demuxers_[map.fileIndex].FirstStream() + map.streamIndex;
       if (inputStreams_[ost.sourceIndex]->stream->codecpar->codec_type != type) {
         dumpOutput();
         throw FFMpegException(Format("Codec type mismatch for mapping #%d.%d -> #%d.%d",
@@ -226,7 +236,7 @@ void TranscodeRun::ChooseSources() {
     }
     source.discard = false;
     ost.syncInput = maps.empty() ? &source
-                                 : inputStreams_[inputFiles_[maps[n].syncFileIndex].firstStream +
+                                 : inputStreams_[demuxers_[maps[n].syncFileIndex].FirstStream() +
                                                  maps[n].syncStreamIndex]
                                        .get();
   }
@@ -338,57 +348,44 @@ void TranscodeRun::PrepareAudioEncoding(TOutputStream& ost, TInputStream& ist) {
     lavu.av_channel_layout_default(&enc->ch_layout, 1);
     enc->time_base = AmrNbEncoder::kTimeBase;
   }
-  ost.fifo.reset(lavu.av_audio_fifo_alloc(AV_SAMPLE_FMT_S16, enc->ch_layout.nb_channels,
-                                          kAudioFifoInitialSamples));
-  if (!ost.fifo) throw FFMpegException("av_fifo_init fail");
-  ost.audioResample =
-      enc->sample_rate != ist.stream->codecpar->sample_rate || options_.audioSyncMethod >= 2;
+  AudioSyncSettings sync;
+  sync.method = options_.audioSyncMethod;
+  sync.driftThresholdS = options_.audioDriftThreshold;
+  sync.longestFillS = LongestFillS();
+  std::function<void(const std::string&)> detail;
+  if (DetailsOn()) detail = [this](const std::string& line) { engine_.Log(1, line); };
+  ost.audio.Init(enc, enc->sample_rate != ist.stream->codecpar->sample_rate || sync.method >= 2,
+                 sync, std::move(detail));
 }
 
 void TranscodeRun::PrepareVideoEncoding(TOutputStream& ost, TInputStream& ist) {
   AVCodecContext* enc = ost.Encoder();
   const AVCodecParameters* in = ist.stream->codecpar;
   const EngineOptions& o = options_;
-  ost.videoCrop = o.cropTop + o.cropBottom + o.cropLeft + o.cropRight != 0;
-  ost.videoPad = o.padTop + o.padBottom + o.padLeft + o.padRight != 0;
-  const int sourceWidth = in->width - o.cropLeft - o.cropRight;
-  const int sourceHeight = in->height - o.cropTop - o.cropBottom;
-  ost.videoResample = enc->width != sourceWidth + o.padLeft + o.padRight ||
-                      enc->height != sourceHeight + o.padTop + o.padBottom ||
-                      enc->pix_fmt != in->format;
-  if (ost.videoCrop) {
-    ost.topBand = o.cropTop;
-    ost.leftBand = o.cropLeft;
-  }
-  if (ost.videoPad) {
-    ost.padTop = o.padTop;
-    ost.padBottom = o.padBottom;
-    ost.padLeft = o.padLeft;
-    ost.padRight = o.padRight;
-  }
   const AVPixelFormat format = enc->pix_fmt;
   if (lavu.av_pix_fmt_desc_get(format) == nullptr || !lsws.sws_isSupportedOutput(format)) {
     throw FFMpegException(Format("Output stream #%d.%d: no picture of format %d can be made",
                                  ost.fileIndex, ost.index, static_cast<int>(format)));
   }
-  if (ost.videoResample) {
-    int64_t flags = o.scalerFlags;
-    if (engine_.DefaultScaler() != nullptr)
-      lavu.av_opt_get_int(engine_.DefaultScaler(), "sws_flags", 0, &flags);
-    options_.scalerFlags = static_cast<int>(flags);
-    ost.rescaler.reset(lsws.sws_getContext(
-        sourceWidth, sourceHeight, static_cast<AVPixelFormat>(in->format),
-        enc->width - o.padLeft - o.padRight, enc->height - o.padTop - o.padBottom, enc->pix_fmt,
-        options_.scalerFlags, nullptr, nullptr, nullptr));
-    if (!ost.rescaler) throw FFMpegException("Cannot get resampling context");
-    ost.resampleHeight = sourceHeight;
-  }
-  if (ost.videoPad || ost.videoResample) {
-    // Proves the picture can be allocated before any codec opens.
-    ost.pictures.Take(enc->pix_fmt, enc->width, enc->height);
-  }
-  options_.videoOutputBufferSize =
-      std::max(options_.videoOutputBufferSize, 4 * enc->width * enc->height);
+  VideoGeometry geometry;
+  geometry.cropTop = o.cropTop;
+  geometry.cropBottom = o.cropBottom;
+  geometry.cropLeft = o.cropLeft;
+  geometry.cropRight = o.cropRight;
+  geometry.padTop = o.padTop;
+  geometry.padBottom = o.padBottom;
+  geometry.padLeft = o.padLeft;
+  geometry.padRight = o.padRight;
+  geometry.padColour = o.padColor;
+  geometry.format = format;
+  geometry.width = enc->width;
+  geometry.height = enc->height;
+  // The scaler flags as set by name, else the object's own.
+  int64_t flags = o.scalerFlags;
+  if (engine_.DefaultScaler() != nullptr)
+    lavu.av_opt_get_int(engine_.DefaultScaler(), "sws_flags", 0, &flags);
+  geometry.scalerFlags = static_cast<int>(flags);
+  ost.video.Init(geometry, in->width, in->height, static_cast<AVPixelFormat>(in->format));
 }
 
 void TranscodeRun::PrepareTwoPass(TOutputStream& ost, int position) {
@@ -400,7 +397,7 @@ void TranscodeRun::PrepareTwoPass(TOutputStream& ost, int position) {
   if (enc->flags & AV_CODEC_FLAG_PASS1) {
     FILE* file = myutil.my_fopen(name.c_str(), "w");
     if (file == nullptr) throw FFMpegException("creat file fail: " + name);
-    ost.logFile = {file, myutil.my_fclose};
+    ost.encoder.KeepStatistics({file, myutil.my_fclose});
     return;
   }
   FILE* file = myutil.my_fopen(name.c_str(), "r");
@@ -440,14 +437,15 @@ void TranscodeRun::OpenEncoders() {
     if (!ost.encodingNeeded) continue;
     AVCodecContext* enc = ost.Encoder();
     if (ost.setup->amrNbAdapter) {
-      ost.amrNb = std::make_unique<AmrNbEncoder>();
-      if (ost.amrNb->Open(enc->bit_rate) < 0) {
+      auto adapter = std::make_unique<AmrNbEncoder>();
+      if (adapter->Open(enc->bit_rate) < 0) {
         throw EncoderOpenFailure(ost);
       }
       enc->sample_fmt = AV_SAMPLE_FMT_S16;
-      enc->frame_size = ost.amrNb->FrameSize();
-      ost.amrNb->FillParameters(ost.stream->codecpar);
+      enc->frame_size = adapter->FrameSize();
+      adapter->FillParameters(ost.stream->codecpar);
       ost.stream->time_base = AmrNbEncoder::kTimeBase;
+      ost.encoder.Init(enc, std::move(adapter), ost.stream, EncodingFailureText(ost));
       continue;
     }
     // The encoder the stream was set up for (a name may pick one of several for an id).
@@ -469,6 +467,7 @@ void TranscodeRun::OpenEncoders() {
       while (*rate != 0 && *rate != enc->sample_rate) ++rate;
       if (*rate == 0) throw EncoderOpenFailure(ost);
     }
+    ApplyCodecThreads(enc, codec, engine_.CodecThreads());
     int result;
     {
       std::lock_guard lock(CodecLock());
@@ -478,8 +477,11 @@ void TranscodeRun::OpenEncoders() {
     if (result < 0) {
       throw EncoderOpenFailure(ost);
     }
+    Detail("output stream #%d.%d: encoder on %d threads (%s)", ost.fileIndex, ost.index,
+           enc->thread_count, ThreadingName(enc, codec));
     lavc.avcodec_parameters_from_context(ost.stream->codecpar, enc);
     ost.stream->time_base = enc->time_base;
+    ost.encoder.Init(enc, nullptr, ost.stream, EncodingFailureText(ost));
     if (enc->codec_type == AVMEDIA_TYPE_VIDEO)
       ost.stream->avg_frame_rate = {enc->time_base.den, enc->time_base.num};
     globalHeaderBytes_ += enc->extradata_size;
@@ -496,15 +498,14 @@ void TranscodeRun::OpenDecoders() {
       throw FFMpegException(Format("Unsupported codec (id=%d) for input stream #%d.%d",
                                    parameters->codec_id, ist.fileIndex, ist.index));
     }
-    ist.decoder.reset(lavc.avcodec_alloc_context3(codec));
-    if (!ist.decoder) throw FFMpegException("avcodec_alloc_context3 fail");
-    if (lavc.avcodec_parameters_to_context(ist.decoder.get(), parameters) < 0) {
+    CodecContextPtr context(lavc.avcodec_alloc_context3(codec));
+    if (!context) throw FFMpegException("avcodec_alloc_context3 fail");
+    if (lavc.avcodec_parameters_to_context(context.get(), parameters) < 0) {
       throw FFMpegException(Format("Could not copy the codec parameters of input stream #%d.%d",
                                    ist.fileIndex, ist.index));
     }
-    AVCodecContext* dec = ist.decoder.get();
+    AVCodecContext* dec = context.get();
     dec->pkt_timebase = ist.stream->time_base;
-    dec->thread_count = options_.codecThreadCount;
     if (dec->codec_type == AVMEDIA_TYPE_VIDEO) {
       engine_.ReplayOptions(dec, engine_.DefaultCodecContext(AVMEDIA_TYPE_VIDEO),
                             AV_OPT_FLAG_DECODING_PARAM | AV_OPT_FLAG_VIDEO_PARAM);
@@ -512,6 +513,7 @@ void TranscodeRun::OpenDecoders() {
       engine_.ReplayOptions(dec, engine_.DefaultCodecContext(AVMEDIA_TYPE_AUDIO),
                             AV_OPT_FLAG_DECODING_PARAM | AV_OPT_FLAG_AUDIO_PARAM);
     }
+    ApplyCodecThreads(dec, codec, engine_.CodecThreads());
     int result;
     {
       std::lock_guard lock(CodecLock());
@@ -522,12 +524,15 @@ void TranscodeRun::OpenDecoders() {
       throw FFMpegException(
           Format("Error while opening codec for input stream #%d.%d", ist.fileIndex, ist.index));
     }
+    ist.decode.Init(std::move(context));
+    Detail("input stream #%d.%d: decoder on %d threads (%s)", ist.fileIndex, ist.index,
+           dec->thread_count, ThreadingName(dec, codec));
   }
 }
 
 void TranscodeRun::MapMetaData() {
   const int outputs = static_cast<int>(engine_.outputFiles_.size());
-  const int inputs = static_cast<int>(inputFiles_.size());
+  const int inputs = static_cast<int>(demuxers_.size());
   for (const TMetaDataMap& map : options_.metaDataMaps) {
     if (map.outFile < 0 || map.outFile >= outputs) {
       throw FFMpegException(Format("Invalid output file index %d map_meta_data(%d,%d)", map.outFile,
@@ -549,16 +554,5 @@ void TranscodeRun::MapMetaData() {
 }
 
 void TranscodeRun::WriteHeaders() {
-  for (size_t k = 0; k < engine_.outputFiles_.size(); ++k) {
-    OutputFile& output = engine_.outputFiles_[k];
-    AVDictionary* options = nullptr;
-    if (output.muxerOptions) lavu.av_dict_copy(&options, output.muxerOptions.get(), 0);
-    const int result = lavf.avformat_write_header(output.context.get(), &options);
-    lavu.av_dict_free(&options);
-    if (result < 0) {
-      throw FFMpegException(
-          Format("Could not write header for output file #%d (incorrect codec parameters ?)",
-                 static_cast<int>(k)));
-    }
-  }
+  for (MuxStage& muxer : muxers_) muxer.WriteHeader();
 }

@@ -66,6 +66,7 @@ TEST_F(ComponentTest, WithoutThreadsTasksRunOneAfterAnotherOnThisThread) {
   auto previous = started;
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(Task(i).bodyThread.load(), std::this_thread::get_id());
+    EXPECT_EQ(Task(i).codecThreads.load(), MachineCores());  // alone: every core
     EXPECT_TRUE(records[i].finished);
     EXPECT_FALSE(records[i].exception);
     // Each start waits for a timer that is set when the one before has ended.
@@ -95,6 +96,15 @@ TEST_F(ComponentTest, TwoThreadsRunTwoTasksAndStartTheThirdWhenOneEnds) {
   const auto indexes = TerminatedIndexes();
   ASSERT_EQ(indexes.size(), 4u);
   EXPECT_EQ(indexes.back(), -1);
+  // Two at once share the cores, also the one started when another ended.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Task(i).codecThreads.load(), CoreShare(2)) << i;
+}
+
+TEST_F(ComponentTest, ATaskAloneOnAWorkerGetsEveryCore) {
+  AddTasks({EndAtOnce});
+  component.StartConversion(4);
+  ASSERT_TRUE(PumpUntil([&] { return recorder.AllDone(); }));
+  EXPECT_EQ(Task(0).codecThreads.load(), MachineCores());
 }
 
 TEST_F(ComponentTest, AnEmptyListStartsNothingAndReportsNothing) {

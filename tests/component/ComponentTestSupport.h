@@ -61,10 +61,12 @@ class ScriptedTask : public TFFmpeg {
   std::atomic<bool> bodyStarted{false};
   std::atomic<bool> release{false};  // for scripts that wait to be let go
   std::atomic<std::thread::id> bodyThread{};
+  std::atomic<int> codecThreads{0};  // what the component gave the run
 
  protected:
   void Transcode() override {
     bodyThread = std::this_thread::get_id();
+    codecThreads = CodecThreads();
     bodyStarted = true;
     body_(*this);
   }

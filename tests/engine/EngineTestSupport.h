@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FFmpeg.h"
@@ -45,6 +46,20 @@ class EngineTest : public ::testing::Test {
 
   std::string OptionError(const std::string& name, const std::string& value) {
     return ErrorOf([&] { engine.HandleOption(name, value); });
+  }
+
+  // Opens `input`, applies `options` (a rejected one throws), opens `output` and runs
+  // `task` on this thread: "" when the run finished, else what failed, after "input: ",
+  // "output: " or "run: ".
+  static std::string RunTask(TFFmpeg& task, const std::string& input,
+                             const std::vector<std::pair<std::string, std::string>>& options,
+                             const std::string& output) {
+    if (!task.OpenInput(input)) return "input: " + task.LastError();
+    for (const auto& [name, value] : options) task.HandleOption(name, value);
+    if (!task.OpenOutput(output)) return "output: " + task.LastError();
+    task.Start(false);
+    if (task.ExceptionRaised()) return "run: " + task.ExceptionMessage();
+    return task.Finished() ? "" : "not finished";
   }
 
   bool Logged(const std::string& line) const {

@@ -1,11 +1,11 @@
-// Frame pre-processing: every decoded picture may be deinterlaced, handed to the
-// application as a 24-bit bitmap, or run through the video hook modules.
+#include "PictureHookStage.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "Deinterlace.h"
-#include "TranscodeRun.h"
+#include "ScaleLibrary.h"
+#include "UtilLibrary.h"
 
 namespace {
 
@@ -14,33 +14,39 @@ constexpr int kHookScalerFlags = SWS_BICUBIC;
 
 }  // namespace
 
-void TranscodeRun::DecideHook(int64_t ptsUs) {
-  if (customHookOn_ || !hooksActive_) return;
-  if (engine_.onBeforeHook) {
-    try {
-      engine_.PausePoint();
-      engine_.onBeforeHook(engine_, ptsUs, hookAction_);
-    } catch (const std::exception& error) {
-      engine_.Log(0, std::string("Error occurs OnBeforeHook: ") + error.what());
-      hookAction_ = haStop;
-    }
-  } else if (const auto& ranges = engine_.hookRanges_; !ranges.empty()) {
-    hookAction_ = haIgnore;
+void PictureHookStage::Init(HookHost& host, const HookSettings& settings) {
+  host_ = &host;
+  settings_ = settings;
+  modulesActive_ = settings.modules;
+  customHookOn_ = settings.customHook;
+}
+
+void PictureHookStage::Decide(int64_t ptsUs) {
+  if (customHookOn_ || !modulesActive_) return;
+  bool asked = false;
+  try {
+    asked = host_->BeforeHook(ptsUs, action_);
+  } catch (const std::exception& error) {
+    host_->HookLog(0, std::string("Error occurs OnBeforeHook: ") + error.what());
+    asked = true;
+    action_ = haStop;
+  }
+  if (!asked && settings_.ranges != nullptr && !settings_.ranges->empty()) {
+    const auto& ranges = *settings_.ranges;
+    action_ = haIgnore;
     for (size_t i = currentRange_; i < ranges.size(); ++i) {
       if (ranges[i].startUs <= ptsUs && ptsUs <= ranges[i].endUs) {
         currentRange_ = i;
-        hookAction_ = haContinue;
+        action_ = haContinue;
         break;
       }
     }
-    if (ranges.back().endUs < ptsUs) hookAction_ = haStop;
+    if (ranges.back().endUs < ptsUs) action_ = haStop;
   }
-  if (hookAction_ == haStop) hooksActive_ = false;
+  if (action_ == haStop) modulesActive_ = false;
 }
 
-// Hands `work` to the application as a bitmap and takes the edited bitmap back; false
-// when the hook must not run again in this run.
-bool TranscodeRun::RunCustomHook(AVFrame* work, int64_t ptsUs) {
+bool PictureHookStage::RunCustomHook(AVFrame* work, int64_t ptsUs) {
   const int width = work->width, height = work->height;
   const auto format = static_cast<AVPixelFormat>(work->format);
   if (bitmap_.pixels.empty()) {
@@ -56,7 +62,7 @@ bool TranscodeRun::RunCustomHook(AVFrame* work, int64_t ptsUs) {
                                            kHookFormat, kHookScalerFlags, nullptr, nullptr,
                                            nullptr));
     if (!toRgb_) {
-      engine_.Log(0, "Cannot initialize the toRGB conversion context");
+      host_->HookLog(0, "Cannot initialize the toRGB conversion context");
       return false;
     }
     lsws.sws_scale(toRgb_.get(), work->data, work->linesize, 0, height, rgb->data, rgb->linesize);
@@ -70,10 +76,9 @@ bool TranscodeRun::RunCustomHook(AVFrame* work, int64_t ptsUs) {
   }
   bool update = true, stopHook = false;
   try {
-    engine_.PausePoint();
-    engine_.onCustomHook(engine_, bitmap_, hookFrames_, ptsUs, update, stopHook);
+    host_->CustomHook(bitmap_, frames_, ptsUs, update, stopHook);
   } catch (const std::exception& error) {
-    engine_.Log(0, std::string("Error occurs OnCustomHook: ") + error.what());
+    host_->HookLog(0, std::string("Error occurs OnCustomHook: ") + error.what());
     update = false;
   }
   if (update) {
@@ -86,7 +91,7 @@ bool TranscodeRun::RunCustomHook(AVFrame* work, int64_t ptsUs) {
                                                width, height, format, kHookScalerFlags, nullptr,
                                                nullptr, nullptr));
       if (!fromRgb_) {
-        engine_.Log(0, "Cannot initialize the fromRGB conversion context");
+        host_->HookLog(0, "Cannot initialize the fromRGB conversion context");
         return false;
       }
       lsws.sws_scale(fromRgb_.get(), rgb->data, rgb->linesize, 0, height, work->data,
@@ -96,19 +101,18 @@ bool TranscodeRun::RunCustomHook(AVFrame* work, int64_t ptsUs) {
   return !stopHook;
 }
 
-AVFrame* TranscodeRun::PreprocessPicture(TInputStream& ist, AVFrame* picture) {
-  ++hookFrames_;
-  const int64_t ptsUs = ist.ptsUs;
-  DecideHook(ptsUs);
-  const bool runModules = hooksActive_ && hookAction_ == haContinue;
-  if (!options_.deinterlace && !customHookOn_ && !runModules) return picture;
+AVFrame* PictureHookStage::Process(AVFrame* picture, int64_t ptsUs) {
+  ++frames_;
+  Decide(ptsUs);
+  const bool runModules = modulesActive_ && action_ == haContinue;
+  if (!settings_.deinterlace && !customHookOn_ && !runModules) return picture;
 
-  AVFrame* work = hookPictures_.Take(static_cast<AVPixelFormat>(picture->format), picture->width,
-                                     picture->height);
+  AVFrame* work =
+      pictures_.Take(static_cast<AVPixelFormat>(picture->format), picture->width, picture->height);
   // The decoder may still predict from its picture: hooks work on a copy, also when
   // deinterlacing fails and the picture goes on as decoded.
-  const bool deinterlaced = options_.deinterlace && Deinterlace(work, picture);
-  if (options_.deinterlace && !deinterlaced) engine_.Log(0, "deinterlace error.");
+  const bool deinterlaced = settings_.deinterlace && Deinterlace(work, picture);
+  if (settings_.deinterlace && !deinterlaced) host_->HookLog(0, "deinterlace error.");
   if (!deinterlaced) {
     lavu.av_image_copy(work->data, work->linesize, const_cast<const uint8_t**>(picture->data),
                        picture->linesize, static_cast<AVPixelFormat>(picture->format),
@@ -123,17 +127,24 @@ AVFrame* TranscodeRun::PreprocessPicture(TInputStream& ist, AVFrame* picture) {
   if (customHookOn_) {
     if (!RunCustomHook(work, ptsUs)) {
       customHookOn_ = false;
-      hookAction_ = haStop;
-      hooksActive_ = false;
+      action_ = haStop;
+      modulesActive_ = false;
     }
   } else if (runModules) {
     THookPicture hooked{};
     std::copy(work->data, work->data + 4, hooked.data);
     std::copy(work->linesize, work->linesize + 4, hooked.linesize);
-    engine_.hookChain_.Run(&hooked, static_cast<AVPixelFormat>(work->format), work->width,
-                           work->height, ptsUs);
+    settings_.chain->Run(&hooked, static_cast<AVPixelFormat>(work->format), work->width,
+                         work->height, ptsUs);
     std::copy(hooked.data, hooked.data + 4, work->data);
     std::copy(hooked.linesize, hooked.linesize + 4, work->linesize);
   }
   return work;
+}
+
+void PictureHookStage::Close() {
+  toRgb_.reset();
+  fromRgb_.reset();
+  pictures_ = FramePool();
+  rgbPictures_ = FramePool();
 }

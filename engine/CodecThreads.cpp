@@ -1,0 +1,36 @@
+#include "CodecThreads.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+constexpr int kThreadingCapabilities =
+    AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS | AV_CODEC_CAP_OTHER_THREADS;
+
+}  // namespace
+
+int MachineCores() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
+
+int CoreShare(int concurrentTasks) {
+  return std::max(1, MachineCores() / std::max(1, concurrentTasks));
+}
+
+int ApplyCodecThreads(AVCodecContext* context, const AVCodec* codec, int threads) {
+  if (codec == nullptr || (codec->capabilities & kThreadingCapabilities) == 0) {
+    context->thread_count = 1;
+    return 1;
+  }
+  context->thread_count = std::max(1, threads);
+  context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+  return context->thread_count;
+}
+
+const char* ThreadingName(const AVCodecContext* context, const AVCodec* codec) {
+  if (context->active_thread_type & FF_THREAD_FRAME) return "frame";
+  if (context->active_thread_type & FF_THREAD_SLICE) return "slice";
+  if (codec != nullptr && (codec->capabilities & AV_CODEC_CAP_OTHER_THREADS) &&
+      context->thread_count > 1)
+    return "own";
+  return "none";
+}

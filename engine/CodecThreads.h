@@ -1,0 +1,22 @@
+#pragma once
+// How many threads the codecs of a run get: the machine's cores, shared among the tasks
+// that convert at once, used through the libraries' own frame or slice threading.
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+// The machine's cores; at least one.
+int MachineCores();
+
+// The threads each of `concurrentTasks` tasks converting at once may give its codecs;
+// at least one. Zero or fewer tasks count as one.
+int CoreShare(int concurrentTasks);
+
+// Gives `context`, about to be opened with `codec`, `threads` threads of the library's
+// own threading when the codec has any; a codec without stays on one thread. Returns
+// the thread count set.
+int ApplyCodecThreads(AVCodecContext* context, const AVCodec* codec, int threads);
+
+// "frame", "slice", "own" or "none": how an opened codec context threads, for the log.
+const char* ThreadingName(const AVCodecContext* context, const AVCodec* codec);

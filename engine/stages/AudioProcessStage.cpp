@@ -1,0 +1,155 @@
+#include "AudioProcessStage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "FFMpegException.h"
+#include "OptionParsing.h"
+#include "ResampleLibrary.h"
+#include "TimeArithmetic.h"
+#include "UtilLibrary.h"
+
+namespace {
+
+constexpr int kFifoInitialSamples = 1024;
+// Silence added at once, at most: larger gaps are filled over several calls.
+constexpr int kSilenceCapBytes = 131072;
+// Deltas up to this many samples are jitter, not a gap.
+constexpr double kSyncSlackSamples = 50;
+
+}  // namespace
+
+void AudioProcessStage::Init(const AVCodecContext* encoder, bool resample,
+                             const AudioSyncSettings& settings,
+                             std::function<void(const std::string&)> detail) {
+  encoder_ = encoder;
+  resample_ = resample;
+  settings_ = settings;
+  detail_ = std::move(detail);
+  fifo_.reset(lavu.av_audio_fifo_alloc(AV_SAMPLE_FMT_S16, encoder->ch_layout.nb_channels,
+                                       kFifoInitialSamples));
+  if (!fifo_) throw FFMpegException("av_fifo_init fail");
+}
+
+void AudioProcessStage::Process(const uint8_t* samples, int size, int decChannels, int decRate,
+                                double inputTimeS, bool& isStart, const FrameSink& sink) {
+  const int encChannels = encoder_->ch_layout.nb_channels, encRate = encoder_->sample_rate;
+  if (encChannels <= 0 || decChannels <= 0 || decRate <= 0) return;
+
+  if (encChannels != decChannels || encRate != decRate) resample_ = true;
+  // The decoded audio's own layout: a stream may change it midway.
+  if (resampler_ && (resamplerChannels_ != decChannels || resamplerRate_ != decRate)) {
+    resampler_.reset();
+  }
+  if (resample_ && !resampler_) {
+    resamplerChannels_ = decChannels;
+    resamplerRate_ = decRate;
+    AVChannelLayout in{}, out{};
+    lavu.av_channel_layout_default(&in, decChannels);
+    lavu.av_channel_layout_default(&out, encChannels);
+    SwrContext* resampler = nullptr;
+    lswr.swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, encRate, &in, AV_SAMPLE_FMT_S16,
+                             decRate, 0, nullptr);
+    resampler_.reset(resampler);
+    if (!resampler_ || lswr.swr_init(resampler) < 0) {
+      throw FFMpegException(Format("Can not resample %d channels @ %d Hz to %d channels @ %d Hz",
+                                   decChannels, decRate, encChannels, encRate));
+    }
+  }
+
+  const auto syncTimeS = [&] { return inputTimeS - absorbedS_; };
+  const int fifoSamples = lavu.av_audio_fifo_size(fifo_.get());
+  // A gap longer than the fill limit is taken out of the stream's timeline beyond it.
+  const double mostSamples = settings_.longestFillS * encRate;
+  const double gap = syncTimeS() * encRate - static_cast<double>(position_) - fifoSamples;
+  if (gap > mostSamples) absorbedS_ += (gap - mostSamples) / encRate;
+  if (settings_.method != 0) {
+    const double delta = syncTimeS() * encRate - static_cast<double>(position_) - fifoSamples;
+    // Bounded before it becomes a byte count: the stamps may be anything.
+    const double idelta = std::clamp(delta * decRate / encRate, -1e9, 1e9);
+    const int64_t wideByteDelta = static_cast<int64_t>(idelta) * 2 * decChannels;
+    int byteDelta = static_cast<int>(std::clamp<int64_t>(wideByteDelta, -size, kSilenceCapBytes));
+    if (std::fabs(delta) > kSyncSlackSamples) {
+      if (isStart || std::fabs(delta) > encRate * settings_.driftThresholdS) {
+        if (byteDelta < 0) {
+          byteDelta = std::max(byteDelta, -size);
+          size += byteDelta;
+          samples -= byteDelta;
+          if (detail_) Detail(Format("discarding %d audio samples", ClampToInt(-delta)));
+          if (size <= 0) return;
+          isStart = false;
+        } else {
+          if (wideByteDelta + size <= kSilenceCapBytes) {
+            isStart = false;
+          } else {
+            byteDelta = std::max(kSilenceCapBytes - size, 0);
+          }
+          silence_.resize(std::max<size_t>(silence_.size(), static_cast<size_t>(byteDelta) + size));
+          std::memset(silence_.data(), 0, byteDelta);
+          std::memcpy(silence_.data() + byteDelta, samples, size);
+          samples = silence_.data();
+          size += byteDelta;
+          if (detail_) Detail(Format("adding %d audio samples of silence", ClampToInt(delta)));
+        }
+      } else if (settings_.method >= 2 && resampler_) {
+        const int comp = std::clamp(ClampToInt(delta), -settings_.method, settings_.method);
+        if (detail_) {
+          Detail(Format("compensating audio timestamp drift:%f compensation:%d in:%d", delta, comp,
+                        encRate));
+        }
+        lswr.swr_set_compensation(resampler_.get(), comp, encRate);
+      }
+    }
+  } else {
+    position_ = RoundEven(syncTimeS() * encRate) - fifoSamples;
+  }
+
+  const uint8_t* out = samples;
+  int outSamples = size / (decChannels * 2);
+  if (resample_) {
+    const int capacity = static_cast<int>(static_cast<int64_t>(outSamples) * encRate / decRate) +
+                         256 + static_cast<int>(lswr.swr_get_delay(resampler_.get(), encRate));
+    work_.resize(std::max<size_t>(work_.size(), static_cast<size_t>(capacity) * encChannels * 2));
+    uint8_t* work = work_.data();
+    outSamples = lswr.swr_convert(resampler_.get(), &work, capacity, &samples, outSamples);
+    if (outSamples < 0) return;
+    out = work;
+  }
+
+  const int frameSize = encoder_->frame_size;
+  if (frameSize > 1) {
+    const uint8_t* in[] = {out};
+    if (lavu.av_audio_fifo_write(fifo_.get(),
+                                 const_cast<void**>(reinterpret_cast<const void* const*>(in)),
+                                 outSamples) < outSamples) {
+      throw FFMpegException("av_fifo_realloc fail");
+    }
+    const size_t frameBytes = static_cast<size_t>(frameSize) * encChannels * 2;
+    frameBytes_.resize(std::max(frameBytes_.size(), frameBytes));
+    while (lavu.av_audio_fifo_size(fifo_.get()) >= frameSize) {
+      void* data[] = {frameBytes_.data()};
+      lavu.av_audio_fifo_read(fifo_.get(), data, frameSize);
+      sink(frameBytes_.data(), frameSize, position_);
+      position_ += frameSize;
+    }
+  } else if (outSamples > 0) {
+    sink(out, outSamples, position_);
+    position_ += outSamples;
+  }
+}
+
+void AudioProcessStage::Flush(const FrameSink& sink) {
+  const int remaining = fifo_ ? lavu.av_audio_fifo_size(fifo_.get()) : 0;
+  if (remaining <= 0) return;
+  const int channels = encoder_->ch_layout.nb_channels;
+  work_.resize(std::max<size_t>(work_.size(), static_cast<size_t>(remaining) * channels * 2));
+  void* data[] = {work_.data()};
+  lavu.av_audio_fifo_read(fifo_.get(), data, remaining);
+  sink(work_.data(), remaining, position_);
+}
+
+void AudioProcessStage::Close() {
+  resampler_.reset();
+  fifo_.reset();
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The audio processing of one output stream: decoded 16-bit interleaved samples brought
+// to the encoder's rate and channels, kept in sync with the stream's time (silence
+// added, samples dropped, drift compensated) and cut into the encoder's frames. Owns its
+// resampler, its FIFO and its buffers; lives on the thread that runs the stream's
+// output, for the length of one run.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include "MediaPtr.h"
+
+struct AudioSyncSettings {
+  int method = 0;  // "async": 0 follows the stamps, 1 fills and drops, more compensates
+  double driftThresholdS = 0.1;
+  double longestFillS = 0;  // longer gaps are taken out of the stream's timeline
+};
+
+class AudioProcessStage {
+ public:
+  // One encoder frame: `count` samples of 16-bit interleaved audio at position `pts`
+  // (in samples at the encoder's rate).
+  using FrameSink = std::function<void(const uint8_t* samples, int count, int64_t pts)>;
+
+  // `encoder` (read only, opened later; its rate, channels and frame size count from
+  // the first Process) stays the engine's. `resample` when the source's rate is known
+  // to differ. `detail` gets the lines of what the sync did; null when nobody reads
+  // them. Throws FFMpegException when no FIFO can be had.
+  void Init(const AVCodecContext* encoder, bool resample, const AudioSyncSettings& settings,
+            std::function<void(const std::string&)> detail);
+  // Takes `size` bytes of `channels` channels at `rate`, which start at `inputTimeS`
+  // (seconds of the output's timeline); `isStart` is the source's, cleared once the
+  // start is in sync. Hands whole encoder frames to `sink`. Throws FFMpegException
+  // when no resampler can be made.
+  void Process(const uint8_t* samples, int size, int channels, int rate, double inputTimeS,
+               bool& isStart, const FrameSink& sink);
+  // Hands what the FIFO still holds to `sink` as one short frame, for encoders that
+  // take one.
+  void Flush(const FrameSink& sink);
+  void Close();
+
+  // Samples handed to the encoder so far.
+  int64_t Position() const { return position_; }
+  // Input gaps taken out of this stream's timeline, seconds.
+  double AbsorbedS() const { return absorbedS_; }
+
+ private:
+  void Detail(const std::string& line) const {
+    if (detail_) detail_(line);
+  }
+
+  const AVCodecContext* encoder_ = nullptr;
+  AudioSyncSettings settings_;
+  std::function<void(const std::string&)> detail_;
+  bool resample_ = false;
+  ResamplerPtr resampler_;
+  int resamplerChannels_ = 0, resamplerRate_ = 0;  // the input the resampler was made for
+  AudioFifoPtr fifo_;  // 16-bit interleaved samples at the encoder's rate
+  int64_t position_ = 0;
+  double absorbedS_ = 0;
+  // Grown only, so that steady-state frames allocate nothing.
+  std::vector<uint8_t> work_;
+  std::vector<uint8_t> silence_;
+  std::vector<uint8_t> frameBytes_;  // one encoder frame taken from the FIFO
+};

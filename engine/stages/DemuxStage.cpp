@@ -1,0 +1,119 @@
+#include "DemuxStage.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+#include "CodecLibrary.h"
+#include "FFMpegException.h"
+#include "FormatLibrary.h"
+#include "OptionParsing.h"
+#include "TimeArithmetic.h"
+#include "TranscodeRun.h"
+#include "UtilLibrary.h"
+
+namespace {
+
+int64_t ScaleStamp(int64_t stamp, double scale) {
+  return stamp == AV_NOPTS_VALUE ? stamp : RoundEven(static_cast<double>(stamp) * scale);
+}
+
+}  // namespace
+
+void DemuxStage::Init(InputFile& input, int firstStream, const DemuxSettings& settings,
+                      LineSink detail, LineSink dump) {
+  input_ = &input;
+  firstStream_ = firstStream;
+  streamCount_ = static_cast<int>(input.Context()->nb_streams);
+  settings_ = settings;
+  detail_ = std::move(detail);
+  dump_ = std::move(dump);
+  packet_.reset(lavc.av_packet_alloc());
+  if (!packet_) throw FFMpegException("av_mallocz fail");
+}
+
+AVPacket* DemuxStage::Process() {
+  AVPacket* packet = packet_.get();
+  lavc.av_packet_unref(packet);
+  if (lavf.av_read_frame(input_->Context(), packet) < 0) {
+    ended_ = true;
+    return nullptr;
+  }
+  if (settings_.dump && dump_) Dump(*packet);
+  return packet;
+}
+
+void DemuxStage::CorrectTimestamps(TInputStream& ist, AVPacket* packet) {
+  InputFile& file = *input_;
+  const AVRational timeBase = ist.stream->time_base;
+  const int64_t offset =
+      lavu.av_rescale_q(SaturatingAdd(file.tsOffsetUs, ist.shiftUs), AV_TIME_BASE_Q, timeBase);
+  packet->dts = ShiftStamp(packet->dts, offset);
+  packet->pts = ShiftStamp(packet->pts, offset);
+  const double scale = ist.index < MAX_STREAMS ? file.tsScale[ist.index] : 0;
+  if (scale != 0) {
+    packet->pts = ScaleStamp(packet->pts, scale);
+    packet->dts = ScaleStamp(packet->dts, scale);
+  }
+  if (packet->dts == AV_NOPTS_VALUE || settings_.copyTimestamps) return;
+  const int64_t thresholdUs = settings_.discontinuityThresholdUs;
+  const int64_t dtsUs = lavu.av_rescale_q(packet->dts, timeBase, AV_TIME_BASE_Q);
+  int64_t correctionUs = 0;
+  const AVMediaType type = ist.stream->codecpar->codec_type;
+  if (ist.nextPtsUs == AV_NOPTS_VALUE) {
+    // A picture or sound stream whose first stamp lies far after its file's start and
+    // far from where the reading is tells of a muxer's offset or of damage, not of
+    // content hours later: it starts with the file. (Stamps before the start are what
+    // a start position leaves to be dropped.)
+    const bool farFromStart = SaturatingSub(dtsUs, file.startUs) > thresholdUs;
+    const bool farFromReading = positionUs_ == AV_NOPTS_VALUE ||
+                                SaturatingAbs(SaturatingSub(dtsUs, positionUs_)) > thresholdUs;
+    if ((type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) && farFromStart &&
+        farFromReading) {
+      correctionUs = SaturatingSub(dtsUs, file.startUs);
+      ist.shiftUs = SaturatingSub(ist.shiftUs, correctionUs);
+      if (detail_) {
+        detail_(Format("stream #%d.%d starts %lld away from its file, moved to the start",
+                       ist.fileIndex, ist.index, static_cast<long long>(correctionUs)));
+      }
+    }
+  } else {
+    const int64_t delta = SaturatingSub(dtsUs, ist.nextPtsUs);
+    if (SaturatingAbs(delta) > thresholdUs || SaturatingAdd(dtsUs, 1) < ist.ptsUs) {
+      correctionUs = delta;
+      file.tsOffsetUs = SaturatingSub(file.tsOffsetUs, delta);
+      if (detail_) {
+        detail_(Format("timestamp discontinuity %lld, new offset= %lld",
+                       static_cast<long long>(delta), static_cast<long long>(file.tsOffsetUs)));
+      }
+    }
+  }
+  if (correctionUs != 0) {
+    const int64_t shift = lavu.av_rescale_q(correctionUs, AV_TIME_BASE_Q, timeBase);
+    packet->dts = ShiftStamp(packet->dts, SaturatingSub(0, shift));
+    packet->pts = ShiftStamp(packet->pts, SaturatingSub(0, shift));
+  }
+  const int64_t correctedUs = SaturatingSub(dtsUs, correctionUs);
+  if (positionUs_ == AV_NOPTS_VALUE || correctedUs > positionUs_) positionUs_ = correctedUs;
+}
+
+void DemuxStage::Dump(const AVPacket& packet) const {
+  const AVFormatContext* input = input_->Context();
+  if (packet.stream_index < 0 || packet.stream_index >= static_cast<int>(input->nb_streams)) return;
+  char* text = nullptr;
+  size_t size = 0;
+  std::unique_ptr<FILE, int (*)(FILE*)> memory(open_memstream(&text, &size), std::fclose);
+  if (!memory) return;
+  lavf.av_pkt_dump2(memory.get(), &packet, settings_.hexDump ? 1 : 0,
+                    input->streams[packet.stream_index]);
+  memory.reset();  // completes the text
+  std::unique_ptr<char, void (*)(void*)> owner(text, std::free);
+  std::string_view lines(text != nullptr ? text : "", size);
+  while (!lines.empty()) {
+    const size_t end = std::min(lines.find('\n'), lines.size());
+    dump_(std::string(lines.substr(0, end)));
+    lines.remove_prefix(std::min(end + 1, lines.size()));
+  }
+}

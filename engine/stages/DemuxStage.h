@@ -1,0 +1,61 @@
+#pragma once
+// The demuxing of one input file: its packets, read one at a time, with their stamps
+// moved by the file's and the stream's offsets and scales and by the discontinuities
+// found on the way. Lives on the thread that runs the input, for the length of one run.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+extern "C" {
+#include <libavcodec/packet.h>
+#include <libavutil/avutil.h>
+}
+
+#include "EngineFiles.h"
+#include "MediaPtr.h"
+
+struct TInputStream;
+
+struct DemuxSettings {
+  bool copyTimestamps = false;  // stamps as read, no discontinuity handling
+  int64_t discontinuityThresholdUs = 0;
+  bool dump = false;     // every packet read into the dump lines
+  bool hexDump = false;  // with its payload
+};
+
+class DemuxStage {
+ public:
+  using LineSink = std::function<void(const std::string&)>;
+
+  // `input` stays the engine's: its offset moves with the discontinuities found. Its
+  // streams are the run's from `firstStream` on. `detail` gets the lines of what the
+  // stamps needed, `dump` the packet dumps; either may be null. Throws FFMpegException
+  // when no packet can be had.
+  void Init(InputFile& input, int firstStream, const DemuxSettings& settings, LineSink detail,
+            LineSink dump);
+  // The file's next packet, its stamps as read, valid until the next call; null once
+  // the file has ended (or cannot be read further).
+  AVPacket* Process();
+  // Moves the stamps of `packet`, read for `ist` (a stream of this file), to the run's
+  // timeline; updates the stream's offset where it starts far from its file.
+  void CorrectTimestamps(TInputStream& ist, AVPacket* packet);
+  void Close() { packet_.reset(); }
+
+  bool Ended() const { return ended_; }
+  int FirstStream() const { return firstStream_; }
+  int StreamCount() const { return streamCount_; }
+
+ private:
+  void Dump(const AVPacket& packet) const;
+
+  InputFile* input_ = nullptr;
+  int firstStream_ = 0;
+  int streamCount_ = 0;
+  DemuxSettings settings_;
+  LineSink detail_;
+  LineSink dump_;
+  PacketPtr packet_;
+  bool ended_ = false;
+  int64_t positionUs_ = AV_NOPTS_VALUE;  // latest corrected time stamp read, microseconds
+};

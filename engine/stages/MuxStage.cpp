@@ -1,0 +1,63 @@
+#include "MuxStage.h"
+
+#include <cmath>
+
+#include "FormatLibrary.h"
+#include "OptionParsing.h"
+#include "OutputTarget.h"
+#include "UtilLibrary.h"
+
+FFMpegException WriteFailure(const OutputFile& output, int result) {
+  // The system's reason where the file said one; the library's text otherwise.
+  std::string reason;
+  if (output.target && output.target->ErrorNumber() != 0) {
+    reason = SystemErrorText(output.target->ErrorNumber());
+  } else {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    lavu.av_strerror(result, text, sizeof text);
+    reason = text;
+  }
+  return FFMpegException(Format("Could not write '%s': %s", output.name.c_str(), reason.c_str()));
+}
+
+void MuxStage::Init(OutputFile& output, int index) {
+  output_ = &output;
+  index_ = index;
+}
+
+void MuxStage::WriteHeader() {
+  AVDictionary* options = nullptr;
+  if (output_->muxerOptions) lavu.av_dict_copy(&options, output_->muxerOptions.get(), 0);
+  const int result = lavf.avformat_write_header(output_->context.get(), &options);
+  lavu.av_dict_free(&options);
+  if (result < 0) {
+    throw FFMpegException(Format(
+        "Could not write header for output file #%d (incorrect codec parameters ?)", index_));
+  }
+}
+
+void MuxStage::Process(AVPacket* packet) {
+  const int result = lavf.av_interleaved_write_frame(output_->context.get(), packet);
+  if (result < 0) throw WriteFailure(*output_, result);
+  ++output_->packetsWritten;
+}
+
+void MuxStage::Flush() {
+  if (const int result = lavf.av_write_trailer(output_->context.get()); result < 0)
+    throw WriteFailure(*output_, result);
+}
+
+void MuxStage::Close() {
+  if (!output_->target) return;
+  output_->context->pb = nullptr;
+  if (!output_->target->Close())
+    throw WriteFailure(*output_, AVERROR(output_->target->ErrorNumber()));
+}
+
+void MuxStage::NoteTime(double seconds) {
+  if (std::isfinite(seconds) && seconds < startS_) startS_ = seconds;
+}
+
+double MuxStage::SinceStart(double seconds) const {
+  return std::isfinite(startS_) ? seconds - startS_ : 0.0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The muxing of one output file: its header, its packets interleaved across its
+// streams, its trailer and its last bytes; and the time its positions count from.
+// Writes into the engine's output file record; lives on the thread that runs the
+// outputs, for the length of one run.
+
+#include <limits>
+
+extern "C" {
+#include <libavcodec/packet.h>
+}
+
+#include "EngineFiles.h"
+#include "FFMpegException.h"
+
+// The failure of a write to `output` (`result` the library's code), with the reason.
+FFMpegException WriteFailure(const OutputFile& output, int result);
+
+class MuxStage {
+ public:
+  // `output` stays the engine's; `index` is its place among the outputs, for messages.
+  void Init(OutputFile& output, int index);
+  // Throws FFMpegException when the muxer refuses the streams' parameters.
+  void WriteHeader();
+  // Writes `packet`, whose stream index and time stamps are the output stream's, and
+  // takes its reference. Throws the WriteFailure.
+  void Process(AVPacket* packet);
+  // Writes the trailer; throws the WriteFailure.
+  void Flush();
+  // Writes the file to its end: a file whose last bytes the system refused is no output.
+  // Throws the WriteFailure.
+  void Close();
+
+  // Positions count from the earliest time noted for the file, so that its own length
+  // is what limits and reports see, whatever its stamps started at.
+  void NoteTime(double seconds);
+  // `seconds` from the file's start; 0 until a time is noted.
+  double SinceStart(double seconds) const;
+
+ private:
+  OutputFile* output_ = nullptr;
+  int index_ = 0;
+  double startS_ = std::numeric_limits<double>::infinity();
+};

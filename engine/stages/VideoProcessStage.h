@@ -1,0 +1,53 @@
+#pragma once
+// The video processing of one output stream: a decoded picture cropped, scaled to the
+// encoder's size and pixel format, and padded. Owns its scaler and its pictures; lives
+// on the thread that runs the stream's output, for the length of one run.
+
+#include <string>
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixfmt.h>
+}
+
+#include "FramePool.h"
+#include "MediaPtr.h"
+#include "PictureOps.h"
+
+// What the stream's pictures become: the bands taken off and added, and the encoder's
+// picture, pad bands included.
+struct VideoGeometry {
+  int cropTop = 0, cropBottom = 0, cropLeft = 0, cropRight = 0;
+  int padTop = 0, padBottom = 0, padLeft = 0, padRight = 0;
+  PadColour padColour;
+  AVPixelFormat format = AV_PIX_FMT_NONE;
+  int width = 0, height = 0;
+  int scalerFlags = 0;
+};
+
+class VideoProcessStage {
+ public:
+  // Takes the geometry and makes the scaler for the size and format the source stream
+  // announced. The encoder's format must be one the scaler can make. Throws
+  // FFMpegException when the scaler or a picture cannot be had.
+  void Init(const VideoGeometry& geometry, int sourceWidth, int sourceHeight,
+            AVPixelFormat sourceFormat);
+  // The picture for the encoder: `picture` itself, cropped in place (its caller puts
+  // back its fields), or a picture of this stage's own, valid until the next call.
+  // Null when the picture gives nothing to encode; `failure` then says why, or stays
+  // empty where nothing is worth a log line. Throws when no scaler can be made for a
+  // picture of a new size or format.
+  AVFrame* Process(AVFrame* picture, std::string& failure);
+  // Nothing is held back between pictures: there is nothing to give out at the end.
+  void Flush() {}
+  void Close();
+
+ private:
+  VideoGeometry geometry_;
+  bool crop_ = false;
+  bool pad_ = false;
+  bool rescale_ = false;  // once set, stays set for the run
+  ScalerPtr scaler_;
+  int scaledHeight_ = 0;  // source rows the scaler reads
+  FramePool pictures_;
+};
