@@ -178,7 +178,8 @@ std::optional<Picture> PreviewGraph::CopyFrame() {
       Picture frame{.width = static_cast<int>(w->u.int64),
                     .height = static_cast<int>(h->u.int64),
                     .bytesPerPixel = kBytesPerPixel,
-                    .stride = static_cast<size_t>(stride->u.int64)};
+                    .stride = static_cast<size_t>(stride->u.int64),
+                    .pixels = {}};
       const auto* bytes = static_cast<const uint8_t*>(data->u.ba->data);
       frame.pixels.assign(bytes, bytes + frame.stride * frame.height);
       picture = std::move(frame);
@@ -224,7 +225,8 @@ void PreviewGraph::ClearPicture() {
   picture_ = Picture{.width = width_,
                      .height = height_,
                      .bytesPerPixel = kBytesPerPixel,
-                     .stride = static_cast<size_t>(width_) * kBytesPerPixel};
+                     .stride = static_cast<size_t>(width_) * kBytesPerPixel,
+                     .pixels = {}};
   picture_.pixels.assign(picture_.stride * height_, 0);
 }
 
@@ -252,7 +254,8 @@ void PreviewGraph::RenderLoop() {
   Picture back{.width = width_,
                .height = height_,
                .bytesPerPixel = kBytesPerPixel,
-               .stride = static_cast<size_t>(width_) * kBytesPerPixel};
+               .stride = static_cast<size_t>(width_) * kBytesPerPixel,
+               .pixels = {}};
   back.pixels.assign(back.stride * height_, 0);
   for (;;) {
     {

@@ -48,11 +48,17 @@ TEST(OutputFillers, EachFormatGetsItsFillersFields) {
     OutputFiller ran;
     const TOutputOptions o = Filled(c.caption, ran);
     EXPECT_EQ(ran, c.filler);
-    if (c.videoCodec) EXPECT_EQ(o.VideoCodec, c.videoCodec);
-    if (c.audioCodec) EXPECT_EQ(o.AudioCodec, c.audioCodec);
+    if (c.videoCodec) {
+      EXPECT_EQ(o.VideoCodec, c.videoCodec);
+    }
+    if (c.audioCodec) {
+      EXPECT_EQ(o.AudioCodec, c.audioCodec);
+    }
     EXPECT_EQ(o.AudioChannels, c.audioChannels);
     EXPECT_EQ(o.DisableVideo, c.disableVideo);
-    if (c.frameSize) EXPECT_EQ(o.FrameSize, c.frameSize);
+    if (c.frameSize) {
+      EXPECT_EQ(o.FrameSize, c.frameSize);
+    }
   }
 }
 
