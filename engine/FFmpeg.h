@@ -23,6 +23,12 @@
 #include "MediaPtr.h"
 #include "PauseGate.h"
 
+// Whether encoding and muxing overlap the decoding on a second thread. Where a run can
+// (every stream encoded; no statistics per picture, size limit or hook modules):
+// automatically where the video encoders have no threading of their own, always, or
+// never.
+enum class StageOverlap { Automatic, Always, Never };
+
 class TCustomFFmpeg {
  public:
   // Callbacks run on the thread that runs the engine object.
@@ -208,6 +214,9 @@ class TCustomFFmpeg {
   BeforeHookCallback onBeforeHook;
   CustomHookCallback onCustomHook;
   int64_t progressIntervalUs = 500000;
+  // Whether a run encodes on a thread of its own while the next frames are decoded;
+  // by default where the encoders have no threading of their own.
+  StageOverlap stageOverlap = StageOverlap::Automatic;
 
  protected:
   // The body of a run: everything between "running" and the clean-up. Exceptions

@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/intreadwrite.h>
 }
 
+#include "CodecThreads.h"
 #include "OptionParsing.h"
 #include "PictureOps.h"
 #include "SupportLibrary.h"
@@ -59,9 +60,39 @@ void TranscodeRun::WritePacket(TOutputStream& ost, AVPacket* packet) {
   muxers_[ost.fileIndex].Process(packet);
 }
 
+bool TranscodeRun::OverlapWanted() const {
+  if (engine_.stageOverlap == StageOverlap::Never) return false;
+  // Statistics per picture and a limit of the file's size need the bytes the encoder
+  // made at once; a hook module may hand back a picture in memory of its own that it
+  // reuses.
+  if (!options_.vstatsFileName.empty() || options_.outputSizeLimitBytes != 0 ||
+      (options_.usingVhook && !engine_.hookChain_.Empty()))
+    return false;
+  for (const auto& ost : outputStreams_) {
+    const AVCodecContext* enc = ost->Encoder();
+    if (!ost->encodingNeeded || enc->codec_type == AVMEDIA_TYPE_SUBTITLE) return false;
+  }
+  if (engine_.stageOverlap == StageOverlap::Always) return true;
+  for (const auto& ost : outputStreams_) {
+    const AVCodecContext* enc = ost->Encoder();
+    if (enc->codec_type == AVMEDIA_TYPE_VIDEO && !ost->encoder.Adapter() &&
+        std::strcmp(ThreadingName(enc, enc->codec), "none") != 0)
+      return false;
+  }
+  return true;
+}
+
 int TranscodeRun::Encode(TOutputStream& ost, const AVFrame* frame) {
   if (frame != nullptr && frame->pts != AV_NOPTS_VALUE)
     NoteOutputTime(ost, static_cast<double>(frame->pts) * av_q2d(ost.encoder.TimeBase()));
+  if (encodeThread_) {
+    encodeThread_->Push(ost.position, frame);
+    return 0;
+  }
+  return EncodeNow(ost, frame);
+}
+
+int TranscodeRun::EncodeNow(TOutputStream& ost, const AVFrame* frame) {
   if (ost.Encoder()->codec_type == AVMEDIA_TYPE_VIDEO) {
     return ost.encoder.Process(frame, [this, &ost](AVPacket* packet) {
       videoBytes_ += packet->size;

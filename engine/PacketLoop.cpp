@@ -313,6 +313,10 @@ void TranscodeRun::CloseDown() {
   for (auto& ist : inputStreams_) {
     if (ist->decodingNeeded) OutputPacket(*ist, nullptr);
   }
+  if (encodeThread_) {
+    encodeThread_->Finish();
+    encodeThread_.reset();
+  }
   for (MuxStage& muxer : muxers_) muxer.Flush();
   for (const OutputFile& output : engine_.outputFiles_) {
     if (output.packetsWritten == 0 && !engine_.stopRequested_) {

@@ -15,7 +15,10 @@ constexpr size_t kShownQuantisers = 32;
 }  // namespace
 
 int64_t TranscodeRun::OutputSize() const {
-  AVIOContext* pb = engine_.outputFiles_.empty() ? nullptr : engine_.outputFiles_[0].context->pb;
+  if (engine_.outputFiles_.empty()) return 0;
+  // The file is being written on the encoding thread: what it said last will do.
+  if (encodeThread_) return muxers_[0].WrittenBytes();
+  AVIOContext* pb = engine_.outputFiles_[0].context->pb;
   if (pb == nullptr) return 0;
   int64_t size = lavf.avio_size(pb);
   if (size < 0) size = lavf.avio_seek(pb, 0, SEEK_CUR);
@@ -109,7 +112,8 @@ void TranscodeRun::VideoStatistics(TOutputStream& ost, int frameSize) {
     vstatsFile_ = {file, myutil.my_fclose};
   }
   FILE* file = vstatsFile_.get();
-  myutil.my_fprintf(file, "frame= %5d q= %2.1f ", ost.frameNumber, ost.encoder.Stats().quality);
+  myutil.my_fprintf(file, "frame= %5d q= %2.1f ", ost.frameNumber.load(),
+                    ost.encoder.Stats().quality);
   if (enc->flags & AV_CODEC_FLAG_PSNR) {
     myutil.my_fprintf(
         file, "PSNR= %6.2f ",

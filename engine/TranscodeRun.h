@@ -5,6 +5,7 @@
 // runs the engine object, for the length of one Run().
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "DecodeStage.h"
 #include "DemuxStage.h"
 #include "EncodeStage.h"
+#include "EncodeThread.h"
 #include "FFmpeg.h"
 #include "FramePool.h"
 #include "MuxStage.h"
@@ -45,15 +47,17 @@ struct TInputStream {
 struct TOutputStream {
   int fileIndex = 0;
   int index = 0;
+  int position = 0;  // in the run's list of output streams
   int sourceIndex = 0;
   AVStream* stream = nullptr;
   OutputStreamSetup* setup = nullptr;  // the engine's stream settings (encoder context)
   bool encodingNeeded = false;
-  int frameNumber = 0;
+  // Written by whichever thread encodes (audio counts packets), read by the run's.
+  std::atomic<int> frameNumber{0};
   TInputStream* syncInput = nullptr;
   int64_t syncOpts = 0;
-  double outputTimeS = 0;  // end of the last packet written, seconds
-  double absorbedS = 0;    // input gaps taken out of this stream's timeline, seconds
+  std::atomic<double> outputTimeS{0};  // end of the last packet written, seconds
+  double absorbedS = 0;                // input gaps taken out of this stream's timeline, seconds
 
   // Video.
   VideoProcessStage video;
@@ -128,7 +132,12 @@ class TranscodeRun : private HookHost {
   void SubtitleOutput(TOutputStream& ost, TInputStream& ist, AVSubtitle* subtitle, int64_t pts);
   // Sends a frame (null: drain) to the stream's encoder and writes what comes out.
   // Returns the size of the last packet written.
+  // Returns the size of the last packet written, or 0 when the encoding thread takes it.
   int Encode(TOutputStream& ost, const AVFrame* frame);
+  // The encoding itself, on the thread that encodes.
+  int EncodeNow(TOutputStream& ost, const AVFrame* frame);
+  // Whether this run encodes on a thread of its own (see EncodeThread).
+  bool OverlapWanted() const;
   void WritePacket(TOutputStream& ost, AVPacket* packet);
 
   // What the picture hooks ask of the engine object.
@@ -177,12 +186,14 @@ class TranscodeRun : private HookHost {
 
   std::array<int64_t, 52> qpHistogram_{};  // reports by quantiser of the first video stream
   std::vector<MuxStage> muxers_;           // one per output file
-  int64_t videoBytes_ = 0;
-  int64_t audioBytes_ = 0;
+  std::atomic<int64_t> videoBytes_{0};     // written by the thread that encodes
+  std::atomic<int64_t> audioBytes_{0};
   int64_t globalHeaderBytes_ = 0;
   int duplicates_ = 0;
   int drops_ = 0;
   int64_t startTimeUs_ = 0;
   int64_t lastReportUs_ = 0;
   std::unique_ptr<FILE, int (*)(FILE*)> vstatsFile_{nullptr, nullptr};
+  // Last, so that it ends before anything its work touches.
+  std::unique_ptr<EncodeThread> encodeThread_;
 };

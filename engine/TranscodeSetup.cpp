@@ -56,6 +56,8 @@ void TranscodeRun::CustomHook(THookBitmap& bitmap, int frameNumber, int64_t ptsU
 }
 
 TranscodeRun::~TranscodeRun() {
+  // A run that failed may still be encoding: end that before the codecs go.
+  encodeThread_.reset();
   // Statistics read for a second pass belong to the run, whether or not the encoder
   // ever opened.
   for (auto& ost : outputStreams_) {
@@ -75,8 +77,10 @@ void TranscodeRun::Execute() {
   BuildInputRecords();
   BuildOutputRecords();
   ChooseSources();
-  for (size_t n = 0; n < outputStreams_.size(); ++n)
+  for (size_t n = 0; n < outputStreams_.size(); ++n) {
+    outputStreams_[n]->position = static_cast<int>(n);
     PrepareStream(*outputStreams_[n], static_cast<int>(n));
+  }
   LogStreamMapping();
   OpenEncoders();
   OpenDecoders();
@@ -93,6 +97,11 @@ void TranscodeRun::Execute() {
   MapMetaData();
   WriteHeaders();
   startTimeUs_ = lastReportUs_ = lavu.av_gettime();
+  if (OverlapWanted()) {
+    encodeThread_ = std::make_unique<EncodeThread>(
+        [this](int stream, const AVFrame* frame) { EncodeNow(*outputStreams_[stream], frame); });
+    Detail("Encoding on a thread of its own");
+  }
   ReadLoop();
   CloseDown();
 }
@@ -152,7 +161,7 @@ void TranscodeRun::BuildOutputRecords() {
           Format("Could not find sync stream #%d.%d", map.syncFileIndex, map.syncStreamIndex));
     }
   }
-  muxers_.resize(engine_.outputFiles_.size());
+  muxers_ = std::vector<MuxStage>(engine_.outputFiles_.size());
   for (size_t k = 0; k < muxers_.size(); ++k)
     muxers_[k].Init(engine_.outputFiles_[k], static_cast<int>(k));
   for (size_t k = 0; k < engine_.outputFiles_.size(); ++k) {

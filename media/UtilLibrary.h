@@ -29,7 +29,7 @@ extern "C" {
   X(av_malloc) X(av_mallocz) X(av_free) X(av_freep) X(av_strdup) X(av_strlcpy) \
   X(av_rescale) X(av_rescale_q) X(av_reduce) X(av_d2q) X(av_opt_find) X(av_opt_set) X(av_opt_set_int) \
   X(av_opt_get) X(av_opt_get_int) X(av_dict_get) X(av_dict_set) X(av_dict_copy) \
-  X(av_dict_free) X(av_frame_alloc) X(av_frame_free) X(av_frame_unref) \
+  X(av_dict_free) X(av_frame_alloc) X(av_frame_free) X(av_frame_unref) X(av_frame_ref) X(av_frame_move_ref) \
   X(av_frame_get_buffer) X(av_frame_is_writable) X(av_pix_fmt_desc_get) \
   X(av_audio_fifo_alloc) X(av_audio_fifo_free) X(av_audio_fifo_write) X(av_audio_fifo_read) \
   X(av_audio_fifo_size) X(av_image_copy) X(av_image_check_size) X(av_get_pix_fmt) X(av_get_pix_fmt_name) \

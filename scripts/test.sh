@@ -23,7 +23,7 @@ for variant in release asan tsan; do
   only=()
   case $variant in
     asan) opts=(-DCMAKE_BUILD_TYPE=Debug -DFLAROVEX_SANITIZE=ON) ;;
-    tsan) opts=(-DCMAKE_BUILD_TYPE=Debug -DFLAROVEX_TSAN=ON); only=(-R 'ComponentStressTest|ComponentTest|Driver\.') ;;
+    tsan) opts=(-DCMAKE_BUILD_TYPE=Debug -DFLAROVEX_TSAN=ON); only=(-R 'ComponentStressTest|ComponentTest|Driver\.|StageOverlap') ;;
   esac
   echo "== $variant build"
   "$root/scripts/build.sh" "$dir" "${opts[@]}"

@@ -51,6 +51,7 @@ void EncodeStage::NoteQuality(const AVPacket& packet) {
   const uint8_t* side = lavc.av_packet_get_side_data(&packet, AV_PKT_DATA_QUALITY_STATS, &size);
   if (side == nullptr || size < 5) return;
   // Quality (lambda), picture type, error count, then the errors at offset 8.
+  std::lock_guard lock(statsMutex_);
   stats_.quality = static_cast<float>(AV_RL32(side)) / FF_QP2LAMBDA;
   stats_.pictureType = side[4];
   const int errors = size >= 6 ? std::min<int>(side[5], 3) : 0;

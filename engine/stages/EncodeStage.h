@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 
 extern "C" {
@@ -61,7 +62,11 @@ class EncodeStage {
 
   bool Adapter() const { return adapter_ != nullptr; }
   AVRational TimeBase() const;  // of the frames it takes
-  const CodedPictureStats& Stats() const { return stats_; }
+  // A copy, as the encoding may run on another thread.
+  CodedPictureStats Stats() const {
+    std::lock_guard lock(statsMutex_);
+    return stats_;
+  }
 
  private:
   void Send(const AVFrame* frame);
@@ -76,6 +81,7 @@ class EncodeStage {
   const AVStream* stream_ = nullptr;
   std::string failure_;
   PacketPtr packet_;
-  CodedPictureStats stats_;
+  mutable std::mutex statsMutex_;
+  CodedPictureStats stats_;  // guarded by statsMutex_
   StatsFile statsFile_{nullptr, nullptr};
 };

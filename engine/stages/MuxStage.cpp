@@ -40,6 +40,8 @@ void MuxStage::Process(AVPacket* packet) {
   const int result = lavf.av_interleaved_write_frame(output_->context.get(), packet);
   if (result < 0) throw WriteFailure(*output_, result);
   ++output_->packetsWritten;
+  if (AVIOContext* pb = output_->context->pb; pb != nullptr)
+    writtenBytes_.store(lavf.avio_seek(pb, 0, SEEK_CUR), std::memory_order_relaxed);
 }
 
 void MuxStage::Flush() {
@@ -55,9 +57,13 @@ void MuxStage::Close() {
 }
 
 void MuxStage::NoteTime(double seconds) {
-  if (std::isfinite(seconds) && seconds < startS_) startS_ = seconds;
+  if (!std::isfinite(seconds)) return;
+  double start = startS_.load();
+  while (seconds < start && !startS_.compare_exchange_weak(start, seconds)) {
+  }
 }
 
 double MuxStage::SinceStart(double seconds) const {
-  return std::isfinite(startS_) ? seconds - startS_ : 0.0;
+  const double start = startS_.load();
+  return std::isfinite(start) ? seconds - start : 0.0;
 }

@@ -4,6 +4,8 @@
 // Writes into the engine's output file record; lives on the thread that runs the
 // outputs, for the length of one run.
 
+#include <atomic>
+#include <cstdint>
 #include <limits>
 
 extern "C" {
@@ -36,9 +38,13 @@ class MuxStage {
   void NoteTime(double seconds);
   // `seconds` from the file's start; 0 until a time is noted.
   double SinceStart(double seconds) const;
+  // Bytes written so far, as of the last packet; callable from any thread.
+  int64_t WrittenBytes() const { return writtenBytes_.load(std::memory_order_relaxed); }
 
  private:
   OutputFile* output_ = nullptr;
   int index_ = 0;
-  double startS_ = std::numeric_limits<double>::infinity();
+  // Noted by the threads that encode and that mux alike.
+  std::atomic<double> startS_{std::numeric_limits<double>::infinity()};
+  std::atomic<int64_t> writtenBytes_{0};
 };

@@ -7,58 +7,26 @@
 #include <utility>
 #include <vector>
 
-#include "EngineTestSupport.h"
-#include "MediaFacts.h"
 #include "MediaFixtures.h"
+#include "RecordedRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Options = std::vector<std::pair<std::string, std::string>>;
+using Options = RunOptions;
 
-// What one run showed of itself.
-struct RunRecord {
-  std::string failure;  // "" when the run finished
-  std::vector<std::string> lines;
-  std::vector<int64_t> hookPts;  // per picture the custom hook saw
-  int lastProgressFrame = -1;
-  int64_t outputBytes = 0;
-  MediaFacts facts;
-};
-
-class CodecThreading : public EngineTest {
+class CodecThreading : public RecordedRunTest {
  protected:
   RunRecord Run(const std::string& input, const Options& options, const std::string& output,
                 int threads) {
-    RunRecord record;
     TFFmpeg task;
     task.ResetEngine();
-    task.SetLogLevel(3);
-    lavu.av_log_set_level(AV_LOG_QUIET);  // the run's own detail lines are enough
     task.SetCodecThreads(threads);
-    task.onLog = [&](TCustomFFmpeg&, int, const std::string& text) {
-      record.lines.push_back(text);
-    };
-    task.onProgress = [&](TCustomFFmpeg&, int frame, int, int, float, float, int64_t, int) {
-      record.lastProgressFrame = frame;
-    };
-    task.onCustomHook = [&](TCustomFFmpeg&, THookBitmap&, int, int64_t pts, bool& update, bool&) {
-      record.hookPts.push_back(pts);
-      update = false;
-    };
-    const std::string path = Out(output);
-    record.failure = RunTask(task, input, options, path);
-    if (record.failure.empty()) {
-      record.outputBytes = static_cast<int64_t>(fs::file_size(path));
-      record.facts = ReadMediaFacts(path);
-    }
-    return record;
+    return Record(task, input, options, output);
   }
 
-  static bool Has(const RunRecord& record, const std::string& line) {
-    return std::find(record.lines.begin(), record.lines.end(), line) != record.lines.end();
-  }
+  static bool Has(const RunRecord& record, const std::string& line) { return record.Has(line); }
 };
 
 // The input of a case, written into the test's folder where it is not a shared one.
