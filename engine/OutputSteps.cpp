@@ -129,6 +129,7 @@ void TranscodeRun::EncodeAudioFrame(TOutputStream& ost, const uint8_t* samples, 
     frame = fresh.get();
     ost.audioFrames.emplace_back(std::move(fresh), frame->nb_samples);
   }
+  if (encodeThread_) encodeThread_->TakeBack();
   frame->nb_samples = sampleCount;
   frame->pts = pts;
   if (enc->sample_fmt == AV_SAMPLE_FMT_S16) {

@@ -74,9 +74,9 @@ void EncodeThread::Loop() {
     } catch (...) {
       failure = std::current_exception();
     }
-    lavu.av_frame_unref(current_.get());
     {
       std::lock_guard lock(mutex_);
+      lavu.av_frame_unref(current_.get());
       busy_ = false;
       if (failure) {
         failure_ = failure;

@@ -40,6 +40,10 @@ class EncodeThread {
   void Push(int stream, const AVFrame* frame);
   // Waits until all queued work is done; rethrows the work's failure.
   void Finish();
+  // Call before writing into a frame the work let go of (its buffer writable again):
+  // orders the writes after the work's reads also where the library's reference
+  // counts, which the thread checker cannot see, are all that orders them.
+  void TakeBack() { std::lock_guard lock(mutex_); }
 
  private:
   struct Slot {
@@ -51,7 +55,7 @@ class EncodeThread {
   void RethrowFailureLocked();
 
   Work work_;
-  std::mutex mutex_;  // guards everything below but current_
+  std::mutex mutex_;  // guards everything below; also held while the work lets go of a frame
   std::condition_variable changed_;
   std::array<Slot, kQueuedFrames> slots_;
   int head_ = 0;
@@ -59,6 +63,6 @@ class EncodeThread {
   bool busy_ = false;     // the thread works on an item taken off the queue
   bool closing_ = false;  // the thread ends without taking another item
   std::exception_ptr failure_;
-  FramePtr current_;  // the thread's own: the frame it works on
+  FramePtr current_;  // the frame the work is given
   std::thread thread_;
 };
