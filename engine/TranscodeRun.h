@@ -169,7 +169,12 @@ class TranscodeRun : private HookHost {
   bool DetailsOn() const { return options_.verbosity >= 3 && engine_.onLog != nullptr; }
   template <class... Args>
   void Detail(const char* format, Args... args) {
-    if (DetailsOn()) engine_.Log(1, Format(format, args...));
+    if (!DetailsOn()) return;
+    if constexpr (sizeof...(Args) == 0) {
+      engine_.Log(1, format);
+    } else {
+      engine_.Log(1, Format(format, args...));
+    }
   }
 
   TCustomFFmpeg& engine_;
