@@ -21,7 +21,14 @@ int ApplyCodecThreads(AVCodecContext* context, const AVCodec* codec, int threads
     context->thread_count = 1;
     return 1;
   }
-  context->thread_count = std::max(1, threads);
+  // An encoder with threads of its own (x264) keeps whole pictures in flight that
+  // wait on each other's rows: half as many threads again as cores keeps the cores busy
+  // through those waits, as its own automatic count does. The library's frame and
+  // slice threads gain nothing from more threads than cores.
+  threads = std::max(1, threads);
+  if (threads > 1 && (codec->capabilities & AV_CODEC_CAP_OTHER_THREADS) != 0)
+    threads += threads / 2;
+  context->thread_count = threads;
   context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   return context->thread_count;
 }

@@ -61,13 +61,13 @@ struct Case {
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
       // Frame-threaded decoders (MPEG-4 part 2, H.264), an encoder with slice threads,
-      // one with threads of its own and one without any.
+      // one with threads of its own (given half as many again) and one without any.
       {"mpeg4.avi", Avi, Options{{"vcodec", "mpeg4"}, {"acodec", "libmp3lame"}},
        "input stream #0.0: decoder on 2 threads (frame)",
        "output stream #0.0: encoder on 2 threads (slice)"},
       {"x264.mp4", Mp4, Options{{"vcodec", "libx264"}, {"acodec", "aac"}, {"vb", "800000"}},
        "input stream #0.0: decoder on 2 threads (frame)",
-       "output stream #0.0: encoder on 2 threads (own)"},
+       "output stream #0.0: encoder on 3 threads (own)"},
       {"mpeg2.mpg", Mp4,
        Options{{"f", "vob"}, {"vcodec", "mpeg2video"}, {"acodec", "mp2"}, {"vb", "2000000"}},
        "input stream #0.0: decoder on 2 threads (frame)",
