@@ -10,6 +10,7 @@
 #include "StreamChecks.h"
 #include "SupportLibrary.h"
 #include "TranscodeRun.h"
+#include "TrialOpen.h"
 
 namespace {
 
@@ -480,7 +481,15 @@ void TranscodeRun::OpenEncoders() {
     int result;
     {
       std::lock_guard lock(CodecLock());
-      result = lavc.avcodec_open2(enc, codec, nullptr);
+      // A second pass the encoder refuses would corrupt the heap on the way out.
+      const bool refused =
+          NeedsTrialOpen(enc, codec) && TrialOpen(enc, codec) == TrialOutcome::Refuses;
+      if (refused)
+        Detail(
+            "output stream #%d.%d: the encoder refuses the two-pass statistics at these "
+            "settings",
+            ost.fileIndex, ost.index);
+      result = refused ? AVERROR(EINVAL) : lavc.avcodec_open2(enc, codec, nullptr);
       if (result >= 0) engine_.openEncoders_.push_front(enc);
     }
     if (result < 0) {

@@ -750,6 +750,31 @@ TEST_F(Transcode, TwoPassesShareTheirStatistics) {
   fs::current_path(previous);
 }
 
+TEST_F(Transcode, ASecondPassTheEncoderRefusesFailsTheRunCleanly) {
+  const std::string prefix = Out("refused");
+  TFFmpeg first;
+  first.ResetEngine();
+  first.SetLogLevel(-1);
+  ASSERT_EQ(Convert(first, Fixture::Avi,
+                    {{"an", ""}, {"pass", "1"}, {"passlogfile", prefix}, {"vb", "200000"}},
+                    Out("r1.avi")),
+            "");
+  // Far below what the first pass spent, and below what its pictures need at best: the
+  // encoder's rate control refuses both, and its clean-up must not run twice here.
+  for (const char* rate : {"1000", "60000"}) {
+    SCOPED_TRACE(rate);
+    TFFmpeg second;
+    second.ResetEngine();
+    second.SetLogLevel(-1);
+    const std::string output = Out(std::string("r2-") + rate + ".avi");
+    EXPECT_EQ(Convert(second, Fixture::Avi,
+                      {{"an", ""}, {"pass", "2"}, {"passlogfile", prefix}, {"vb", rate}}, output),
+              "run: Error while opening codec for output stream #0.0 - maybe incorrect "
+              "parameters such as bit_rate, rate, width or height");
+    EXPECT_FALSE(fs::exists(output));
+  }
+}
+
 TEST_F(Transcode, ProgressValues) {
   struct Report {
     int frame, fps, durationMs;
