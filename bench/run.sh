@@ -18,7 +18,11 @@
 # the clip, default 60; each length has a file of its own), CUT_SHORT and CUT_LONG
 # (seconds of the two callgrind cuts, default 1 and 3), CALLGRIND=0 to skip callgrind,
 # HANDBRAKE=0 to skip HandBrakeCLI, BASELINE_FLV and BASELINE_MPEG2 (wall seconds of an
-# earlier run of that case, for the goal line).
+# earlier run of that case, for the goal line), BASELINE_CLI (the flarovex-cli of an
+# earlier build: each flarovex-cli case then runs it and this build in turn, ROUNDS times,
+# default 3, and the goal line compares their medians; a shared machine's speed drifts by
+# more than the gains measured). Medians of wall and CPU and the highest peak are shown
+# when a case runs more than once.
 # Exits non-zero when a Flarovex conversion fails; a failing HandBrakeCLI run is shown.
 set -euo pipefail
 
@@ -32,6 +36,8 @@ callgrind=${CALLGRIND:-1}
 handbrake=${HANDBRAKE:-1}
 baseline_flv=${BASELINE_FLV:-}
 baseline_mpeg2=${BASELINE_MPEG2:-}
+baseline_cli=${BASELINE_CLI:-}
+rounds=${ROUNDS:-$([ -n "$baseline_cli" ] && echo 3 || echo 1)}
 
 # The clip, as the fixture writes it; HandBrakeCLI is told to keep all of it.
 clip_width=1280
@@ -132,6 +138,14 @@ usage_at_once() {  # wall stem...
   for stem in "$@"; do usage_of "$stem"; done |
     awk -v w="$wall" '{ c += $2; p += $3 } END { printf "%.2f %.2f %d\n", w, c, p }'
 }
+# "wall cpu peak" of several runs of one conversion: the medians of wall and CPU time,
+# the highest peak.
+usage_median() {  # stem...
+  local usages middle=$((($# + 1) / 2))
+  usages=$(for stem in "$@"; do usage_of "$stem"; done)
+  column() { cut -d' ' -f"$1" <<<"$usages" | sort -n; }
+  echo "$(column 1 | sed -n "${middle}p") $(column 2 | sed -n "${middle}p") $(column 3 | tail -n1)"
+}
 now() { date +%s.%N; }
 seconds_since() { awk -v s="$1" -v e="$(now)" 'BEGIN { printf "%.2f", e - s }'; }
 # Total size of files in kB.
@@ -185,7 +199,7 @@ row_format='%-10s %7s %7s %7s %8s  %7s %7s %7s %8s  %6s %6s  %7s %12s\n'
 status=0
 rows=()
 notes=()
-declare -A wall_of=() wall_ratio=() peak_ratio=()
+declare -A wall_of=() wall_ratio=() peak_ratio=() baseline_wall_of=()
 
 # Adds the table row of a case: its Flarovex and HandBrakeCLI "wall cpu peak size"
 # (or a word for all four) and its own-code figures.
@@ -211,14 +225,37 @@ for entry in "${cases[@]}"; do
   rm -f "$work/$output"
   echo "== $name: flarovex-cli -i $(basename "$clip") $options $output" >&2
   flarovex=FAILED
-  if ! timed "$stem" "$cli" -i "$clip" "${opts[@]}" "$work/$output"; then
-    notes+=("$name: flarovex-cli failed: $(failure_of "$stem")")
-    status=1
-  elif [ ! -s "$work/$output" ]; then
-    notes+=("$name: flarovex-cli finished without an output file")
+  stems=() baseline_stems=() failed=""
+  for ((round = 1; round <= rounds; round++)); do
+    if [ -n "$baseline_cli" ]; then
+      rm -f "$work/base-$output"
+      if timed "$stem-base$round" "$baseline_cli" -i "$clip" "${opts[@]}" "$work/base-$output"; then
+        baseline_stems+=("$stem-base$round")
+      else
+        notes+=("$name: the baseline flarovex-cli failed: $(failure_of "$stem-base$round")")
+      fi
+    fi
+    rm -f "$work/$output"
+    if ! timed "$stem$round" "$cli" -i "$clip" "${opts[@]}" "$work/$output"; then
+      failed="$name: flarovex-cli failed: $(failure_of "$stem$round")"
+      break
+    elif [ ! -s "$work/$output" ]; then
+      failed="$name: flarovex-cli finished without an output file"
+      break
+    fi
+    stems+=("$stem$round")
+  done
+  if [ -n "$failed" ]; then
+    notes+=("$failed")
     status=1
   else
-    flarovex="$(usage_of "$stem") $(size_kb "$work/$output")"
+    flarovex="$(usage_median "${stems[@]}") $(size_kb "$work/$output")"
+  fi
+  if [ "${#baseline_stems[@]}" -gt 0 ]; then
+    read -r base_wall _ <<<"$(usage_median "${baseline_stems[@]}")"
+    baseline_wall_of[$name]=$base_wall
+    notes+=("$name: baseline flarovex-cli $(usage_median "${baseline_stems[@]}" |
+      awk '{ printf "%s s wall, %s s CPU, %.1f MB peak", $1, $2, $3 / 1024 }'), medians of $rounds runs in turn with this build")
   fi
 
   own="-" allocs="-"
@@ -317,7 +354,10 @@ goal() {  # what ratio of limit
   fi
 }
 baseline_goal() {  # case baseline-seconds
-  if [ -z "$2" ]; then
+  if [ -n "${baseline_wall_of[$1]:-}" ]; then
+    goal "$1 wall" "$(ratio "${wall_of[$1]}" "${baseline_wall_of[$1]}")" \
+      "baseline build's ${baseline_wall_of[$1]} s" 0.7
+  elif [ -z "$2" ]; then
     printf '%s wall: BASELINE_%s unset' "$1" "${1^^}"
   else
     goal "$1 wall" "$(ratio "${wall_of[$1]}" "$2")" "baseline $2 s" 0.7
