@@ -25,8 +25,9 @@
 
 // Whether encoding and muxing overlap the decoding on a second thread. Where a run can
 // (every stream encoded; no statistics per picture, size limit or hook modules):
-// automatically where the video encoders have no threading of their own, always, or
-// never.
+// automatically where no video encoder keeps several pictures in flight on threads of
+// its own (x264, frame threads), always, or never. The decoders of an overlapping run
+// leave a core of the task's share to the encoding thread.
 enum class StageOverlap { Automatic, Always, Never };
 
 class TCustomFFmpeg {
@@ -215,7 +216,7 @@ class TCustomFFmpeg {
   CustomHookCallback onCustomHook;
   int64_t progressIntervalUs = 500000;
   // Whether a run encodes on a thread of its own while the next frames are decoded;
-  // by default where the encoders have no threading of their own.
+  // by default where no video encoder threads across pictures.
   StageOverlap stageOverlap = StageOverlap::Automatic;
 
  protected:

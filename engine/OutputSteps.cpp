@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 extern "C" {
 #include <libavutil/intreadwrite.h>
@@ -73,11 +74,13 @@ bool TranscodeRun::OverlapWanted() const {
     if (!ost->encodingNeeded || enc->codec_type == AVMEDIA_TYPE_SUBTITLE) return false;
   }
   if (engine_.stageOverlap == StageOverlap::Always) return true;
+  // A video encoder that keeps several pictures in flight on threads of its own already
+  // uses every core; slice threads leave the cores idle between pictures.
   for (const auto& ost : outputStreams_) {
     const AVCodecContext* enc = ost->Encoder();
-    if (enc->codec_type == AVMEDIA_TYPE_VIDEO && !ost->encoder.Adapter() &&
-        std::strcmp(ThreadingName(enc, enc->codec), "none") != 0)
-      return false;
+    if (enc->codec_type != AVMEDIA_TYPE_VIDEO || ost->encoder.Adapter()) continue;
+    const std::string_view threading = ThreadingName(enc, enc->codec);
+    if (threading == "frame" || threading == "own") return false;
   }
   return true;
 }

@@ -98,7 +98,7 @@ class TranscodeRun : private HookHost {
   void PrepareTwoPass(TOutputStream& ost, int position);
   void LogStreamMapping();
   void OpenEncoders();
-  void OpenDecoders();
+  void OpenDecoders(int threads);
   void MapMetaData();
   void WriteHeaders();
 

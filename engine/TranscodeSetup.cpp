@@ -84,7 +84,9 @@ void TranscodeRun::Execute() {
   }
   LogStreamMapping();
   OpenEncoders();
-  OpenDecoders();
+  // The encoding thread takes a core of the task's share; decoding gets the rest.
+  const bool overlap = OverlapWanted();
+  OpenDecoders(overlap ? std::max(1, engine_.CodecThreads() - 1) : engine_.CodecThreads());
   // Only now do the streams hold what the encoders made of their parameters.
   for (size_t k = 0; k < engine_.outputFiles_.size(); ++k) {
     const OutputFile& output = engine_.outputFiles_[k];
@@ -98,7 +100,7 @@ void TranscodeRun::Execute() {
   MapMetaData();
   WriteHeaders();
   startTimeUs_ = lastReportUs_ = lavu.av_gettime();
-  if (OverlapWanted()) {
+  if (overlap) {
     encodeThread_ = std::make_unique<EncodeThread>(
         [this](int stream, const AVFrame* frame) { EncodeNow(*outputStreams_[stream], frame); });
     Detail("Encoding on a thread of its own");
@@ -506,7 +508,7 @@ void TranscodeRun::OpenEncoders() {
   }
 }
 
-void TranscodeRun::OpenDecoders() {
+void TranscodeRun::OpenDecoders(int threads) {
   for (auto& istPtr : inputStreams_) {
     TInputStream& ist = *istPtr;
     if (!ist.decodingNeeded) continue;
@@ -531,7 +533,7 @@ void TranscodeRun::OpenDecoders() {
       engine_.ReplayOptions(dec, engine_.DefaultCodecContext(AVMEDIA_TYPE_AUDIO),
                             AV_OPT_FLAG_DECODING_PARAM | AV_OPT_FLAG_AUDIO_PARAM);
     }
-    ApplyCodecThreads(dec, codec, engine_.CodecThreads());
+    ApplyCodecThreads(dec, codec, threads);
     int result;
     {
       std::lock_guard lock(CodecLock());

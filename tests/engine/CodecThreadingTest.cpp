@@ -23,6 +23,8 @@ class CodecThreading : public RecordedRunTest {
     TFFmpeg task;
     task.ResetEngine();
     task.SetCodecThreads(threads);
+    // The codecs' own threads alone: an overlapping run gives its decoders fewer.
+    task.stageOverlap = StageOverlap::Never;
     return Record(task, input, options, output);
   }
 

@@ -28,9 +28,10 @@ constexpr const char* kOverlapLine = "Encoding on a thread of its own";
 class StageOverlap : public RecordedRunTest {
  protected:
   RunRecord Run(const std::string& input, const Options& options, const std::string& output,
-                ::StageOverlap overlap) {
+                ::StageOverlap overlap, int codecThreads = 2) {
     TFFmpeg task;
     task.ResetEngine();
+    task.SetCodecThreads(codecThreads);
     task.stageOverlap = overlap;
     return Record(task, input, options, output);
   }
@@ -73,7 +74,8 @@ TEST_F(StageOverlap, GivesTheSameOutputAsOneThread) {
       {"mpeg2.mpg",
        mp4,
        {{"f", "vob"}, {"vcodec", "mpeg2video"}, {"acodec", "mp2"}, {"vb", "2000000"}},
-       false},
+       true},  // slice threads only
+      {"x264.mp4", mp4, {{"vcodec", "libx264"}, {"acodec", "aac"}}, false},
       {"phone.3gp",
        mp4,
        {{"vcodec", "h263"},
@@ -98,6 +100,29 @@ TEST_F(StageOverlap, GivesTheSameOutputAsOneThread) {
   }
 }
 
+TEST_F(StageOverlap, DecodersLeaveACoreToTheEncodingThread) {
+  // A frame-threaded decoder (MPEG-4 part 2) handing its pictures over to the encoding
+  // thread: the same run as on one thread at every share of the cores.
+  const std::string input = FixturePath(Fixture::Avi).string();
+  const Options options{{"vcodec", "flv"}, {"acodec", "libmp3lame"}};
+  const struct {
+    int share;
+    const char* decoderLine;
+  } cases[] = {
+      {1, "input stream #0.0: decoder on 1 threads (none)"},
+      {2, "input stream #0.0: decoder on 1 threads (none)"},
+      {4, "input stream #0.0: decoder on 3 threads (frame)"},
+  };
+  const RunRecord single = Run(input, options, "single.flv", ::StageOverlap::Never, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.share);
+    const RunRecord overlapped = Run(input, options, "share" + std::to_string(c.share) + ".flv",
+                                     ::StageOverlap::Automatic, c.share);
+    EXPECT_TRUE(overlapped.Has(c.decoderLine));
+    ExpectSameRun(overlapped, single);
+  }
+}
+
 TEST_F(StageOverlap, LimitsAndVideoSyncStayExact) {
   const std::string input = FixturePath(Fixture::Avi).string();
   const Options base{{"vcodec", "flv"}, {"acodec", "libmp3lame"}};
@@ -115,7 +140,11 @@ TEST_F(StageOverlap, LimitsAndVideoSyncStayExact) {
     SCOPED_TRACE(c.name);
     Options options = base;
     options.insert(options.end(), c.extra.begin(), c.extra.end());
-    const RunRecord single = Run(input, options, std::string("1-") + c.name, ::StageOverlap::Never);
+    // The decoder on one thread in both runs (an overlapping run at a share of two
+    // leaves it one): a frame-threaded decoder hands pictures back later, so a limit
+    // lets a little more sound through.
+    const RunRecord single =
+        Run(input, options, std::string("1-") + c.name, ::StageOverlap::Never, 1);
     const RunRecord overlapped =
         Run(input, options, std::string("2-") + c.name, ::StageOverlap::Always);
     ExpectSameRun(overlapped, single);
