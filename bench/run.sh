@@ -21,8 +21,8 @@
 # earlier run of that case, for the goal line), BASELINE_CLI (the flarovex-cli of an
 # earlier build: each flarovex-cli case then runs it and this build in turn, ROUNDS times,
 # default 3, and the goal line compares their medians; a shared machine's speed drifts by
-# more than the gains measured). Medians of wall and CPU and the highest peak are shown
-# when a case runs more than once.
+# more than the gains measured). HandBrakeCLI runs in the same rounds. Medians of wall
+# and CPU and the highest peak are shown when a case runs more than once.
 # Exits non-zero when a Flarovex conversion fails; a failing HandBrakeCLI run is shown.
 set -euo pipefail
 
@@ -225,7 +225,8 @@ for entry in "${cases[@]}"; do
   rm -f "$work/$output"
   echo "== $name: flarovex-cli -i $(basename "$clip") $options $output" >&2
   flarovex=FAILED
-  stems=() baseline_stems=() failed=""
+  stems=() baseline_stems=() hb_stems=() failed="" hb_failed=""
+  [ "$handbrake" = 0 ] || [ -z "$hb_options" ] || echo "   HandBrakeCLI $hb_options -o $hb_output" >&2
   for ((round = 1; round <= rounds; round++)); do
     if [ -n "$baseline_cli" ]; then
       rm -f "$work/base-$output"
@@ -244,6 +245,13 @@ for entry in "${cases[@]}"; do
       break
     fi
     stems+=("$stem$round")
+    if [ "$handbrake" != 0 ] && [ -n "$hb_options" ] && [ -z "$hb_failed" ]; then
+      if handbrake_run "$work/hb-$name$round" "$work/$hb_output" "${hb_opts[@]}"; then
+        hb_stems+=("$work/hb-$name$round")
+      else
+        hb_failed=$work/hb-$name$round.err
+      fi
+    fi
   done
   if [ -n "$failed" ]; then
     notes+=("$failed")
@@ -272,14 +280,11 @@ for entry in "${cases[@]}"; do
   handbrake_usage="-"
   if [ "$handbrake" != 0 ] && [ -z "$hb_options" ]; then
     handbrake_usage="n/a"
-  elif [ "$handbrake" != 0 ]; then
-    echo "   HandBrakeCLI $hb_options -o $hb_output" >&2
-    if handbrake_run "$work/hb-$name" "$work/$hb_output" "${hb_opts[@]}"; then
-      handbrake_usage="$(usage_of "$work/hb-$name") $(size_kb "$work/$hb_output")"
-    else
-      handbrake_usage="failed"
-      notes+=("$name: HandBrakeCLI failed; its log is $work/hb-$name.err")
-    fi
+  elif [ -n "$hb_failed" ]; then
+    handbrake_usage="failed"
+    notes+=("$name: HandBrakeCLI failed; its log is $hb_failed")
+  elif [ "${#hb_stems[@]}" -gt 0 ]; then
+    handbrake_usage="$(usage_median "${hb_stems[@]}") $(size_kb "$work/$hb_output")"
   fi
   [ "$handbrake" = 0 ] || [ -z "$note" ] || notes+=("$name: $note")
   add_row "$name" "$flarovex" "$handbrake_usage" "$own" "$allocs"
