@@ -20,6 +20,8 @@ extern "C" {
 #include <libavutil/time.h>
 }
 
+#include <string>
+
 #include "LibraryModule.h"
 
 // clang-format off
@@ -42,3 +44,6 @@ FLAROVEX_FUNCTION_TABLE(AVUtilFunctions, FLAROVEX_AVUTIL_ENTRIES);
 
 extern const AVUtilFunctions& lavu;
 LibraryModule& UtilLibrary();
+
+// The library's text for its error `code`.
+std::string MediaErrorText(int code);

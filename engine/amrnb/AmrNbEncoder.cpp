@@ -9,12 +9,6 @@
 
 namespace {
 
-std::string ErrorText(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  lavu.av_strerror(code, text, sizeof text);
-  return text;
-}
-
 std::string SampleFormatText(int format) {
   const char* name = lavu.av_get_sample_fmt_name(static_cast<AVSampleFormat>(format));
   return name != nullptr ? name : "none";
@@ -129,7 +123,7 @@ int AmrNbEncoder::ReceivePacket(AVPacket* packet) {
   staging_->time_base = kTimeBase;
   const int result = lavc.av_packet_ref(packet, staging_.get());
   lavc.av_packet_unref(staging_.get());  // forgets the lent bytes; frees nothing of them
-  if (result < 0) return Fail(result, "amrnb: av_packet_ref failed: " + ErrorText(result));
+  if (result < 0) return Fail(result, "amrnb: av_packet_ref failed: " + MediaErrorText(result));
   packetWaiting_ = false;
   return 0;
 }

@@ -34,11 +34,8 @@ void EncodeThread::Push(int stream, const AVFrame* frame) {
   slot.stream = stream;
   slot.drain = frame == nullptr;
   if (frame != nullptr) {
-    if (const int result = lavu.av_frame_ref(slot.frame.get(), frame); result < 0) {
-      char text[AV_ERROR_MAX_STRING_SIZE] = {};
-      lavu.av_strerror(result, text, sizeof text);
-      throw FFMpegException(std::string("av_frame_ref fail: ") + text);
-    }
+    if (const int result = lavu.av_frame_ref(slot.frame.get(), frame); result < 0)
+      throw FFMpegException("av_frame_ref fail: " + MediaErrorText(result));
   }
   ++count_;
   lock.unlock();

@@ -9,14 +9,9 @@
 
 FFMpegException WriteFailure(const OutputFile& output, int result) {
   // The system's reason where the file said one; the library's text otherwise.
-  std::string reason;
-  if (output.target && output.target->ErrorNumber() != 0) {
-    reason = SystemErrorText(output.target->ErrorNumber());
-  } else {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    lavu.av_strerror(result, text, sizeof text);
-    reason = text;
-  }
+  const std::string reason = output.target && output.target->ErrorNumber() != 0
+                                 ? SystemErrorText(output.target->ErrorNumber())
+                                 : MediaErrorText(result);
   return FFMpegException(Format("Could not write '%s': %s", output.name.c_str(), reason.c_str()));
 }
 
