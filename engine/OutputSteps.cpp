@@ -114,26 +114,9 @@ int TranscodeRun::EncodeNow(TOutputStream& ost, const AVFrame* frame) {
 void TranscodeRun::EncodeAudioFrame(TOutputStream& ost, const uint8_t* samples, int sampleCount,
                                     int64_t pts) {
   AVCodecContext* enc = ost.Encoder();
-  AVFrame* frame = nullptr;
-  for (auto& [candidate, capacity] : ost.audioFrames) {
-    if (capacity >= sampleCount && lavu.av_frame_is_writable(candidate.get())) {
-      frame = candidate.get();
-      break;
-    }
-  }
-  if (frame == nullptr) {
-    FramePtr fresh(lavu.av_frame_alloc());
-    if (!fresh) throw FFMpegException("av_malloc fail");
-    fresh->format = enc->sample_fmt;
-    fresh->sample_rate = enc->sample_rate;
-    fresh->nb_samples = std::max(sampleCount, enc->frame_size);
-    lavu.av_channel_layout_copy(&fresh->ch_layout, &enc->ch_layout);
-    if (lavu.av_frame_get_buffer(fresh.get(), 0) < 0) throw FFMpegException("av_malloc fail");
-    frame = fresh.get();
-    ost.audioFrames.emplace_back(std::move(fresh), frame->nb_samples);
-  }
+  AVFrame* frame = ost.audioFrames.TakeSound(enc->sample_fmt, enc->sample_rate, enc->ch_layout,
+                                             sampleCount, enc->frame_size);
   if (encodeThread_) encodeThread_->TakeBack();
-  frame->nb_samples = sampleCount;
   frame->pts = pts;
   if (enc->sample_fmt == AV_SAMPLE_FMT_S16) {
     std::memcpy(frame->data[0], samples,

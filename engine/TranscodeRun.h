@@ -65,8 +65,7 @@ struct TOutputStream {
   // Audio.
   AudioProcessStage audio;
   ResamplerPtr toEncoder;  // 16-bit interleaved to the encoder's sample format
-  // Encoder input frames with their capacity in samples, reused once the encoder let go.
-  std::vector<std::pair<FramePtr, int>> audioFrames;
+  FramePool audioFrames;   // the encoder's input
 
   EncodeStage encoder;
 
@@ -131,7 +130,6 @@ class TranscodeRun : private HookHost {
   int VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* picture);
   void SubtitleOutput(TOutputStream& ost, TInputStream& ist, AVSubtitle* subtitle, int64_t pts);
   // Sends a frame (null: drain) to the stream's encoder and writes what comes out.
-  // Returns the size of the last packet written.
   // Returns the size of the last packet written, or 0 when the encoding thread takes it.
   int Encode(TOutputStream& ost, const AVFrame* frame);
   // The encoding itself, on the thread that encodes.

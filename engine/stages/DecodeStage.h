@@ -22,8 +22,8 @@ class DecodeStage {
   // sink.Stamp(frame) first, then sink.Picture(frame) for a picture, which the sink may
   // change until it returns, or sink.Sound(frame, samples, bytes) with the frame's sound
   // as 16-bit interleaved samples of the stage's own, which the sink may change until it
-  // returns. False when the packet
-  // or a frame cannot be decoded: a sound frame of no usable shape counts as such.
+  // returns. False when the packet or a frame cannot be decoded: a sound frame of no
+  // usable shape counts as such.
   template <class Sink>
   bool Process(const AVPacket* packet, Sink&& sink) {
     if (!Send(packet)) return false;
