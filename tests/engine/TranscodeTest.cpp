@@ -36,6 +36,20 @@ class Transcode : public EngineTest {
     if (!task.Finished()) return "not finished";
     return "";
   }
+  // The same with a fresh engine object whose log is off.
+  std::string Convert(Fixture input,
+                      const std::vector<std::pair<std::string, std::string>>& options,
+                      const std::string& output) {
+    TFFmpeg task;
+    task.ResetEngine();
+    task.SetLogLevel(-1);
+    return Convert(task, input, options, output);
+  }
+  // The first pass of two over the AVI fixture at 200 kbit/s, statistics under `prefix`.
+  std::string FirstPass(const std::string& prefix, const std::string& output) {
+    return Convert(Fixture::Avi,
+                   {{"an", ""}, {"pass", "1"}, {"passlogfile", prefix}, {"vb", "200000"}}, output);
+  }
 };
 
 struct Case {
@@ -721,53 +735,32 @@ TEST_F(Transcode, StopDuringTheRunStillWritesAPlayableFile) {
 
 TEST_F(Transcode, TwoPassesShareTheirStatistics) {
   const std::string prefix = Out("stats");
-  TFFmpeg first;
-  first.ResetEngine();
-  first.SetLogLevel(-1);
-  ASSERT_EQ(Convert(first, Fixture::Avi,
-                    {{"an", ""}, {"pass", "1"}, {"passlogfile", prefix}, {"vb", "200000"}},
-                    Out("p1.avi")),
-            "");
+  ASSERT_EQ(FirstPass(prefix, Out("p1.avi")), "");
   ASSERT_TRUE(fs::exists(prefix + "-0.log"));
   EXPECT_GT(fs::file_size(prefix + "-0.log"), 0u);
-  TFFmpeg second;
-  second.ResetEngine();
-  second.SetLogLevel(-1);
-  EXPECT_EQ(Convert(second, Fixture::Avi,
-                    {{"an", ""}, {"pass", "2"}, {"passlogfile", prefix}, {"vb", "200000"}},
-                    Out("p2.avi")),
-            "");
+  EXPECT_EQ(
+      Convert(Fixture::Avi, {{"an", ""}, {"pass", "2"}, {"passlogfile", prefix}, {"vb", "200000"}},
+              Out("p2.avi")),
+      "");
   EXPECT_EQ(ReadMediaFacts(Out("p2.avi")).videoFrames, 50);
 
   // Without a prefix the statistics live in the current folder, where there are none.
   const fs::path previous = fs::current_path();
   fs::current_path(folder_);
-  TFFmpeg missing;
-  missing.ResetEngine();
-  missing.SetLogLevel(-1);
-  EXPECT_EQ(Convert(missing, Fixture::Avi, {{"an", ""}, {"pass", "2"}}, Out("p3.avi")),
+  EXPECT_EQ(Convert(Fixture::Avi, {{"an", ""}, {"pass", "2"}}, Out("p3.avi")),
             "run: creat open fail: ffmpeg2pass-0.log");
   fs::current_path(previous);
 }
 
 TEST_F(Transcode, ASecondPassTheEncoderRefusesFailsTheRunCleanly) {
   const std::string prefix = Out("refused");
-  TFFmpeg first;
-  first.ResetEngine();
-  first.SetLogLevel(-1);
-  ASSERT_EQ(Convert(first, Fixture::Avi,
-                    {{"an", ""}, {"pass", "1"}, {"passlogfile", prefix}, {"vb", "200000"}},
-                    Out("r1.avi")),
-            "");
+  ASSERT_EQ(FirstPass(prefix, Out("r1.avi")), "");
   // Far below what the first pass spent, and below what its pictures need at best: the
   // encoder's rate control refuses both, and its clean-up must not run twice here.
   for (const char* rate : {"1000", "60000"}) {
     SCOPED_TRACE(rate);
-    TFFmpeg second;
-    second.ResetEngine();
-    second.SetLogLevel(-1);
     const std::string output = Out(std::string("r2-") + rate + ".avi");
-    EXPECT_EQ(Convert(second, Fixture::Avi,
+    EXPECT_EQ(Convert(Fixture::Avi,
                       {{"an", ""}, {"pass", "2"}, {"passlogfile", prefix}, {"vb", rate}}, output),
               "run: Error while opening codec for output stream #0.0 - maybe incorrect "
               "parameters such as bit_rate, rate, width or height");
