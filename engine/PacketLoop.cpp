@@ -336,12 +336,7 @@ void TranscodeRun::CloseDown() {
     lavc.avcodec_close(enc);
     engine_.openEncoders_.remove(enc);
   }
-  for (auto& ist : inputStreams_) {
-    if (!ist->decode.Context()) continue;
-    std::lock_guard lock(CodecLock());
-    engine_.openDecoders_.remove(ist->decode.Context());
-    ist->decode.Close().reset();
-  }
+  CloseDecoders();
   for (DemuxStage& demuxer : demuxers_) demuxer.Close();
   for (MuxStage& muxer : muxers_) muxer.Close();
   engine_.LoopEnded();

@@ -123,6 +123,8 @@ class TranscodeRun : private HookHost {
   void PaceToStreamTime(TInputStream& ist);
   void FlushEncoders(TInputStream& ist);
   void CloseDown();
+  // Closes the run's decoders and takes them off the engine's list.
+  void CloseDecoders();
 
   // Output steps.
   void AudioOutput(TOutputStream& ost, TInputStream& ist, const uint8_t* samples, int size);

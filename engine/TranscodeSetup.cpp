@@ -66,6 +66,10 @@ TranscodeRun::~TranscodeRun() {
   }
   // Decoders belong to the run: close them here, so the engine's list never holds
   // a codec that is gone.
+  CloseDecoders();
+}
+
+void TranscodeRun::CloseDecoders() {
   for (auto& ist : inputStreams_) {
     if (!ist->decode.Context()) continue;
     std::lock_guard lock(CodecLock());
