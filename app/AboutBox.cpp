@@ -1,12 +1,12 @@
-#include "AboutBox.h"
+#include "app/AboutBox.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
-#include "FormFont.h"
-#include "HelpLinks.h"
-#include "ToolGlyphs.h"
+#include "app/FormFont.h"
+#include "app/HelpLinks.h"
+#include "app/ToolGlyphs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ComboViews.h"
+#include "app/ComboViews.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

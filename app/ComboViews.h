@@ -7,7 +7,7 @@
 #include <array>
 #include <functional>
 
-#include "SettingsModel.h"
+#include "profiles/SettingsModel.h"
 
 class QComboBox;
 class QWidget;

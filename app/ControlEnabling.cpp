@@ -1,4 +1,4 @@
-#include "ControlEnabling.h"
+#include "app/ControlEnabling.h"
 
 #include <QAction>
 #include <QMenuBar>

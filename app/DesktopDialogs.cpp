@@ -1,7 +1,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "DialogRunner.h"
+#include "app/DialogRunner.h"
 
 int DesktopDialogs::Answer(QMessageBox& box) { return box.exec(); }
 

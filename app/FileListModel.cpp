@@ -1,4 +1,4 @@
-#include "FileListModel.h"
+#include "app/FileListModel.h"
 
 FileListModel::FileListModel(FileList& list, QObject* parent)
     : QAbstractTableModel(parent), list_(list), rows_(list.Count()) {

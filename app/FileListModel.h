@@ -5,7 +5,7 @@
 #include <QAbstractTableModel>
 #include <array>
 
-#include "FileList.h"
+#include "profiles/FileList.h"
 
 struct ListColumn {
   const char* caption;

@@ -1,8 +1,8 @@
-#include "HelpLinks.h"
+#include "app/HelpLinks.h"
 
 #include <QDesktopServices>
 
-#include "ProgramFolder.h"
+#include "app/core/ProgramFolder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -17,21 +17,21 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "AboutBox.h"
-#include "ApplyQualityPreset.h"
-#include "ControlEnabling.h"
-#include "DialogRunner.h"
-#include "FileListModel.h"
-#include "FormFont.h"
-#include "FormatList.h"
-#include "OpenDialogFilter.h"
-#include "OptionsDialog.h"
-#include "PreviewPanel.h"
-#include "ProgramFolder.h"
-#include "QueuedCall.h"
-#include "SettingsStore.h"
-#include "ToolGlyphs.h"
-#include "VolumeTable.h"
+#include "app/AboutBox.h"
+#include "app/ControlEnabling.h"
+#include "app/DialogRunner.h"
+#include "app/FileListModel.h"
+#include "app/FormFont.h"
+#include "app/OpenDialogFilter.h"
+#include "app/OptionsDialog.h"
+#include "app/QueuedCall.h"
+#include "app/SettingsStore.h"
+#include "app/ToolGlyphs.h"
+#include "app/core/ProgramFolder.h"
+#include "app/preview/PreviewPanel.h"
+#include "profiles/ApplyQualityPreset.h"
+#include "profiles/FormatList.h"
+#include "profiles/VolumeTable.h"
 
 namespace {
 

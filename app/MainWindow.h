@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "ComboViews.h"
-#include "ConversionDriver.h"
-#include "ConversionSettings.h"
-#include "DriverView.h"
-#include "FileList.h"
-#include "PreviewController.h"
-#include "VUDozuvEVA.h"
+#include "app/ComboViews.h"
+#include "app/core/ConversionDriver.h"
+#include "app/core/DriverView.h"
+#include "app/preview/PreviewController.h"
+#include "component/VUDozuvEVA.h"
+#include "profiles/ConversionSettings.h"
+#include "profiles/FileList.h"
 
 class AboutBox;
 class DialogRunner;

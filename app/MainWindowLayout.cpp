@@ -21,14 +21,14 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "AboutBox.h"
-#include "FileListModel.h"
-#include "HelpLinks.h"
-#include "MainWindow.h"
-#include "OptionsDialog.h"
-#include "PreviewPanel.h"
-#include "ToolGlyphs.h"
-#include "VolumeTable.h"
+#include "app/AboutBox.h"
+#include "app/FileListModel.h"
+#include "app/HelpLinks.h"
+#include "app/MainWindow.h"
+#include "app/OptionsDialog.h"
+#include "app/ToolGlyphs.h"
+#include "app/preview/PreviewPanel.h"
+#include "profiles/VolumeTable.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "OpenDialogFilter.h"
+#include "app/OpenDialogFilter.h"
 
 #include <array>
 

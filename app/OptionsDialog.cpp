@@ -1,4 +1,4 @@
-#include "OptionsDialog.h"
+#include "app/OptionsDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "FormFont.h"
-#include "SettingsStore.h"
+#include "app/FormFont.h"
+#include "app/SettingsStore.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "ConversionSettings.h"
+#include "profiles/ConversionSettings.h"
 
 class QCheckBox;
 class QComboBox;

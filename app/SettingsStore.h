@@ -4,7 +4,7 @@
 // option, the format list's drop-down rows, the letterbox and the two qualities.
 // Integers and the boolean are stored as integers.
 
-#include "ConversionSettings.h"
+#include "profiles/ConversionSettings.h"
 
 // The options dialog's range for the format list's drop-down rows.
 inline constexpr int kMinDropDownItems = 26;

@@ -1,12 +1,12 @@
-#include "StartUp.h"
+#include "app/StartUp.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <clocale>
 
-#include "DialogRunner.h"
-#include "FormFont.h"
-#include "ToolGlyphs.h"
+#include "app/DialogRunner.h"
+#include "app/FormFont.h"
+#include "app/ToolGlyphs.h"
 
 std::unique_ptr<TForm1> OpenMainWindow(DialogRunner& dialogs) {
   // The preview's player reads and writes numbers with a point; the application object

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
 class DialogRunner;
 

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 
-#include "DialogRunner.h"
-#include "FloatingPoint.h"
-#include "StartUp.h"
+#include "app/DialogRunner.h"
+#include "app/StartUp.h"
+#include "media/FloatingPoint.h"
 
 int main(int argc, char** argv) {
   FloatingPointExceptionsMasked maskedFloatingPoint;

@@ -14,9 +14,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "AVProbe.h"
-#include "MediaFixtures.h"
-#include "WindowTestSupport.h"
+#include "media/AVProbe.h"
+#include "tests/app/WindowTestSupport.h"
+#include "tests/fixtures/MediaFixtures.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "VUDozuvEVA.h"
+#include "component/VUDozuvEVA.h"
 
 namespace {
 

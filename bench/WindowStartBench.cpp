@@ -8,8 +8,8 @@
 #include <QEvent>
 #include <cstdio>
 
-#include "DialogRunner.h"
-#include "StartUp.h"
+#include "app/DialogRunner.h"
+#include "app/StartUp.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "ApplyTaskOptions.h"
+#include "component/ApplyTaskOptions.h"
 
-#include "ExtOptions.h"
-#include "FFmpeg.h"
-#include "OptionTime.h"
+#include "component/ExtOptions.h"
+#include "component/OptionTime.h"
+#include "engine/object/FFmpeg.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "TaskOptions.h"
+#include "component/TaskOptions.h"
 
 class TCustomFFmpeg;
 

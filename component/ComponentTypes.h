@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "HookTypes.h"
+#include "engine/picture/HookTypes.h"
 
 enum TLogLevel { llQuiet, llError, llInfo, llDebug, llAll };
 

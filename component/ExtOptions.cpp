@@ -1,7 +1,7 @@
-#include "ExtOptions.h"
+#include "component/ExtOptions.h"
 
-#include "FFmpeg.h"
-#include "OptionParsing.h"
+#include "engine/object/FFmpeg.h"
+#include "engine/options/OptionParsing.h"
 
 std::vector<std::pair<std::string, std::string>> SplitExtOptions(const std::string& text) {
   std::string rest;

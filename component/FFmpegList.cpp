@@ -1,4 +1,4 @@
-#include "FFmpegList.h"
+#include "component/FFmpegList.h"
 
 #include <stdexcept>
 #include <string>

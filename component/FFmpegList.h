@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "FFmpeg.h"
-#include "HookRanges.h"
-#include "TaskOptions.h"
+#include "component/HookRanges.h"
+#include "component/TaskOptions.h"
+#include "engine/object/FFmpeg.h"
 
 // Where a task stands in the component's run; only the component's lock guards it.
 enum class TTaskState {

@@ -1,10 +1,10 @@
-#include "HookRanges.h"
+#include "component/HookRanges.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "FFMpegException.h"
-#include "OptionParsing.h"
+#include "engine/object/FFMpegException.h"
+#include "engine/options/OptionParsing.h"
 
 namespace {
 

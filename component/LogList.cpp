@@ -1,4 +1,4 @@
-#include "LogList.h"
+#include "component/LogList.h"
 
 std::string& TLogList::Lookup(ThreadId thread) {
   if (innerUsed_ && inner_.thread == thread) return inner_.pending;

@@ -5,7 +5,7 @@
 #include <forward_list>
 #include <string>
 
-#include "EngineThreads.h"
+#include "engine/object/EngineThreads.h"
 
 class TLogList {
  public:

@@ -1,4 +1,4 @@
-#include "LogRouter.h"
+#include "component/LogRouter.h"
 
 #include <cinttypes>
 #include <condition_variable>
@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "FFmpeg.h"
-#include "LogList.h"
-#include "VUDozuvEVA.h"
+#include "component/LogList.h"
+#include "component/VUDozuvEVA.h"
+#include "engine/object/FFmpeg.h"
 
 extern "C" {
 #include <libavutil/log.h>

@@ -1,4 +1,4 @@
-#include "OptionTime.h"
+#include "component/OptionTime.h"
 
 #include <cmath>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "VUDozuvEVA.h"
+#include "component/VUDozuvEVA.h"
 
 #include <QObject>
 #include <QTimer>
@@ -6,11 +6,11 @@
 #include <chrono>
 #include <thread>
 
-#include "ApplyTaskOptions.h"
-#include "LogLevels.h"
-#include "LogRouter.h"
-#include "MediaLibraries.h"
-#include "UtilLibrary.h"
+#include "component/ApplyTaskOptions.h"
+#include "component/LogRouter.h"
+#include "engine/object/LogLevels.h"
+#include "media/MediaLibraries.h"
+#include "media/UtilLibrary.h"
 
 namespace {
 

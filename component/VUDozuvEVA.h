@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "AVProbe.h"
-#include "ComponentTypes.h"
-#include "FFmpegList.h"
+#include "component/ComponentTypes.h"
+#include "component/FFmpegList.h"
+#include "media/AVProbe.h"
 
 class QObject;
 struct LogRouterDispatch;

@@ -1,4 +1,4 @@
-#include "AVProbe.h"
+#include "media/AVProbe.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "FormatTags.h"
-#include "OpenErrorText.h"
-#include "ScaleLibrary.h"
+#include "media/FormatTags.h"
+#include "media/OpenErrorText.h"
+#include "media/ScaleLibrary.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "LocalInput.h"
-#include "ProbeRecords.h"
+#include "media/LocalInput.h"
+#include "media/ProbeRecords.h"
 
 class TAVProbe {
  public:

@@ -1,4 +1,4 @@
-#include "CodecLibrary.h"
+#include "media/CodecLibrary.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-#include "LibraryModule.h"
+#include "media/LibraryModule.h"
 
 // clang-format off
 #define FLAROVEX_AVCODEC_ENTRIES(X) \

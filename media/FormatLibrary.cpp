@@ -1,4 +1,4 @@
-#include "FormatLibrary.h"
+#include "media/FormatLibrary.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "LibraryModule.h"
+#include "media/LibraryModule.h"
 
 // clang-format off
 #define FLAROVEX_AVFORMAT_ENTRIES(X) \

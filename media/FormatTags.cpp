@@ -1,4 +1,4 @@
-#include "FormatTags.h"
+#include "media/FormatTags.h"
 
 #include <array>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "LibraryModule.h"
+#include "media/LibraryModule.h"
 
 #include <dlfcn.h>
 

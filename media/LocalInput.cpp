@@ -1,4 +1,4 @@
-#include "LocalInput.h"
+#include "media/LocalInput.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "FileDescriptor.h"
-#include "MediaPtr.h"
+#include "media/FileDescriptor.h"
+#include "media/MediaPtr.h"
 
 class LocalInput {
  public:

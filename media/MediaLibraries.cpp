@@ -1,13 +1,13 @@
-#include "MediaLibraries.h"
+#include "media/MediaLibraries.h"
 
 #include <atomic>
 
-#include "CodecLibrary.h"
-#include "FormatLibrary.h"
-#include "ResampleLibrary.h"
-#include "ScaleLibrary.h"
-#include "SupportLibrary.h"
-#include "UtilLibrary.h"
+#include "media/CodecLibrary.h"
+#include "media/FormatLibrary.h"
+#include "media/ResampleLibrary.h"
+#include "media/ScaleLibrary.h"
+#include "media/SupportLibrary.h"
+#include "media/UtilLibrary.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "LibraryModule.h"
+#include "media/LibraryModule.h"
 
 // Loads avcodec, avformat, avutil, swscale, swresample and the support library, in
 // that order, stopping at the first failure; a failed load leaves nothing loaded.

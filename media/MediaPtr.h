@@ -3,11 +3,11 @@
 
 #include <memory>
 
-#include "CodecLibrary.h"
-#include "FormatLibrary.h"
-#include "ResampleLibrary.h"
-#include "ScaleLibrary.h"
-#include "UtilLibrary.h"
+#include "media/CodecLibrary.h"
+#include "media/FormatLibrary.h"
+#include "media/ResampleLibrary.h"
+#include "media/ScaleLibrary.h"
+#include "media/UtilLibrary.h"
 
 struct CodecContextFree {
   void operator()(AVCodecContext* c) const { lavc.avcodec_free_context(&c); }

@@ -1,4 +1,4 @@
-#include "OpenErrorText.h"
+#include "media/OpenErrorText.h"
 
 extern "C" {
 #include <libavutil/error.h>

@@ -1,4 +1,4 @@
-#include "ProbeRecords.h"
+#include "media/ProbeRecords.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "ResampleLibrary.h"
+#include "media/ResampleLibrary.h"
 
 #include <string>
 

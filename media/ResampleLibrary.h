@@ -5,7 +5,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-#include "LibraryModule.h"
+#include "media/LibraryModule.h"
 
 // clang-format off
 #define FLAROVEX_SWRESAMPLE_ENTRIES(X)                                              \

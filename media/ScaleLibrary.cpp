@@ -1,4 +1,4 @@
-#include "ScaleLibrary.h"
+#include "media/ScaleLibrary.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "LibraryModule.h"
+#include "media/LibraryModule.h"
 
 // clang-format off
 #define FLAROVEX_SWSCALE_ENTRIES(X) \

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "LibraryModule.h"
+#include "media/LibraryModule.h"
 
 // clang-format off
 #define FLAROVEX_MYUTIL_ENTRIES(X)                                                         \

@@ -1,4 +1,4 @@
-#include "UtilLibrary.h"
+#include "media/UtilLibrary.h"
 
 #include <string>
 

@@ -22,7 +22,7 @@ extern "C" {
 
 #include <string>
 
-#include "LibraryModule.h"
+#include "media/LibraryModule.h"
 
 // clang-format off
 #define FLAROVEX_AVUTIL_ENTRIES(X) \

@@ -1,8 +1,8 @@
-#include "ApplyQualityPreset.h"
+#include "profiles/ApplyQualityPreset.h"
 
 #include <string>
 
-#include "QualityPresets.h"
+#include "profiles/QualityPresets.h"
 
 namespace {
 

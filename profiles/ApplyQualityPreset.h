@@ -1,7 +1,7 @@
 #pragma once
 // Quality boxes preset the bit-rate boxes.
 
-#include "SettingsModel.h"
+#include "profiles/SettingsModel.h"
 
 // Selects, in ComboVideoBitrate and ComboAudioBitrate, the rates the chosen format's
 // preset gives for the selected rows of ComboVideoQuality and ComboAudioQuality. A rate

@@ -1,4 +1,4 @@
-#include "AudioOnlyFormats.h"
+#include "profiles/AudioOnlyFormats.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "SettingsModel.h"
+#include "profiles/SettingsModel.h"
 
 bool IsAudioOnlyCaption(std::string_view caption);
 

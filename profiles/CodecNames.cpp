@@ -1,9 +1,9 @@
-#include "CodecNames.h"
+#include "profiles/CodecNames.h"
 
 #include <algorithm>
 #include <array>
 
-#include "AsciiLower.h"
+#include "profiles/AsciiLower.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "SettingsModel.h"
-#include "VolumeTable.h"
+#include "profiles/SettingsModel.h"
+#include "profiles/VolumeTable.h"
 
 struct ConversionSettings {
   SettingsModel model;

@@ -1,4 +1,4 @@
-#include "FileList.h"
+#include "profiles/FileList.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
-#include "FillSettings.h"
+#include "profiles/FillSettings.h"
 
 #include <span>
 #include <utility>
 
-#include "SettingTables.h"
+#include "profiles/SettingTables.h"
 
 namespace {
 

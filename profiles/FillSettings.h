@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "SettingRow.h"
-#include "SettingsModel.h"
+#include "profiles/SettingRow.h"
+#include "profiles/SettingsModel.h"
 
 // Applies the row of `table` with `variant` (empty for tables without variants): each box
 // is kept, emptied, refilled and given its selection as the row says. Returns false, and

@@ -1,4 +1,4 @@
-#include "FormatCatalogue.h"
+#include "profiles/FormatCatalogue.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "SettingRow.h"
+#include "profiles/SettingRow.h"
 
 // Which output filler builds a task's output options for an entry.
 enum class OutputFiller { None, Generic, ThreeGP, Apple };

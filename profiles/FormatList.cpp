@@ -1,9 +1,9 @@
-#include "FormatList.h"
+#include "profiles/FormatList.h"
 
 #include <array>
 
-#include "AudioOnlyFormats.h"
-#include "FillSettings.h"
+#include "profiles/AudioOnlyFormats.h"
+#include "profiles/FillSettings.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "FormatCatalogue.h"
-#include "SettingsModel.h"
+#include "profiles/FormatCatalogue.h"
+#include "profiles/SettingsModel.h"
 
 // The separator row of the format list, and the part of it that marks a row as one.
 inline constexpr std::string_view kFormatSeparator =

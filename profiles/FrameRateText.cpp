@@ -1,6 +1,6 @@
-#include "FrameRateText.h"
+#include "profiles/FrameRateText.h"
 
-#include "AsciiLower.h"
+#include "profiles/AsciiLower.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "SettingsModel.h"
+#include "profiles/SettingsModel.h"
 
 // Frame rate option text: "Auto" in any case and with any surrounding blanks gives "25";
 // any other text is cut at its first blank ("29.97 fps" gives "29.97", "23.976 fps [NTSC]"

@@ -1,4 +1,4 @@
-#include "FrameSizeText.h"
+#include "profiles/FrameSizeText.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "OutputNames.h"
+#include "profiles/OutputNames.h"
 
 #include <sys/stat.h>
 

@@ -1,5 +1,5 @@
-#include "SettingTables.h"
-#include "SharedItemLists.h"
+#include "profiles/SettingTables.h"
+#include "profiles/SharedItemLists.h"
 
 // One namespace per table: each keeps its own short names.
 namespace {

@@ -1,4 +1,4 @@
-#include "QualityPresets.h"
+#include "profiles/QualityPresets.h"
 
 namespace {
 

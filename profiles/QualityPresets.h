@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "FormatCatalogue.h"
+#include "profiles/FormatCatalogue.h"
 
 // Quality boxes' rows: 0 "Highest" to 4 "Lowest".
 inline constexpr int kQualityLevels = 5;

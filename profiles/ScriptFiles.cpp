@@ -1,4 +1,4 @@
-#include "ScriptFiles.h"
+#include "profiles/ScriptFiles.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "UniqueFd.h"
+#include "profiles/UniqueFd.h"
 
 // The system's temporary folder ($TMPDIR, else /tmp) with a trailing "/".
 std::string TempFolderPath();

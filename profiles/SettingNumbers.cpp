@@ -1,4 +1,4 @@
-#include "SettingNumbers.h"
+#include "profiles/SettingNumbers.h"
 
 #include <charconv>
 #include <string>

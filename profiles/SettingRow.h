@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "SettingsModel.h"
+#include "profiles/SettingsModel.h"
 
 // The setting tables, as the catalogue names them.
 enum class SettingTable {

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "SettingRow.h"
+#include "profiles/SettingRow.h"
 
 // VideoFormatTables.cpp: the video formats.
 std::span<const SettingRow> ThreeGpSettings();    // 3GP and 3G2

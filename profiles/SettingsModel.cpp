@@ -1,4 +1,4 @@
-#include "SettingsModel.h"
+#include "profiles/SettingsModel.h"
 
 #include <algorithm>
 #include <utility>

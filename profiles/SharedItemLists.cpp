@@ -1,4 +1,4 @@
-#include "SharedItemLists.h"
+#include "profiles/SharedItemLists.h"
 
 void FillCommonLists(SettingsModel& model) {
   model.ComboVideoSize.SetItems(kCommonSizes);

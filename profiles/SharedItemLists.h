@@ -5,8 +5,8 @@
 #include <array>
 #include <string_view>
 
-#include "SettingRow.h"
-#include "SettingsModel.h"
+#include "profiles/SettingRow.h"
+#include "profiles/SettingsModel.h"
 
 // The common lists: the ones FillCommonLists puts up, which most tables reuse.
 inline constexpr auto kCommonAudioRates = std::to_array<std::string_view>(

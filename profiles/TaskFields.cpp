@@ -1,4 +1,4 @@
-#include "TaskFields.h"
+#include "profiles/TaskFields.h"
 
 #include <charconv>
 #include <cmath>

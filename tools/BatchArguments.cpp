@@ -1,11 +1,11 @@
-#include "BatchArguments.h"
+#include "tools/BatchArguments.h"
 
 #include <algorithm>
 #include <charconv>
 #include <iterator>
 
-#include "CliArguments.h"
-#include "VolumeTable.h"
+#include "profiles/VolumeTable.h"
+#include "tools/CliArguments.h"
 
 namespace {
 

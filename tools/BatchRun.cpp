@@ -1,17 +1,17 @@
-#include "BatchRun.h"
+#include "tools/BatchRun.h"
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 
-#include "BatchArguments.h"
-#include "BatchSettings.h"
-#include "CliArguments.h"
-#include "ConversionDriver.h"
-#include "InterruptWatcher.h"
-#include "PostedCalls.h"
-#include "ProgramFolder.h"
+#include "app/core/ConversionDriver.h"
+#include "app/core/ProgramFolder.h"
+#include "tools/BatchArguments.h"
+#include "tools/BatchSettings.h"
+#include "tools/CliArguments.h"
+#include "tools/InterruptWatcher.h"
+#include "tools/PostedCalls.h"
 
 namespace {
 

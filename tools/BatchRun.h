@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "CliRun.h"
-#include "ConsoleOutput.h"
+#include "tools/CliRun.h"
+#include "tools/ConsoleOutput.h"
 
 // `args` without the program name, of the batch form (IsBatchCommandLine).
 CliExit RunBatch(const std::vector<std::string>& args, ConsoleOutput& console);

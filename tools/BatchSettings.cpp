@@ -1,14 +1,14 @@
-#include "BatchSettings.h"
+#include "tools/BatchSettings.h"
 
 #include <charconv>
 #include <functional>
 
-#include "ApplyQualityPreset.h"
-#include "AsciiLower.h"
-#include "CliArguments.h"
-#include "FormatList.h"
-#include "FrameSizeText.h"
-#include "VolumeTable.h"
+#include "profiles/ApplyQualityPreset.h"
+#include "profiles/AsciiLower.h"
+#include "profiles/FormatList.h"
+#include "profiles/FrameSizeText.h"
+#include "profiles/VolumeTable.h"
+#include "tools/CliArguments.h"
 
 namespace {
 

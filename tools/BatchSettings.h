@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "BatchArguments.h"
-#include "ConversionSettings.h"
+#include "profiles/ConversionSettings.h"
+#include "tools/BatchArguments.h"
 
 // Throws CliUsageError for a caption that names no format with settings, or a value that
 // matches no item of its box (the text lists the valid ones).

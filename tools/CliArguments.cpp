@@ -1,4 +1,4 @@
-#include "CliArguments.h"
+#include "tools/CliArguments.h"
 
 #include <algorithm>
 #include <array>

@@ -1,16 +1,16 @@
-#include "CliRun.h"
+#include "tools/CliRun.h"
 
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <optional>
 
-#include "CliArguments.h"
-#include "FFmpeg.h"
-#include "InterruptWatcher.h"
-#include "LibraryLogRoute.h"
-#include "MediaLibraries.h"
-#include "ProgressLine.h"
+#include "engine/object/FFmpeg.h"
+#include "media/MediaLibraries.h"
+#include "tools/CliArguments.h"
+#include "tools/InterruptWatcher.h"
+#include "tools/LibraryLogRoute.h"
+#include "tools/ProgressLine.h"
 
 namespace {
 

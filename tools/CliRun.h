@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ConsoleOutput.h"
+#include "tools/ConsoleOutput.h"
 
 // The process's exit status.
 enum CliExit : int {

@@ -1,4 +1,4 @@
-#include "ConsoleOutput.h"
+#include "tools/ConsoleOutput.h"
 
 ConsoleOutput::ConsoleOutput(std::FILE* progressStream, std::FILE* messageStream, bool updatingLine)
     : progress_(progressStream), messages_(messageStream), updating_(updatingLine) {}

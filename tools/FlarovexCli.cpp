@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "BatchArguments.h"
-#include "BatchRun.h"
-#include "CliArguments.h"
-#include "CliRun.h"
-#include "ConsoleOutput.h"
+#include "tools/BatchArguments.h"
+#include "tools/BatchRun.h"
+#include "tools/CliArguments.h"
+#include "tools/CliRun.h"
+#include "tools/ConsoleOutput.h"
 
 int main(int argc, char** argv) {
   ConsoleOutput console(stdout, stderr, isatty(STDOUT_FILENO) == 1);

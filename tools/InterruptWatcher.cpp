@@ -1,4 +1,4 @@
-#include "InterruptWatcher.h"
+#include "tools/InterruptWatcher.h"
 
 #include <fcntl.h>
 #include <unistd.h>

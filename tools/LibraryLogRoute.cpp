@@ -1,10 +1,10 @@
-#include "LibraryLogRoute.h"
+#include "tools/LibraryLogRoute.h"
 
 #include <cstdarg>
 #include <mutex>
 #include <string>
 
-#include "UtilLibrary.h"
+#include "media/UtilLibrary.h"
 
 namespace {
 

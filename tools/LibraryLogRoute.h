@@ -4,7 +4,7 @@
 // Only lines at or above the libraries' current log level pass. The libraries must be
 // loaded; one route at a time.
 
-#include "ConsoleOutput.h"
+#include "tools/ConsoleOutput.h"
 
 class LibraryLogRoute {
  public:

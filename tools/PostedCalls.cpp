@@ -1,4 +1,4 @@
-#include "PostedCalls.h"
+#include "tools/PostedCalls.h"
 
 #include <utility>
 

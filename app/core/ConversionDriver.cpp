@@ -1,12 +1,12 @@
-#include "ConversionDriver.h"
+#include "app/core/ConversionDriver.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "AudioOnlyFormats.h"
-#include "FileAdding.h"
-#include "OutputFolderCheck.h"
+#include "app/core/FileAdding.h"
+#include "app/core/OutputFolderCheck.h"
+#include "profiles/AudioOnlyFormats.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "ConversionSettings.h"
-#include "DriverView.h"
-#include "FileList.h"
-#include "ScriptFiles.h"
-#include "TaskBuilder.h"
-#include "VUDozuvEVA.h"
+#include "app/core/DriverView.h"
+#include "component/VUDozuvEVA.h"
+#include "profiles/ConversionSettings.h"
+#include "profiles/FileList.h"
+#include "profiles/ScriptFiles.h"
+#include "tasks/TaskBuilder.h"
 
 class ConversionDriver : private TaskBuilderHost {
  public:

@@ -1,4 +1,4 @@
-#include "FileAdding.h"
+#include "app/core/FileAdding.h"
 
 #include <cmath>
 #include <cstdint>

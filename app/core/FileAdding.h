@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "AVProbe.h"
-#include "FileList.h"
+#include "media/AVProbe.h"
+#include "profiles/FileList.h"
 
 // Seconds as hours, minutes and seconds, each at least two digits, with `separator`
 // between them (3725 gives 01:02:05, 100 hours 100:00:00). A negative length gives a text

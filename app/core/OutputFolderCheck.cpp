@@ -1,4 +1,4 @@
-#include "OutputFolderCheck.h"
+#include "app/core/OutputFolderCheck.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "BitmapFile.h"
+#include "app/preview/BitmapFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "MpvOptions.h"
+#include "app/preview/MpvOptions.h"
 
 #include <utility>
 

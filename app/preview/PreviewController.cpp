@@ -1,8 +1,8 @@
-#include "PreviewController.h"
+#include "app/preview/PreviewController.h"
 
-#include "OutputFolderCheck.h"
-#include "OutputNames.h"
-#include "PreviewVolume.h"
+#include "app/core/OutputFolderCheck.h"
+#include "app/preview/PreviewVolume.h"
+#include "profiles/OutputNames.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "PreviewGraph.h"
+#include "app/preview/PreviewGraph.h"
 
 // What the preview needs of the window around it.
 class PreviewWindow {

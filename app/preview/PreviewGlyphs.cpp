@@ -1,4 +1,4 @@
-#include "PreviewGlyphs.h"
+#include "app/preview/PreviewGlyphs.h"
 
 #include <QPainter>
 #include <QPainterPath>

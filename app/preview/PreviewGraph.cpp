@@ -1,4 +1,4 @@
-#include "PreviewGraph.h"
+#include "app/preview/PreviewGraph.h"
 
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "MpvOptions.h"
-#include "PreviewVolume.h"
+#include "app/preview/MpvOptions.h"
+#include "app/preview/PreviewVolume.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "BitmapFile.h"
+#include "app/preview/BitmapFile.h"
 
 struct mpv_handle;
 struct mpv_render_context;

@@ -1,4 +1,4 @@
-#include "PreviewPanel.h"
+#include "app/preview/PreviewPanel.h"
 
 #include <QImage>
 #include <QMenu>
@@ -8,9 +8,9 @@
 #include <QToolButton>
 #include <functional>
 
-#include "PreviewGlyphs.h"
-#include "PreviewVolume.h"
-#include "SnapSound.h"
+#include "app/preview/PreviewGlyphs.h"
+#include "app/preview/PreviewVolume.h"
+#include "app/preview/SnapSound.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "PreviewController.h"
+#include "app/preview/PreviewController.h"
 
 class QMenu;
 class QSlider;

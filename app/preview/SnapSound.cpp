@@ -1,4 +1,4 @@
-#include "SnapSound.h"
+#include "app/preview/SnapSound.h"
 
 #include <mpv/client.h>
 #include <mpv/stream_cb.h>
@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "MpvOptions.h"
+#include "app/preview/MpvOptions.h"
 
 namespace {
 

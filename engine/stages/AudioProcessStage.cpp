@@ -1,14 +1,14 @@
-#include "AudioProcessStage.h"
+#include "engine/stages/AudioProcessStage.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "FFMpegException.h"
-#include "OptionParsing.h"
-#include "ResampleLibrary.h"
-#include "TimeArithmetic.h"
-#include "UtilLibrary.h"
+#include "engine/object/FFMpegException.h"
+#include "engine/options/OptionParsing.h"
+#include "engine/run/TimeArithmetic.h"
+#include "media/ResampleLibrary.h"
+#include "media/UtilLibrary.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-#include "MediaPtr.h"
+#include "media/MediaPtr.h"
 
 struct AudioSyncSettings {
   int method = 0;  // "async": 0 follows the stamps, 1 fills and drops, more compensates

@@ -1,13 +1,13 @@
-#include "DecodeStage.h"
+#include "engine/stages/DecodeStage.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "CodecLibrary.h"
-#include "EngineLimits.h"
-#include "FFMpegException.h"
-#include "ResampleLibrary.h"
-#include "UtilLibrary.h"
+#include "engine/object/FFMpegException.h"
+#include "engine/options/EngineLimits.h"
+#include "media/CodecLibrary.h"
+#include "media/ResampleLibrary.h"
+#include "media/UtilLibrary.h"
 
 namespace {
 

@@ -11,7 +11,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-#include "MediaPtr.h"
+#include "media/MediaPtr.h"
 
 class DecodeStage {
  public:

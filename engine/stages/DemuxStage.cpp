@@ -1,4 +1,4 @@
-#include "DemuxStage.h"
+#include "engine/stages/DemuxStage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,13 +6,13 @@
 #include <memory>
 #include <string_view>
 
-#include "CodecLibrary.h"
-#include "FFMpegException.h"
-#include "FormatLibrary.h"
-#include "OptionParsing.h"
-#include "TimeArithmetic.h"
-#include "TranscodeRun.h"
-#include "UtilLibrary.h"
+#include "engine/object/FFMpegException.h"
+#include "engine/options/OptionParsing.h"
+#include "engine/run/TimeArithmetic.h"
+#include "engine/run/TranscodeRun.h"
+#include "media/CodecLibrary.h"
+#include "media/FormatLibrary.h"
+#include "media/UtilLibrary.h"
 
 namespace {
 

@@ -12,8 +12,8 @@ extern "C" {
 #include <libavutil/avutil.h>
 }
 
-#include "EngineFiles.h"
-#include "MediaPtr.h"
+#include "engine/files/EngineFiles.h"
+#include "media/MediaPtr.h"
 
 struct TInputStream;
 

@@ -1,4 +1,4 @@
-#include "EncodeStage.h"
+#include "engine/stages/EncodeStage.h"
 
 #include <algorithm>
 
@@ -6,9 +6,9 @@ extern "C" {
 #include <libavutil/intreadwrite.h>
 }
 
-#include "CodecLibrary.h"
-#include "FFMpegException.h"
-#include "SupportLibrary.h"
+#include "engine/object/FFMpegException.h"
+#include "media/CodecLibrary.h"
+#include "media/SupportLibrary.h"
 
 void EncodeStage::Init(AVCodecContext* context, std::unique_ptr<AmrNbEncoder> adapter,
                        const AVStream* stream, std::string failure) {

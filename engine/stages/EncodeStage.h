@@ -15,8 +15,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "AmrNbEncoder.h"
-#include "MediaPtr.h"
+#include "engine/codecs/amrnb/AmrNbEncoder.h"
+#include "media/MediaPtr.h"
 
 // What the encoder said of its last picture, and the error sums of the run.
 struct CodedPictureStats {

@@ -1,7 +1,7 @@
-#include "EncodeThread.h"
+#include "engine/stages/EncodeThread.h"
 
-#include "FFMpegException.h"
-#include "UtilLibrary.h"
+#include "engine/object/FFMpegException.h"
+#include "media/UtilLibrary.h"
 
 EncodeThread::EncodeThread(Work work) : work_(std::move(work)) {
   for (Slot& slot : slots_) {

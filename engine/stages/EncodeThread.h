@@ -16,7 +16,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include "MediaPtr.h"
+#include "media/MediaPtr.h"
 
 class EncodeThread {
  public:

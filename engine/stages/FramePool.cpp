@@ -1,9 +1,9 @@
-#include "FramePool.h"
+#include "engine/stages/FramePool.h"
 
 #include <algorithm>
 
-#include "FFMpegException.h"
-#include "UtilLibrary.h"
+#include "engine/object/FFMpegException.h"
+#include "media/UtilLibrary.h"
 
 AVFrame* FramePool::Take(AVPixelFormat format, int width, int height) {
   for (FramePtr& frame : frames_) {

@@ -8,7 +8,7 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
-#include "MediaPtr.h"
+#include "media/MediaPtr.h"
 
 // Frames with their own picture or sound buffers, reused once the encoder let go of them.
 class FramePool {

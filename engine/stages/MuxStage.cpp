@@ -1,11 +1,11 @@
-#include "MuxStage.h"
+#include "engine/stages/MuxStage.h"
 
 #include <cmath>
 
-#include "FormatLibrary.h"
-#include "OptionParsing.h"
-#include "OutputTarget.h"
-#include "UtilLibrary.h"
+#include "engine/files/OutputTarget.h"
+#include "engine/options/OptionParsing.h"
+#include "media/FormatLibrary.h"
+#include "media/UtilLibrary.h"
 
 FFMpegException WriteFailure(const OutputFile& output, int result) {
   // The system's reason where the file said one; the library's text otherwise.

@@ -12,8 +12,8 @@ extern "C" {
 #include <libavcodec/packet.h>
 }
 
-#include "EngineFiles.h"
-#include "FFMpegException.h"
+#include "engine/files/EngineFiles.h"
+#include "engine/object/FFMpegException.h"
 
 // The failure of a write to `output` (`result` the library's code), with the reason.
 FFMpegException WriteFailure(const OutputFile& output, int result);

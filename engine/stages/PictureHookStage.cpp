@@ -1,11 +1,11 @@
-#include "PictureHookStage.h"
+#include "engine/stages/PictureHookStage.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Deinterlace.h"
-#include "ScaleLibrary.h"
-#include "UtilLibrary.h"
+#include "engine/picture/Deinterlace.h"
+#include "media/ScaleLibrary.h"
+#include "media/UtilLibrary.h"
 
 namespace {
 

@@ -13,10 +13,10 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include "FrameHook.h"
-#include "FramePool.h"
-#include "HookTypes.h"
-#include "MediaPtr.h"
+#include "engine/picture/FrameHook.h"
+#include "engine/picture/HookTypes.h"
+#include "engine/stages/FramePool.h"
+#include "media/MediaPtr.h"
 
 // What the hooks need of the engine object that runs them. Its calls may throw; the
 // stage logs the failure and turns the hook off.

@@ -1,7 +1,7 @@
-#include "VideoProcessStage.h"
+#include "engine/stages/VideoProcessStage.h"
 
-#include "FFMpegException.h"
-#include "ScaleLibrary.h"
+#include "engine/object/FFMpegException.h"
+#include "media/ScaleLibrary.h"
 
 void VideoProcessStage::Init(const VideoGeometry& geometry, int sourceWidth, int sourceHeight,
                              AVPixelFormat sourceFormat) {

@@ -10,9 +10,9 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
-#include "FramePool.h"
-#include "MediaPtr.h"
-#include "PictureOps.h"
+#include "engine/picture/PictureOps.h"
+#include "engine/stages/FramePool.h"
+#include "media/MediaPtr.h"
 
 // What the stream's pictures become: the bands taken off and added, and the encoder's
 // picture, pad bands included.

@@ -19,11 +19,11 @@
 #include <QStatusBar>
 #include <QTest>
 
-#include "AboutBox.h"
-#include "HelpLinks.h"
-#include "MediaFixtures.h"
-#include "OptionsDialog.h"
-#include "WindowTestSupport.h"
+#include "app/AboutBox.h"
+#include "app/HelpLinks.h"
+#include "app/OptionsDialog.h"
+#include "tests/app/WindowTestSupport.h"
+#include "tests/fixtures/MediaFixtures.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "OpenDialogFilter.h"
-#include "WindowTestSupport.h"
+#include "app/OpenDialogFilter.h"
+#include "tests/app/WindowTestSupport.h"
 
 class OpenDialogFilterTest : public QObject {
   Q_OBJECT

@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "MediaFixtures.h"
-#include "PreviewPanel.h"
-#include "WindowTestSupport.h"
+#include "app/preview/PreviewPanel.h"
+#include "tests/app/WindowTestSupport.h"
+#include "tests/fixtures/MediaFixtures.h"
 
 class PreviewWindowTest : public QObject {
   Q_OBJECT

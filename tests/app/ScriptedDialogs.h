@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "DialogRunner.h"
+#include "app/DialogRunner.h"
 
 struct ShownMessage {
   QString caption;

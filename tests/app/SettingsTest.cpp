@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "OptionsDialog.h"
-#include "WindowTestSupport.h"
+#include "app/OptionsDialog.h"
+#include "tests/app/WindowTestSupport.h"
 
 namespace {
 

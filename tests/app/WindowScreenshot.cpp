@@ -7,9 +7,9 @@
 #include <QPixmap>
 #include <cstdio>
 
-#include "MediaFixtures.h"
-#include "PreviewPanel.h"
-#include "WindowTestSupport.h"
+#include "app/preview/PreviewPanel.h"
+#include "tests/app/WindowTestSupport.h"
+#include "tests/fixtures/MediaFixtures.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -13,10 +13,10 @@
 #include <QTimer>
 #include <fstream>
 
-#include "FormatCatalogue.h"
-#include "MediaFacts.h"
-#include "MediaFixtures.h"
-#include "WindowTestSupport.h"
+#include "profiles/FormatCatalogue.h"
+#include "tests/app/WindowTestSupport.h"
+#include "tests/fixtures/MediaFacts.h"
+#include "tests/fixtures/MediaFixtures.h"
 
 namespace {
 

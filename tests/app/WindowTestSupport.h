@@ -12,9 +12,9 @@
 #include <functional>
 #include <memory>
 
-#include "MainWindow.h"
-#include "ScriptedDialogs.h"
-#include "StartUp.h"
+#include "app/MainWindow.h"
+#include "app/StartUp.h"
+#include "tests/app/ScriptedDialogs.h"
 
 // Points the user's settings at a new empty folder while it lives.
 class PrivateSettings {

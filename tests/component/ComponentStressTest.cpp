@@ -8,8 +8,8 @@
 
 #include <random>
 
-#include "ComponentTestSupport.h"
-#include "UtilLibrary.h"
+#include "media/UtilLibrary.h"
+#include "tests/component/ComponentTestSupport.h"
 
 namespace {
 

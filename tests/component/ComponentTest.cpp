@@ -3,10 +3,10 @@
 #include <fstream>
 #include <regex>
 
-#include "ComponentTestSupport.h"
-#include "MediaLibraries.h"
-#include "OpenErrorText.h"
-#include "UtilLibrary.h"
+#include "media/MediaLibraries.h"
+#include "media/OpenErrorText.h"
+#include "media/UtilLibrary.h"
+#include "tests/component/ComponentTestSupport.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "MediaFixtures.h"
-#include "VUDozuvEVA.h"
+#include "component/VUDozuvEVA.h"
+#include "tests/fixtures/MediaFixtures.h"
 
 using namespace std::chrono_literals;
 

@@ -6,13 +6,13 @@
 #include <map>
 #include <string>
 
-#include "ApplyTaskOptions.h"
-#include "ExtOptions.h"
-#include "FFmpeg.h"
-#include "HookRanges.h"
-#include "MediaLibraries.h"
-#include "OptionTime.h"
-#include "UtilLibrary.h"
+#include "component/ApplyTaskOptions.h"
+#include "component/ExtOptions.h"
+#include "component/HookRanges.h"
+#include "component/OptionTime.h"
+#include "engine/object/FFmpeg.h"
+#include "media/MediaLibraries.h"
+#include "media/UtilLibrary.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "MediaFixtures.h"
-#include "RecordedRun.h"
+#include "tests/engine/RecordedRun.h"
+#include "tests/fixtures/MediaFixtures.h"
 
 namespace fs = std::filesystem;
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "DamagedClips.h"
-#include "EngineTestSupport.h"
-#include "MediaFacts.h"
-#include "MediaFixtures.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/fixtures/DamagedClips.h"
+#include "tests/fixtures/MediaFacts.h"
+#include "tests/fixtures/MediaFixtures.h"
 
 namespace fs = std::filesystem;
 

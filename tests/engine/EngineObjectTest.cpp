@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "FFmpeg.h"
-#include "MediaLibraries.h"
+#include "engine/object/FFmpeg.h"
+#include "media/MediaLibraries.h"
 
 using namespace std::chrono_literals;
 

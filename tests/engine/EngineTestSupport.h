@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "FFmpeg.h"
-#include "MediaLibraries.h"
+#include "engine/object/FFmpeg.h"
+#include "media/MediaLibraries.h"
 
 class EngineTest : public ::testing::Test {
  protected:

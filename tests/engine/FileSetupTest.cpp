@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "EngineTestSupport.h"
-#include "MediaFixtures.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/fixtures/MediaFixtures.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "MediaPtr.h"
+#include "media/MediaPtr.h"
 
 // The first decoded picture of a file's video, in its own pixel format.
 inline FramePtr FirstPicture(const std::string& path) {

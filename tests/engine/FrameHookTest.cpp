@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <mutex>
 
-#include "Deinterlace.h"
-#include "EngineTestSupport.h"
-#include "FirstPicture.h"
-#include "MediaFixtures.h"
+#include "engine/picture/Deinterlace.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/engine/FirstPicture.h"
+#include "tests/fixtures/MediaFixtures.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "EngineTestSupport.h"
-#include "OptionParsing.h"
+#include "engine/options/OptionParsing.h"
+#include "tests/engine/EngineTestSupport.h"
 
 namespace {
 

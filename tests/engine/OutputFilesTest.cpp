@@ -12,10 +12,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "DamagedClips.h"
-#include "EngineTestSupport.h"
-#include "MediaFacts.h"
-#include "MediaFixtures.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/fixtures/DamagedClips.h"
+#include "tests/fixtures/MediaFacts.h"
+#include "tests/fixtures/MediaFixtures.h"
 
 namespace fs = std::filesystem;
 

@@ -1,8 +1,8 @@
 // The picture formats outputs get: device-safe unless asked otherwise.
 
-#include "EngineTestSupport.h"
-#include "MediaFacts.h"
-#include "MediaFixtures.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/fixtures/MediaFacts.h"
+#include "tests/fixtures/MediaFixtures.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "EngineTestSupport.h"
-#include "MediaFacts.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/fixtures/MediaFacts.h"
 
 using RunOptions = std::vector<std::pair<std::string, std::string>>;
 

@@ -18,10 +18,10 @@
 #include <regex>
 #include <thread>
 
-#include "EngineTestSupport.h"
-#include "FirstPicture.h"
-#include "MediaFacts.h"
-#include "MediaFixtures.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/engine/FirstPicture.h"
+#include "tests/fixtures/MediaFacts.h"
+#include "tests/fixtures/MediaFixtures.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "EngineTestSupport.h"
-#include "MediaFacts.h"
-#include "MediaFixtures.h"
-#include "OpenErrorText.h"
-#include "ScriptInput.h"
+#include "engine/files/ScriptInput.h"
+#include "media/OpenErrorText.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/fixtures/MediaFacts.h"
+#include "tests/fixtures/MediaFixtures.h"
 
 namespace fs = std::filesystem;
 

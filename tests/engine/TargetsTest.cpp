@@ -1,5 +1,5 @@
-#include "EngineTestSupport.h"
-#include "MediaFixtures.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/fixtures/MediaFixtures.h"
 
 namespace {
 

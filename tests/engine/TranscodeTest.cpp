@@ -6,11 +6,11 @@
 #include <thread>
 #include <tuple>
 
-#include "EngineTestSupport.h"
-#include "FirstPicture.h"
-#include "MediaFacts.h"
-#include "MediaFixtures.h"
-#include "OptionParsing.h"
+#include "engine/options/OptionParsing.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/engine/FirstPicture.h"
+#include "tests/fixtures/MediaFacts.h"
+#include "tests/fixtures/MediaFixtures.h"
 
 namespace fs = std::filesystem;
 

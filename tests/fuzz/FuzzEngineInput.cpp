@@ -2,8 +2,8 @@
 // few hundred packets, converted by cheap encoders (scaled raw pictures, resampled PCM)
 // or copied, into a muxer that writes nothing.
 
-#include "FFmpeg.h"
-#include "FuzzInput.h"
+#include "engine/object/FFmpeg.h"
+#include "tests/fuzz/FuzzInput.h"
 
 namespace {
 

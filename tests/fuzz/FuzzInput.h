@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "FileDescriptor.h"
-#include "MediaLibraries.h"
-#include "UtilLibrary.h"
+#include "media/FileDescriptor.h"
+#include "media/MediaLibraries.h"
+#include "media/UtilLibrary.h"
 
 // Loads the libraries on the first call; ends the process when they cannot be loaded.
 inline void LoadQuietLibraries() {

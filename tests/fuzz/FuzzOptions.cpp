@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "FFmpeg.h"
-#include "FuzzInput.h"
-#include "MediaFixtures.h"
+#include "engine/object/FFmpeg.h"
+#include "tests/fixtures/MediaFixtures.h"
+#include "tests/fuzz/FuzzInput.h"
 
 namespace {
 

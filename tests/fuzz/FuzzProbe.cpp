@@ -1,7 +1,7 @@
 // The media probe on arbitrary bytes: opening, then every record it gives.
 
-#include "AVProbe.h"
-#include "FuzzInput.h"
+#include "media/AVProbe.h"
+#include "tests/fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadQuietLibraries();

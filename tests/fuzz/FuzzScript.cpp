@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ScriptInput.h"
+#include "engine/files/ScriptInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto media = ParseScript(std::string_view(reinterpret_cast<const char*>(data), size));

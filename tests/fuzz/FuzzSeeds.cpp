@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "MediaFixtures.h"
+#include "tests/fixtures/MediaFixtures.h"
 
 extern "C" {
 #include <libavutil/log.h>

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "CodecLibrary.h"
-#include "FormatLibrary.h"
-#include "MediaLibraries.h"
-#include "ResampleLibrary.h"
-#include "ScaleLibrary.h"
-#include "SupportLibrary.h"
-#include "UtilLibrary.h"
+#include "media/CodecLibrary.h"
+#include "media/FormatLibrary.h"
+#include "media/MediaLibraries.h"
+#include "media/ResampleLibrary.h"
+#include "media/ScaleLibrary.h"
+#include "media/SupportLibrary.h"
+#include "media/UtilLibrary.h"
 
 namespace fs = std::filesystem;
 

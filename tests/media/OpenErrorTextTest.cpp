@@ -6,7 +6,7 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
-#include "OpenErrorText.h"
+#include "media/OpenErrorText.h"
 
 namespace {
 

@@ -20,12 +20,12 @@
 #include <utility>
 #include <vector>
 
-#include "AVProbe.h"
-#include "FormatTags.h"
-#include "MediaFixtures.h"
-#include "MediaLibraries.h"
-#include "OpenErrorText.h"
-#include "ScaleLibrary.h"
+#include "media/AVProbe.h"
+#include "media/FormatTags.h"
+#include "media/MediaLibraries.h"
+#include "media/OpenErrorText.h"
+#include "media/ScaleLibrary.h"
+#include "tests/fixtures/MediaFixtures.h"
 
 namespace fs = std::filesystem;
 

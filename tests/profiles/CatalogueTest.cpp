@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "AudioOnlyFormats.h"
-#include "ChooseFormat.h"
-#include "FormatCatalogue.h"
-#include "FormatList.h"
+#include "profiles/AudioOnlyFormats.h"
+#include "profiles/FormatCatalogue.h"
+#include "profiles/FormatList.h"
+#include "tests/profiles/ChooseFormat.h"
 
 namespace {
 

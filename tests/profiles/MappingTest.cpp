@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "CodecNames.h"
-#include "FrameRateText.h"
-#include "FrameSizeText.h"
-#include "SettingNumbers.h"
+#include "profiles/CodecNames.h"
+#include "profiles/FrameRateText.h"
+#include "profiles/FrameSizeText.h"
+#include "profiles/SettingNumbers.h"
 
 namespace {
 

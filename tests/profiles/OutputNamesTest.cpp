@@ -3,8 +3,8 @@
 
 #include <fstream>
 
-#include "OutputNames.h"
-#include "ScratchFolder.h"
+#include "profiles/OutputNames.h"
+#include "tests/fixtures/ScratchFolder.h"
 
 namespace {
 

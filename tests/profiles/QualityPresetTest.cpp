@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "ApplyQualityPreset.h"
-#include "ChooseFormat.h"
-#include "QualityPresets.h"
+#include "profiles/ApplyQualityPreset.h"
+#include "profiles/QualityPresets.h"
+#include "tests/profiles/ChooseFormat.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "FileText.h"
-#include "ScratchFolder.h"
-#include "ScriptFiles.h"
+#include "profiles/ScriptFiles.h"
+#include "tests/fixtures/FileText.h"
+#include "tests/fixtures/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "ChooseFormat.h"
-#include "ExpectedLists.h"
-#include "FillSettings.h"
-#include "SharedItemLists.h"
+#include "profiles/FillSettings.h"
+#include "profiles/SharedItemLists.h"
+#include "tests/profiles/ChooseFormat.h"
+#include "tests/profiles/ExpectedLists.h"
 
 using namespace expected;
 

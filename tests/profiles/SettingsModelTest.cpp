@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "SettingsModel.h"
+#include "profiles/SettingsModel.h"
 
 namespace {
 

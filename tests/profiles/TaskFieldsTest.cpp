@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TaskFields.h"
+#include "profiles/TaskFields.h"
 
 namespace {
 

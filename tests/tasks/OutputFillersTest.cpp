@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ApplyQualityPreset.h"
-#include "ChooseFormat.h"
-#include "OutputFillers.h"
-#include "SettingNumbers.h"
+#include "profiles/ApplyQualityPreset.h"
+#include "profiles/SettingNumbers.h"
+#include "tasks/OutputFillers.h"
+#include "tests/profiles/ChooseFormat.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <sstream>
 #include <thread>
 
-#include "ApplyQualityPreset.h"
-#include "ChooseFormat.h"
-#include "FileAdding.h"
-#include "FileText.h"
-#include "MediaFixtures.h"
-#include "ScratchFolder.h"
-#include "TaskBuilder.h"
+#include "app/core/FileAdding.h"
+#include "profiles/ApplyQualityPreset.h"
+#include "tasks/TaskBuilder.h"
+#include "tests/fixtures/FileText.h"
+#include "tests/fixtures/MediaFixtures.h"
+#include "tests/fixtures/ScratchFolder.h"
+#include "tests/profiles/ChooseFormat.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

@@ -1,6 +1,0 @@
-#include "CodecLock.h"
-
-std::mutex& CodecLock() {
-  static std::mutex lock;
-  return lock;
-}

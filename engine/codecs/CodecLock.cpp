@@ -1,0 +1,6 @@
+#include "engine/codecs/CodecLock.h"
+
+std::mutex& CodecLock() {
+  static std::mutex lock;
+  return lock;
+}

@@ -1,0 +1,493 @@
+// Open output: the output container, its streams from the option state, the file.
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/codecs/CodecLookup.h"
+#include "engine/object/FFmpeg.h"
+#include "engine/options/OptionParsing.h"
+#include "media/OpenErrorText.h"
+
+namespace {
+
+constexpr char kLocalProtocols[] = "file";
+
+// `fileName` as the libraries read a name: a relative one starts with "./", so that no
+// part before a colon ("clip:1.flv") is taken for a protocol.
+std::string LocalPath(const std::string& fileName) {
+  return fileName.starts_with('/') ? fileName : "./" + fileName;
+}
+
+// Audio muxers whose default video codec exists only for cover art: a converted
+// video must not become their picture.
+const char* const kCoverArtOnlyMuxers[] = {"mp3", "flac"};
+
+bool HasDefaultVideo(const AVOutputFormat* format) {
+  for (const char* name : kCoverArtOnlyMuxers) {
+    if (std::strcmp(format->name, name) == 0) return false;
+  }
+  return format->video_codec != AV_CODEC_ID_NONE;
+}
+
+void SetTag(AVDictionary** metadata, const char* key, const std::string& value) {
+  if (!value.empty()) lavu.av_dict_set(metadata, key, value.c_str(), 0);
+}
+
+// 8-bit 4:2:0 pictures: what every player and device decodes.
+bool IsDeviceSafe(AVPixelFormat format) {
+  const AVPixFmtDescriptor* d = lavu.av_pix_fmt_desc_get(format);
+  if (d == nullptr || d->nb_components != 3 || d->log2_chroma_w != 1 || d->log2_chroma_h != 1 ||
+      (d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_PAL |
+                   AV_PIX_FMT_FLAG_BITSTREAM))) {
+    return false;
+  }
+  for (int c = 0; c < d->nb_components; ++c) {
+    if (d->comp[c].depth != 8) return false;
+  }
+  return true;
+}
+
+// The encoder's picture format. A given one stands where the encoder takes it. Without
+// one, the source's format where it is device-safe (or the encoder can only take what
+// it lists otherwise), else the encoder's first device-safe format; else the source's
+// where listed, else the encoder's first.
+AVPixelFormat EncoderPixelFormat(const AVCodec* codec, int wanted, bool given) {
+  const auto format = static_cast<AVPixelFormat>(wanted);
+  if (codec == nullptr || codec->pix_fmts == nullptr) {
+    return lavu.av_pix_fmt_desc_get(format) != nullptr ? format : AV_PIX_FMT_YUV420P;
+  }
+  const AVPixelFormat* listed = codec->pix_fmts;
+  auto lists = [listed](AVPixelFormat f) {
+    for (const AVPixelFormat* p = listed; *p != AV_PIX_FMT_NONE; ++p) {
+      if (*p == f) return true;
+    }
+    return false;
+  };
+  if (given || IsDeviceSafe(format)) return lists(format) ? format : listed[0];
+  for (const AVPixelFormat* p = listed; *p != AV_PIX_FMT_NONE; ++p) {
+    if (IsDeviceSafe(*p)) return *p;
+  }
+  return lists(format) ? format : listed[0];
+}
+
+// Copies a 64-coefficient matrix into memory the codec context frees itself.
+uint16_t* CodecOwnedMatrix(const AVMemPtr<uint16_t>& matrix) {
+  if (!matrix) return nullptr;
+  auto* copy = static_cast<uint16_t*>(lavu.av_malloc(64 * sizeof(uint16_t)));
+  if (copy == nullptr) throw std::bad_alloc();
+  std::memcpy(copy, matrix.get(), 64 * sizeof(uint16_t));
+  return copy;
+}
+
+// "start,end,q/start,end,q/...": q of 1 or more is a quantiser, less a quality factor.
+bool ParseRateControlOverride(const std::string& text, AVCodecContext* codec) {
+  std::vector<RcOverride> entries;
+  size_t at = 0;
+  while (at <= text.size() && !text.empty()) {
+    const size_t end = std::min(text.find('/', at), text.size());
+    int start = 0, stop = 0, q = 0;
+    if (std::sscanf(text.substr(at, end - at).c_str(), "%d,%d,%d", &start, &stop, &q) != 3)
+      return false;
+    RcOverride entry{};
+    entry.start_frame = start;
+    entry.end_frame = stop;
+    entry.qscale = q >= 1 ? q : 0;
+    entry.quality_factor = q >= 1 ? 1.0f : -q / 100.0f;
+    entries.push_back(entry);
+    at = end + 1;
+  }
+  if (entries.empty()) return true;
+  auto* array = static_cast<RcOverride*>(lavu.av_malloc(entries.size() * sizeof(RcOverride)));
+  if (array == nullptr) throw std::bad_alloc();
+  std::memcpy(array, entries.data(), entries.size() * sizeof(RcOverride));
+  codec->rc_override = array;
+  codec->rc_override_count = static_cast<int>(entries.size());
+  return true;
+}
+
+// Applies the private options meant for this kind of encoder; unknown names stay unused.
+void ApplyPrivateOptions(AVCodecContext* codec, const DictionaryPtr& options) {
+  if (!options || codec->priv_data == nullptr) return;
+  const AVDictionaryEntry* entry = nullptr;
+  while ((entry = lavu.av_dict_get(options.get(), "", entry, AV_DICT_IGNORE_SUFFIX)) != nullptr) {
+    lavu.av_opt_set(codec->priv_data, entry->key, entry->value, 0);
+  }
+}
+
+}  // namespace
+
+TCustomFFmpeg::StreamKinds TCustomFFmpeg::InputStreamKinds() const {
+  StreamKinds kinds;
+  for (const InputFile& input : inputFiles_) {
+    for (unsigned i = 0; i < input.Context()->nb_streams; ++i) {
+      switch (input.Context()->streams[i]->codecpar->codec_type) {
+        case AVMEDIA_TYPE_VIDEO:
+          kinds.video = true;
+          break;
+        case AVMEDIA_TYPE_AUDIO:
+          kinds.audio = true;
+          break;
+        case AVMEDIA_TYPE_SUBTITLE:
+          kinds.subtitle = true;
+          break;
+        case AVMEDIA_TYPE_DATA:
+        case AVMEDIA_TYPE_ATTACHMENT:
+          break;
+        default:
+          throw FFMpegException("invalid codec_type of input file");
+      }
+    }
+  }
+  return kinds;
+}
+
+bool TCustomFFmpeg::OpenOutput(const std::string& fileName) {
+  const AVOutputFormat* format = options_.outputFormat;
+  if (format == nullptr) format = lavf.av_guess_format(nullptr, fileName.c_str(), nullptr);
+  const bool opened = format != nullptr
+                          ? OpenOutputFile(fileName, format)
+                          : (SetLastError(Format("Unable to find a suitable output format for '%s'",
+                                                 fileName.c_str())),
+                             false);
+  options_.inputFormat = nullptr;
+  options_.outputFormat = nullptr;
+  return opened;
+}
+
+bool TCustomFFmpeg::OpenOutputFile(const std::string& fileName, const AVOutputFormat* format) {
+  if (outputFiles_.size() >= MAX_FILES) {
+    SetLastError(Format("Too many output files (at most %d)", MAX_FILES));
+    return false;
+  }
+  if (const InputFile* same = InputOfSameFile(fileName)) {
+    SetLastError(
+        Format("Output file '%s' is the input file '%s'", fileName.c_str(), same->name.c_str()));
+    return false;
+  }
+  OutputFile output;
+  output.name = fileName;
+  output.neverReplace = options_.neverReplace;
+  output.context.reset(lavf.avformat_alloc_context());
+  if (!output.context) {
+    SetLastError(
+        Format("Could not open '%s': %s", fileName.c_str(), SystemErrorText(ENOMEM).c_str()));
+    return false;
+  }
+  AVFormatContext* context = output.context.get();
+  context->oformat = format;
+  context->url = lavu.av_strdup(LocalPath(fileName).c_str());
+  // Whatever the muxer opens by name (its own files, a second pass over its output) is a
+  // local file too.
+  context->protocol_whitelist = lavu.av_strdup(kLocalProtocols);
+
+  StreamKinds wanted;
+  wanted.video =
+      HasDefaultVideo(format) || options_.videoStreamCopy || !options_.videoCodecName.empty();
+  wanted.audio = format->audio_codec != AV_CODEC_ID_NONE || options_.audioStreamCopy ||
+                 !options_.audioCodecName.empty();
+  wanted.subtitle = options_.subtitleStreamCopy || format->subtitle_codec != AV_CODEC_ID_NONE ||
+                    !options_.subtitleCodecName.empty();
+  if (!inputFiles_.empty()) {
+    try {
+      const StreamKinds present = InputStreamKinds();
+      wanted.video = wanted.video && present.video;
+      wanted.audio = wanted.audio && present.audio;
+      wanted.subtitle = wanted.subtitle && present.subtitle;
+    } catch (const std::exception& e) {
+      SetLastError(Format("check_audio_video_sub_inputs fail: %s", e.what()));
+      return false;
+    }
+  }
+  wanted.video = wanted.video && !options_.videoDisable;
+  wanted.audio = wanted.audio && !options_.audioDisable;
+  wanted.subtitle = wanted.subtitle && !options_.subtitleDisable;
+
+  struct StreamStep {
+    bool wanted;
+    void (TCustomFFmpeg::*create)(OutputFile&);
+    const char* failure;
+  };
+  const StreamStep steps[] = {
+      {wanted.video, &TCustomFFmpeg::NewVideoStream, "new_video_stream fail: %s"},
+      {wanted.audio, &TCustomFFmpeg::NewAudioStream, "new_audio_stream fail: %s"},
+      {wanted.subtitle, &TCustomFFmpeg::NewSubtitleStream, "new_subtitle_stream fail: %s"},
+  };
+  // The disable switches hold for this file only.
+  options_.videoDisable = options_.audioDisable = options_.subtitleDisable = false;
+  for (const StreamStep& step : steps) {
+    if (!step.wanted) continue;
+    try {
+      (this->*step.create)(output);
+    } catch (const std::exception& e) {
+      SetLastError(Format(step.failure, e.what()));
+      return false;
+    }
+  }
+
+  if (options_.recordingTimestampS != 0) {
+    const std::time_t seconds = static_cast<std::time_t>(options_.recordingTimestampS);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000000Z", &utc);
+    SetTag(&context->metadata, "creation_time", text);
+  }
+  SetTag(&context->metadata, "title", options_.title);
+  SetTag(&context->metadata, "author", options_.author);
+  SetTag(&context->metadata, "artist", options_.author);
+  SetTag(&context->metadata, "copyright", options_.copyright);
+  SetTag(&context->metadata, "comment", options_.comment);
+  SetTag(&context->metadata, "album", options_.album);
+  SetTag(&context->metadata, "genre", options_.genre);
+  if (options_.year > 0) SetTag(&context->metadata, "date", std::to_string(options_.year));
+  if (options_.track > 0) SetTag(&context->metadata, "track", std::to_string(options_.track));
+
+  if ((format->flags & AVFMT_NEEDNUMBER) && !lavf.av_filename_number_test(fileName.c_str())) {
+    SetLastError(OpenErrorText(fileName, AVERROR(EDOM)));
+    return false;
+  }
+  if (!(format->flags & AVFMT_NOFILE)) {
+    output.target = std::make_unique<OutputTarget>();
+    if (!output.target->Create(fileName)) {
+      SetLastError(Format("Could not open '%s': %s", fileName.c_str(),
+                          SystemErrorText(output.target->ErrorNumber()).c_str()));
+      return false;
+    }
+    context->pb = output.target->Io();
+    // From here on the muxer knows the file it writes by the name it has.
+    lavu.av_free(context->url);
+    context->url = lavu.av_strdup(output.target->TemporaryName().c_str());
+  }
+
+  context->max_delay = static_cast<int>(options_.muxMaxDelayS * 1000000);
+  AVDictionary* muxer = nullptr;
+  if (muxerPrivateOptions_) lavu.av_dict_copy(&muxer, muxerPrivateOptions_.get(), 0);
+  lavu.av_dict_set(&muxer, "preload",
+                   std::to_string(static_cast<int>(options_.muxPreloadS * 1000000)).c_str(), 0);
+  if (options_.loopOutput >= 0)
+    lavu.av_dict_set(&muxer, "loop", std::to_string(options_.loopOutput).c_str(), 0);
+  output.muxerOptions.reset(muxer);
+  ReplayOptions(context, DefaultFormatContext(), AV_OPT_FLAG_ENCODING_PARAM);
+  outputFiles_.push_back(std::move(output));
+  std::lock_guard lock(textMutex_);
+  outputNames_.push_back(fileName);
+  return true;
+}
+
+const InputFile* TCustomFFmpeg::InputOfSameFile(const std::string& fileName) const {
+  struct stat status {};
+  if (::stat(fileName.c_str(), &status) != 0) return nullptr;
+  for (const InputFile& input : inputFiles_) {
+    for (const struct stat& read : {input.media, input.script}) {
+      if (read.st_ino != 0 && read.st_dev == status.st_dev && read.st_ino == status.st_ino)
+        return &input;
+    }
+  }
+  return nullptr;
+}
+
+std::string TCustomFFmpeg::OutputFileName(int index) const {
+  std::lock_guard lock(textMutex_);
+  return index >= 0 && index < static_cast<int>(outputNames_.size()) ? outputNames_[index] : "";
+}
+
+void TCustomFFmpeg::NewVideoStream(OutputFile& output) {
+  AVFormatContext* container = output.context.get();
+  struct Reset {  // whatever happens, the next stream starts clean
+    EngineOptions& o;
+    ~Reset() {
+      o.videoDisable = false;
+      o.videoCodecName.clear();
+      o.videoStreamCopy = false;
+    }
+  } reset{options_};
+
+  CodecChoice choice;
+  if (!options_.videoStreamCopy) {
+    if (options_.videoCodecName.empty()) {
+      choice.id = lavf.av_guess_codec(container->oformat, nullptr, container->url, nullptr,
+                                      AVMEDIA_TYPE_VIDEO);
+    } else {
+      std::string error;
+      if (!FindCodecByName(options_.videoCodecName, AVMEDIA_TYPE_VIDEO, true, choice, error)) {
+        SetLastError(error);
+        throw FFMpegException(error);
+      }
+    }
+    if (choice.codec == nullptr) choice.codec = lavc.avcodec_find_encoder(choice.id);
+  }
+
+  AVStream* stream = lavf.avformat_new_stream(container, nullptr);
+  CodecContextPtr codec(stream != nullptr ? lavc.avcodec_alloc_context3(choice.codec) : nullptr);
+  if (stream == nullptr || !codec) throw FFMpegException("Could not alloc stream");
+  codec->codec_type = AVMEDIA_TYPE_VIDEO;
+  codec->codec_id = choice.id;
+  if (options_.videoCodecTag != 0) codec->codec_tag = options_.videoCodecTag;
+
+  AVCodecContext* videoDefault = DefaultCodecContext(AVMEDIA_TYPE_VIDEO);
+  const int globalHeader = options_.videoGlobalHeader;
+  if ((globalHeader & 1) ||
+      (globalHeader == 0 && (container->oformat->flags & AVFMT_GLOBALHEADER))) {
+    codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (videoDefault != nullptr) videoDefault->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  }
+  if (globalHeader & 2) {
+    codec->flags2 |= AV_CODEC_FLAG2_LOCAL_HEADER;
+    if (videoDefault != nullptr) videoDefault->flags2 |= AV_CODEC_FLAG2_LOCAL_HEADER;
+  }
+
+  OutputStreamSetup setup;
+  setup.stream = stream;
+  if (options_.videoStreamCopy) {
+    setup.streamCopy = true;
+  } else {
+    const AVRational rate = options_.frameRate.num != 0 ? options_.frameRate : AVRational{25, 1};
+    ReplayOptions(codec.get(), videoDefault, AV_OPT_FLAG_ENCODING_PARAM | AV_OPT_FLAG_VIDEO_PARAM);
+    ApplyPrivateOptions(codec.get(), encoderPrivateOptions_[AVMEDIA_TYPE_VIDEO]);
+    codec->time_base = {rate.den, rate.num};
+    if (choice.codec != nullptr && choice.codec->supported_framerates != nullptr) {
+      // The codec's nearest rate; the first of equals wins.
+      AVRational best{0, 0};
+      int64_t bestDistance = INT64_MAX;
+      for (const AVRational* r = choice.codec->supported_framerates; r->num != 0; ++r) {
+        int num = 0, den = 0;
+        lavu.av_reduce(&num, &den,
+                       std::llabs(static_cast<int64_t>(r->num) * rate.den -
+                                  static_cast<int64_t>(rate.num) * r->den),
+                       static_cast<int64_t>(r->den) * rate.den, INT_MAX);
+        const int64_t distance = static_cast<int64_t>(num) * 1000000 / std::max(den, 1);
+        if (distance < bestDistance) {
+          bestDistance = distance;
+          best = *r;
+        }
+      }
+      if (best.num != 0) codec->time_base = {best.den, best.num};
+    }
+    codec->width = options_.frameWidth + options_.padLeft + options_.padRight;
+    codec->height = options_.frameHeight + options_.padTop + options_.padBottom;
+    if (options_.frameAspectRatio != 0 && codec->width > 0) {
+      codec->sample_aspect_ratio =
+          lavu.av_d2q(options_.frameAspectRatio * codec->height / codec->width, 255);
+      stream->sample_aspect_ratio = codec->sample_aspect_ratio;
+    }
+    codec->pix_fmt =
+        EncoderPixelFormat(choice.codec, options_.framePixelFormat, options_.pixelFormatGiven);
+    if (options_.intraOnly) codec->gop_size = 0;
+    if (options_.videoQScale != 0 || options_.sameQuality) {
+      codec->flags |= AV_CODEC_FLAG_QSCALE;
+      setup.quality = FF_QP2LAMBDA * options_.videoQScale;
+      codec->global_quality = static_cast<int>(setup.quality);
+    }
+    codec->intra_matrix = CodecOwnedMatrix(options_.intraMatrix);
+    codec->inter_matrix = CodecOwnedMatrix(options_.interMatrix);
+    if (!options_.rcOverride.empty() &&
+        !ParseRateControlOverride(options_.rcOverride, codec.get())) {
+      throw FFMpegException("error parsing rc_override");
+    }
+    if (codec->rc_initial_buffer_occupancy == 0) {
+      codec->rc_initial_buffer_occupancy = codec->rc_buffer_size * 3 / 4;
+    }
+    codec->intra_dc_precision = options_.intraDcPrecision - 8;
+    if (options_.doPsnr) codec->flags |= AV_CODEC_FLAG_PSNR;
+    if (options_.pass == 1) codec->flags |= AV_CODEC_FLAG_PASS1;
+    if (options_.pass == 2) codec->flags |= AV_CODEC_FLAG_PASS2;
+  }
+  setup.codec = std::move(codec);
+  output.streams.push_back(std::move(setup));
+}
+
+void TCustomFFmpeg::NewAudioStream(OutputFile& output) {
+  AVFormatContext* container = output.context.get();
+  struct Reset {
+    EngineOptions& o;
+    ~Reset() {
+      o.audioDisable = false;
+      o.audioCodecName.clear();
+      o.audioStreamCopy = false;
+      o.audioLanguage.clear();
+    }
+  } reset{options_};
+
+  CodecChoice choice;
+  if (!options_.audioStreamCopy) {
+    choice.id = lavf.av_guess_codec(container->oformat, nullptr, container->url, nullptr,
+                                    AVMEDIA_TYPE_AUDIO);
+    std::string error;
+    if (!options_.audioCodecName.empty() &&
+        !FindCodecByName(options_.audioCodecName, AVMEDIA_TYPE_AUDIO, true, choice, error)) {
+      SetLastError(error);
+      throw FFMpegException(error);
+    }
+    if (choice.codec == nullptr && !choice.amrNbAdapter)
+      choice.codec = lavc.avcodec_find_encoder(choice.id);
+  }
+
+  AVStream* stream = lavf.avformat_new_stream(container, nullptr);
+  CodecContextPtr codec(stream != nullptr ? lavc.avcodec_alloc_context3(choice.codec) : nullptr);
+  if (stream == nullptr || !codec) throw FFMpegException("Could not alloc stream");
+  codec->codec_type = AVMEDIA_TYPE_AUDIO;
+  codec->codec_id = choice.id;
+  if (options_.audioCodecTag != 0) codec->codec_tag = options_.audioCodecTag;
+  if (container->oformat->flags & AVFMT_GLOBALHEADER) {
+    codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVCodecContext* audioDefault = DefaultCodecContext(AVMEDIA_TYPE_AUDIO);
+    if (audioDefault != nullptr) audioDefault->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  }
+
+  OutputStreamSetup setup;
+  setup.stream = stream;
+  setup.amrNbAdapter = choice.amrNbAdapter;
+  if (options_.audioStreamCopy) {
+    setup.streamCopy = true;
+  } else {
+    ReplayOptions(codec.get(), DefaultCodecContext(AVMEDIA_TYPE_AUDIO),
+                  AV_OPT_FLAG_ENCODING_PARAM | AV_OPT_FLAG_AUDIO_PARAM);
+    ApplyPrivateOptions(codec.get(), encoderPrivateOptions_[AVMEDIA_TYPE_AUDIO]);
+    if (options_.audioQScale > -99999.0f) {
+      codec->flags |= AV_CODEC_FLAG_QSCALE;
+      setup.quality = FF_QP2LAMBDA * options_.audioQScale;
+      codec->global_quality = static_cast<int>(setup.quality);
+    }
+  }
+  lavu.av_channel_layout_uninit(&codec->ch_layout);
+  lavu.av_channel_layout_default(&codec->ch_layout, options_.audioChannels);
+  codec->sample_rate = options_.audioSampleRate;
+  codec->time_base = {1, options_.audioSampleRate};
+  SetTag(&stream->metadata, "language", options_.audioLanguage.substr(0, 3));
+  setup.codec = std::move(codec);
+  output.streams.push_back(std::move(setup));
+}
+
+void TCustomFFmpeg::NewSubtitleStream(OutputFile& output) {
+  struct Reset {
+    EngineOptions& o;
+    ~Reset() {
+      o.subtitleDisable = false;
+      o.subtitleCodecName.clear();
+      o.subtitleStreamCopy = false;
+      o.subtitleLanguage.clear();
+    }
+  } reset{options_};
+
+  CodecChoice choice;
+  if (!options_.subtitleStreamCopy) {
+    std::string error;
+    if (!FindCodecByName(options_.subtitleCodecName, AVMEDIA_TYPE_SUBTITLE, true, choice, error)) {
+      SetLastError(error);
+      throw FFMpegException(error);
+    }
+  }
+  AVStream* stream = lavf.avformat_new_stream(output.context.get(), nullptr);
+  CodecContextPtr codec(stream != nullptr ? lavc.avcodec_alloc_context3(choice.codec) : nullptr);
+  if (stream == nullptr || !codec) throw FFMpegException("Could not alloc stream");
+  codec->codec_type = AVMEDIA_TYPE_SUBTITLE;
+  codec->codec_id = choice.id;
+  OutputStreamSetup setup;
+  setup.stream = stream;
+  setup.streamCopy = options_.subtitleStreamCopy;
+  SetTag(&stream->metadata, "language", options_.subtitleLanguage.substr(0, 3));
+  setup.codec = std::move(codec);
+  output.streams.push_back(std::move(setup));
+}

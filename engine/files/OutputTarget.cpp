@@ -1,0 +1,191 @@
+#include "engine/files/OutputTarget.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+namespace {
+
+constexpr int kStreamBufferBytes = 65536;
+constexpr int kNameAttempts = 100;
+constexpr char kNameCharacters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+std::string RandomTag() {
+  thread_local std::mt19937_64 generator{std::random_device{}()};
+  std::uniform_int_distribution<size_t> pick(0, sizeof kNameCharacters - 2);
+  std::string tag(6, ' ');
+  for (char& c : tag) c = kNameCharacters[pick(generator)];
+  return tag;
+}
+
+// Where the file name's extension starts in `path` (its size when there is none).
+size_t ExtensionStart(const std::string& path) {
+  const size_t nameStart = path.find_last_of('/') + 1;  // npos + 1 == 0
+  const size_t dot = path.find_last_of('.');
+  return dot == std::string::npos || dot <= nameStart ? path.size() : dot;
+}
+
+// Renames `from` to `to` unless `to` is taken by anything; 0, or an errno value
+// (EEXIST when taken). Atomic where the file system allows it.
+int RenameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+  // No such rename here: a new link is refused just as atomically where one exists.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return 0;
+  }
+  if (errno == EEXIST) return EEXIST;
+  // Nor links: claim the name with a new empty file, then replace only that one.
+  FileDescriptor claim(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!claim.Valid()) return errno;
+  claim.Reset();
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+std::string SystemErrorText(int errorNumber) {
+  return std::error_code(errorNumber, std::generic_category()).message();
+}
+
+std::string NumberedName(const std::string& path, long number) {
+  const size_t extension = ExtensionStart(path);
+  return path.substr(0, extension) + "-" + std::to_string(number) + path.substr(extension);
+}
+
+void OutputTarget::StreamFree::operator()(AVIOContext* stream) const {
+  lavu.av_freep(&stream->buffer);
+  lavf.avio_context_free(&stream);
+}
+
+OutputTarget::~OutputTarget() {
+  stream_.reset();
+  file_.Reset();
+  Remove();
+}
+
+bool OutputTarget::Create(const std::string& targetName) {
+  const std::filesystem::path target(targetName);
+  const std::string name = target.filename().string();
+  if (name.empty() || name == "." || name == "..") {
+    errorNumber_ = EISDIR;
+    return false;
+  }
+  const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+  const size_t extension = ExtensionStart(name);
+  // Hidden, and with the target's extension for whatever goes by the name's ending.
+  for (int attempt = 0; attempt < kNameAttempts && !file_.Valid(); ++attempt) {
+    std::string candidate = folder + "/." + name.substr(0, extension) + "." + RandomTag() +
+                            ".partial" + name.substr(extension);
+    file_.Reset(
+        ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (file_.Valid()) {
+      temporaryName_ = std::move(candidate);
+    } else if (errno != EEXIST) {
+      errorNumber_ = errno;
+      return false;
+    }
+  }
+  if (!file_.Valid()) {
+    errorNumber_ = EEXIST;
+    return false;
+  }
+  targetName_ = targetName;
+  auto* buffer = static_cast<uint8_t*>(lavu.av_malloc(kStreamBufferBytes));
+  AVIOContext* stream = buffer == nullptr
+                            ? nullptr
+                            : lavf.avio_alloc_context(buffer, kStreamBufferBytes, 1, this, nullptr,
+                                                      WritePacket, Seek);
+  if (stream == nullptr) {
+    lavu.av_free(buffer);
+    errorNumber_ = ENOMEM;
+    return false;
+  }
+  stream_.reset(stream);
+  return true;
+}
+
+int OutputTarget::WritePacket(void* opaque, uint8_t* buffer, int size) {
+  auto* target = static_cast<OutputTarget*>(opaque);
+  int written = 0;
+  while (written < size) {
+    const ssize_t done = ::write(target->file_.Get(), buffer + written, size - written);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      const int error = done < 0 ? errno : EIO;
+      if (target->errorNumber_ == 0) target->errorNumber_ = error;
+      return AVERROR(error);
+    }
+    written += static_cast<int>(done);
+  }
+  return written;
+}
+
+int64_t OutputTarget::Seek(void* opaque, int64_t offset, int whence) {
+  auto* target = static_cast<OutputTarget*>(opaque);
+  if (whence & AVSEEK_SIZE) {
+    struct stat status {};
+    if (::fstat(target->file_.Get(), &status) != 0) return AVERROR(errno);
+    return status.st_size;
+  }
+  const off_t position = ::lseek(target->file_.Get(), offset, whence & ~AVSEEK_FORCE);
+  if (position < 0) {
+    if (target->errorNumber_ == 0) target->errorNumber_ = errno;
+    return AVERROR(errno);
+  }
+  return position;
+}
+
+bool OutputTarget::Close() {
+  if (stream_) {
+    lavf.avio_flush(stream_.get());
+    if (stream_->error < 0 && errorNumber_ == 0) errorNumber_ = AVUNERROR(stream_->error);
+    stream_.reset();
+  }
+  if (const int error = file_.Close(); error != 0 && errorNumber_ == 0) errorNumber_ = error;
+  return errorNumber_ == 0;
+}
+
+void OutputTarget::Remove() {
+  if (temporaryName_.empty()) return;
+  ::unlink(temporaryName_.c_str());
+  temporaryName_.clear();
+}
+
+std::string OutputTarget::Finish(Ending ending, bool neverReplace) {
+  if (temporaryName_.empty()) return "";
+  if (!Close() || ending == Ending::Failed) {
+    Remove();
+    return "";
+  }
+  if (ending == Ending::Finished && !neverReplace) {
+    if (::rename(temporaryName_.c_str(), targetName_.c_str()) != 0) {
+      errorNumber_ = errno;
+      Remove();
+      return "";
+    }
+    temporaryName_.clear();
+    return targetName_;
+  }
+  std::string name = targetName_;
+  int error = RenameWithoutReplacing(temporaryName_, name);
+  for (long number = 1; error == EEXIST && neverReplace; ++number) {
+    name = NumberedName(targetName_, number);
+    error = RenameWithoutReplacing(temporaryName_, name);
+  }
+  if (error != 0) {
+    // Taken, for a stopped run that may not replace: what was there stays.
+    if (error != EEXIST) errorNumber_ = error;
+    Remove();
+    return "";
+  }
+  temporaryName_.clear();
+  return name;
+}

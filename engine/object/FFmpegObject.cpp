@@ -1,0 +1,313 @@
+// Life cycle of an engine object: creation, resets, start, run, stop, termination.
+
+#include <chrono>
+
+#include "engine/codecs/CodecLock.h"
+#include "engine/object/FFmpeg.h"
+#include "engine/object/LogLevels.h"
+#include "engine/options/OptionParsing.h"
+#include "engine/run/TranscodeRun.h"
+#include "media/MediaLibraries.h"
+
+namespace {
+
+std::atomic<int> cachedLogLevel{AV_LOG_INFO};
+
+constexpr auto kCooperativeEndWait = std::chrono::seconds(1);
+
+}  // namespace
+
+int CachedLogLevel() { return cachedLogLevel; }
+
+TCustomFFmpeg::TCustomFFmpeg() { ResetDefaults(); }
+
+TCustomFFmpeg::~TCustomFFmpeg() {
+  Destroy();
+  FreeFiles();
+}
+
+void TCustomFFmpeg::ResetEngine() {
+  if (!MediaLibrariesLoaded()) return;
+  FreeFiles();
+  ResetDefaults();
+  running_ = stopRequested_ = finished_ = terminated_ = false;
+  terminateScheduled_ = false;
+  totalOutputDurationMs_ = -1;
+
+  for (int type = 0; type < static_cast<int>(defaultCodecContexts_.size()); ++type) {
+    CodecContextPtr context(lavc.avcodec_alloc_context3(nullptr));
+    if (!context) throw std::bad_alloc();
+    context->codec_type = static_cast<AVMediaType>(type);
+    defaultCodecContexts_[type] = std::move(context);
+  }
+  defaultFormatContext_.reset(lavf.avformat_alloc_context());
+  defaultScaler_.reset(lsws.sws_getContext(16, 16, AV_PIX_FMT_YUV420P, 16, 16, AV_PIX_FMT_YUV420P,
+                                           options_.scalerFlags, nullptr, nullptr, nullptr));
+  if (!defaultFormatContext_ || !defaultScaler_) throw std::bad_alloc();
+}
+
+void TCustomFFmpeg::ResetDefaults() {
+  options_.Reset();
+  inputFiles_.clear();
+  outputFiles_.clear();
+  {
+    std::lock_guard lock(textMutex_);
+    outputNames_.clear();
+  }
+  acceptedOptionNames_.clear();
+  hookChain_.Clear();
+  exceptionRaised_ = false;
+}
+
+void TCustomFFmpeg::FreeFiles() {
+  if (!MediaLibrariesLoaded()) return;
+  for (auto& context : defaultCodecContexts_) context.reset();
+  defaultFormatContext_.reset();
+  defaultScaler_.reset();
+  outputFiles_.clear();
+  inputFiles_.clear();
+
+  options_.intraMatrix.reset();
+  options_.interMatrix.reset();
+  options_.vstatsFileName.clear();
+  acceptedOptionNames_.clear();
+  options_.videoCodecName.clear();
+  options_.audioCodecName.clear();
+  options_.subtitleCodecName.clear();
+  options_.videoStandard.clear();
+  options_.rcOverride.clear();
+  options_.audioLanguage.clear();
+  options_.subtitleLanguage.clear();
+  hookChain_.Clear();
+}
+
+TFFmpegThread* TCustomFFmpeg::Start(bool asynchronous, TThreadPriority priority) {
+  if (running_ || terminated_) return nullptr;
+  const char* refusal = nullptr;
+  if (outputFiles_.empty()) {
+    refusal = "Must supply at least one output file";
+  } else if (inputFiles_.empty()) {
+    refusal = "Must supply at least one input file";
+  }
+  if (refusal != nullptr) {
+    FreeFiles();
+    Log(-1, refusal);
+    {
+      std::lock_guard lock(textMutex_);
+      exceptionMessage_ = refusal;
+    }
+    exceptionRaised_ = true;
+    Terminate();
+    return nullptr;
+  }
+
+  running_ = true;
+  stopRequested_ = finished_ = terminated_ = false;
+  if (!asynchronous) {
+    workerId_ = std::this_thread::get_id();
+    Run();
+    return nullptr;
+  }
+  auto* thread = new TFFmpegThread(this, priority);
+  {
+    std::lock_guard lock(activeMutex_);
+    ++activeThreads_;
+  }
+  std::lock_guard lock(threadMutex_);
+  thread_ = thread;
+  return thread;
+}
+
+void TCustomFFmpeg::ResumeWorker() {
+  std::lock_guard lock(threadMutex_);
+  if (thread_ != nullptr) thread_->Resume();
+}
+
+void TCustomFFmpeg::Run() {
+  finished_ = false;
+  try {
+    Transcode();
+  } catch (const std::exception& error) {
+    Log(-1, error.what());
+    {
+      std::lock_guard lock(textMutex_);
+      exceptionMessage_ = error.what();
+    }
+    exceptionRaised_ = true;
+  } catch (...) {
+    CloseOpenCodecs();
+    FinishOutputs(true);
+    FreeFiles();
+    Terminate();
+    throw;
+  }
+  CloseOpenCodecs();
+  if (const std::string problem = FinishOutputs(exceptionRaised_); !problem.empty()) {
+    Log(-1, problem);
+    {
+      std::lock_guard lock(textMutex_);
+      exceptionMessage_ = problem;
+    }
+    exceptionRaised_ = true;
+  }
+  FreeFiles();
+  Terminate();
+}
+
+std::string TCustomFFmpeg::FinishOutputs(bool failed) {
+  using Ending = OutputTarget::Ending;
+  std::string problem;
+  for (size_t k = 0; k < outputFiles_.size(); ++k) {
+    OutputFile& output = outputFiles_[k];
+    if (!output.target) continue;  // a format that names its own files
+    // A file that got nothing but its header is no output at all.
+    const Ending ending = failed || output.packetsWritten == 0 ? Ending::Failed
+                          : finished_                          ? Ending::Finished
+                                                               : Ending::Stopped;
+    output.context->pb = nullptr;
+    const std::string name = output.target->Finish(ending, output.neverReplace);
+    if (name.empty() && ending != Ending::Failed && output.target->ErrorNumber() != 0 &&
+        problem.empty()) {
+      problem = Format("Could not write '%s': %s", output.name.c_str(),
+                       SystemErrorText(output.target->ErrorNumber()).c_str());
+    }
+    std::lock_guard lock(textMutex_);
+    if (k < outputNames_.size()) outputNames_[k] = name;
+  }
+  return problem;
+}
+
+void TCustomFFmpeg::Transcode() { TranscodeRun(*this).Execute(); }
+
+void TCustomFFmpeg::CloseOpenCodecs() {
+  std::lock_guard lock(CodecLock());
+  for (AVCodecContext* encoder : openEncoders_) {
+    lavu.av_freep(&encoder->stats_in);
+    lavc.avcodec_close(encoder);
+  }
+  for (AVCodecContext* decoder : openDecoders_) lavc.avcodec_close(decoder);
+  openEncoders_.clear();
+  openDecoders_.clear();
+}
+
+void TCustomFFmpeg::StopRequest() {
+  stopRequested_ = true;
+  pauseGate_.Open();
+  std::lock_guard lock(threadMutex_);
+  if (thread_ != nullptr) thread_->Resume();
+}
+
+void TCustomFFmpeg::Terminate() {
+  // Terminated before not running: a stop in between must never take the object for
+  // one that never ran and report its end a second time.
+  terminated_ = true;
+  running_ = false;
+  {
+    std::lock_guard lock(threadMutex_);
+    thread_ = nullptr;
+  }
+  PausePoint();
+  if (onTerminate) onTerminate(*this);
+}
+
+void SetLibraryLogLevel(int verbosity) {
+  if (MediaLibrariesLoaded()) lavu.av_log_set_level(LibraryLogLevel(verbosity));
+  cachedLogLevel = LibraryLogLevel(verbosity);
+}
+
+void TCustomFFmpeg::SetLogLevel(int level) {
+  options_.verbosity = level;
+  SetLibraryLogLevel(level);
+}
+
+void TCustomFFmpeg::Destroy() {
+  StopRequest();
+  std::unique_lock lock(activeMutex_);
+  auto ended = [this] { return activeThreads_ == 0; };
+  if (threadsEnded_.wait_for(lock, kCooperativeEndWait, ended)) return;
+  lock.unlock();
+  Log(0, "Waiting for the conversion thread to end");
+  lock.lock();
+  threadsEnded_.wait(lock, ended);
+}
+
+std::string TCustomFFmpeg::ExceptionMessage() const {
+  std::lock_guard lock(textMutex_);
+  return exceptionMessage_;
+}
+
+std::string TCustomFFmpeg::LastError() const {
+  std::lock_guard lock(textMutex_);
+  return lastError_;
+}
+
+void TCustomFFmpeg::SetLastError(const std::string& text) {
+  std::lock_guard lock(textMutex_);
+  lastError_ = text;
+}
+
+bool TCustomFFmpeg::HasWorkerThread() const {
+  std::lock_guard lock(threadMutex_);
+  return thread_ != nullptr;
+}
+
+void TCustomFFmpeg::PausePoint() {
+  if (std::this_thread::get_id() == workerId_.load()) pauseGate_.Pass();
+}
+
+void TCustomFFmpeg::Log(int level, const std::string& text) {
+  PausePoint();
+  if (onLog) onLog(*this, level, text);
+}
+
+void TCustomFFmpeg::PauseWorker() {
+  std::lock_guard lock(threadMutex_);
+  if (thread_ != nullptr && thread_->Started()) pauseGate_.Close();
+}
+
+void TCustomFFmpeg::ResumeOrStartWorker() {
+  std::lock_guard lock(threadMutex_);
+  if (thread_ != nullptr && !thread_->Started()) {
+    thread_->Resume();
+    return;
+  }
+  // Also when the worker is past its run: paused in its termination, it no longer
+  // counts as the object's thread but still waits at the gate.
+  pauseGate_.Open();
+}
+
+void TCustomFFmpeg::ScheduleTerminate() {
+  if (terminated_ || terminateScheduled_.exchange(true)) return;
+  {
+    std::lock_guard lock(activeMutex_);
+    ++activeThreads_;
+  }
+  (new TDoTerminateThread(this))->Resume();
+}
+
+void TCustomFFmpeg::RunOnWorker() {
+  workerId_ = std::this_thread::get_id();
+  Run();
+  ThreadEnded();
+}
+
+void TCustomFFmpeg::TerminateOnWorker() {
+  workerId_ = std::this_thread::get_id();
+  Terminate();
+  ThreadEnded();
+}
+
+void TCustomFFmpeg::ThreadEnded() {
+  // Notify under the lock: once it is released, Destroy() may free this object.
+  std::lock_guard lock(activeMutex_);
+  --activeThreads_;
+  threadsEnded_.notify_all();
+}
+
+void TFFmpeg::StopTask() {
+  if (Running()) {
+    StopRequest();
+  } else {
+    ScheduleTerminate();
+  }
+}

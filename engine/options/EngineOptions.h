@@ -1,0 +1,147 @@
+#pragma once
+// The option state of one engine object: one field per option of the engine's
+// vocabulary, written by the option handlers and read by the run. Reset() writes the
+// defaults; every field without an initialiser below defaults to zero, empty or false.
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavutil/rational.h>
+}
+
+#include "engine/options/EngineLimits.h"
+#include "engine/picture/PictureOps.h"
+#include "media/MediaPtr.h"
+
+struct AVInputFormat;
+struct AVOutputFormat;
+
+// "map": which input stream feeds the next output stream, and which stream it syncs to.
+struct TStreamMap {
+  int fileIndex = 0;
+  int streamIndex = 0;
+  int syncFileIndex = 0;
+  int syncStreamIndex = 0;
+};
+
+// "map_meta_data": which input's meta data an output gets.
+struct TMetaDataMap {
+  int outFile = 0;
+  int inFile = 0;
+};
+
+struct EngineOptions {
+  std::vector<TStreamMap> streamMaps;
+  std::vector<TMetaDataMap> metaDataMaps;
+
+  // Formats ("f").
+  const AVInputFormat* inputFormat = nullptr;
+  const AVOutputFormat* outputFormat = nullptr;
+  bool pgmyuvCompatibility = false;
+
+  // Time and size limits ("t", "fs", "ss", "itsoffset", "itsscale").
+  int64_t recordingTimeUs = std::numeric_limits<int64_t>::max();
+  int64_t outputSizeLimitBytes = 0;
+  int64_t startTimeUs = 0;
+  int64_t inputTsOffsetUs = 0;
+  std::array<double, MAX_STREAMS> inputStreamTimeScale{};  // for the next input; 0 = none
+
+  // Meta data ("title", ..., "timestamp").
+  std::string title, author, copyright, comment, genre, album;
+  int year = 0;
+  int track = 0;
+  int64_t recordingTimestampS = 0;
+
+  // Frame limits ("vframes", "aframes", "dframes"; subtitles have no option).
+  int videoFrameLimit = std::numeric_limits<int32_t>::max();
+  int audioFrameLimit = std::numeric_limits<int32_t>::max();
+  int dataFrameLimit = std::numeric_limits<int32_t>::max();
+  int subtitleFrameLimit = std::numeric_limits<int32_t>::max();
+
+  // Switches and integers of the general group.
+  bool doPacketDump = false;   // "dump"
+  bool doHexDump = false;      // "hex"
+  bool rateEmulation = false;  // "re"
+  bool loopInput = false;      // "loop_input"
+  bool neverReplace = false;   // "n": outputs get a free numbered name, never an existing one
+  int loopOutput = -1;         // "loop_output": -1 = no loop
+  int verbosity = 1;           // "v"
+  int videoSyncMethod = -1;    // "vsync": -1 = automatic
+  int audioSyncMethod = 0;     // "async"
+  double audioDriftThreshold = 0.1;
+  int videoGlobalHeader = 0;    // "vglobal"
+  bool copyTimestamps = false;  // "copyts"
+  bool shortest = false;        // "shortest"
+  double dtsDeltaThreshold = 10.0;
+  int programId = 0;  // "programid": 0 = none
+
+  // Video geometry ("r", "s", "aspect", "pix_fmt", crop and pad sides).
+  AVRational frameRate{0, 0};
+  int frameWidth = 0;
+  int frameHeight = 0;
+  float frameAspectRatio = 0;
+  int framePixelFormat = -1;      // AVPixelFormat; -1 = none
+  bool pixelFormatGiven = false;  // by "pix_fmt" (or a target), not taken from the input
+  int cropTop = 0, cropBottom = 0, cropLeft = 0, cropRight = 0;
+  int padTop = 0, padBottom = 0, padLeft = 0, padRight = 0;
+  PadColour padColor;  // "padcolor"
+
+  // Video coding.
+  bool intraOnly = false;     // "intra"
+  bool videoDisable = false;  // "vn"
+  int videoDiscard = 0;       // "vdt"
+  float videoQScale = 0;      // "qscale"
+  std::string rcOverride;     // "rc_override"
+  std::string videoCodecName;
+  bool videoStreamCopy = false;
+  int meThreshold = 0;
+  bool sameQuality = false;       // "sameq"
+  int pass = 0;                   // "pass": 0, 1 or 2
+  std::string passLogFilePrefix;  // "passlogfile"
+  bool deinterlace = false;
+  bool doPsnr = false;
+  std::string vstatsFileName;      // "vstats", "vstats_file"
+  AVMemPtr<uint16_t> intraMatrix;  // 64 coefficients
+  AVMemPtr<uint16_t> interMatrix;
+  int topFieldFirst = -1;      // "top": -1 = automatic
+  int intraDcPrecision = 8;    // "dc"
+  uint32_t videoCodecTag = 0;  // "vtag"
+  bool qpHistogram = false;    // "qphist"
+  int videoChannel = 0;        // "vc"
+  std::string videoStandard;   // "tvstd"
+  bool usingVhook = false;     // set by "vhook"
+
+  // Audio.
+  int audioFrameSampleFormat = -1;  // AVSampleFormat; -1 = none
+  float audioQScale = -99999.0f;    // "aq": none
+  int audioSampleRate = 44100;      // "ar"
+  int audioChannels = 2;            // "ac"
+  bool audioDisable = false;        // "an"
+  std::string audioCodecName;
+  bool audioStreamCopy = false;
+  uint32_t audioCodecTag = 0;  // "atag"
+  int audioVolume = 256;       // "vol": 256 = unchanged
+  std::string audioLanguage;   // "alang"
+
+  // Subtitles.
+  bool subtitleDisable = false;  // "sn"
+  std::string subtitleCodecName;
+  bool subtitleStreamCopy = false;
+  std::string subtitleLanguage;  // "slang"
+
+  // Input and muxing.
+  bool inputSync = false;     // "isync"
+  float muxMaxDelayS = 0.7f;  // "muxdelay"
+  float muxPreloadS = 0.5f;   // "muxpreload"
+
+  // Not options of the vocabulary, but per-object settings of the same lifetime.
+  int scalerFlags = 4;  // SWS_BICUBIC
+  int videoOutputBufferSize = 262144;
+
+  // Back to the defaults above; frees what the fields own.
+  void Reset() { *this = EngineOptions{}; }
+};

@@ -1,0 +1,121 @@
+// Options of the libraries' own tables, collected in the default contexts and replayed
+// onto the real contexts when files are opened and streams created.
+
+#include <cstring>
+
+#include "engine/object/FFmpeg.h"
+#include "engine/options/OptionParsing.h"
+
+namespace {
+
+// Where an option of the older vocabulary lives now.
+enum class Home {
+  VideoCodec,    // the video default context only
+  VideoEncoder,  // a private option of the video encoder
+  Muxer,         // a private option of the muxer
+};
+
+struct LegacyOption {
+  const char* name;
+  const char* value;  // nullptr: any value, passed on unchanged
+  Home home;
+  const char* newName;
+  const char* newValue;  // nullptr: the given value
+};
+
+// Names and values that this library generation spells differently, each kept in its role.
+const LegacyOption kLegacyOptions[] = {
+    {"gop", nullptr, Home::VideoCodec, "g", nullptr},
+    // Plain bit rate and tolerance were video-only; the audio ones are "ab" and "abt".
+    {"b", nullptr, Home::VideoCodec, "b", nullptr},
+    {"bt", nullptr, Home::VideoCodec, "bt", nullptr},
+    {"flags", "+SCAN_OFFSET", Home::VideoEncoder, "scan_offset", "1"},
+    {"muxrate", nullptr, Home::Muxer, "muxrate", nullptr},
+};
+
+// Codec option flags that pick the options of each media type, by type number.
+constexpr int kTypeFlags[] = {AV_OPT_FLAG_VIDEO_PARAM, AV_OPT_FLAG_AUDIO_PARAM, 0,
+                              AV_OPT_FLAG_SUBTITLE_PARAM, 0};
+
+bool SetOn(void* context, const char* name, const char* value) {
+  return context != nullptr && lavu.av_opt_set(context, name, value, 0) >= 0;
+}
+
+}  // namespace
+
+bool TCustomFFmpeg::GenericOption(const std::string& rawName, const std::string& rawValue) {
+  std::string name = Trim(rawName), value = Trim(rawValue);
+  if (name.empty() || value.empty()) return false;
+  AVCodecContext* video = DefaultCodecContext(AVMEDIA_TYPE_VIDEO);
+  if (video == nullptr) return false;  // not reset since the libraries loaded
+
+  for (const LegacyOption& legacy : kLegacyOptions) {
+    if (name != legacy.name || (legacy.value != nullptr && value != legacy.value)) continue;
+    const std::string newValue = legacy.newValue != nullptr ? legacy.newValue : value;
+    switch (legacy.home) {
+      case Home::VideoCodec:
+        if (!SetOn(video, legacy.newName, newValue.c_str())) return false;
+        acceptedOptionNames_.push_back(legacy.newName);
+        return true;
+      case Home::VideoEncoder: {
+        AVDictionary* options = encoderPrivateOptions_[AVMEDIA_TYPE_VIDEO].release();
+        lavu.av_dict_set(&options, legacy.newName, newValue.c_str(), 0);
+        encoderPrivateOptions_[AVMEDIA_TYPE_VIDEO].reset(options);
+        return true;
+      }
+      case Home::Muxer: {
+        AVDictionary* options = muxerPrivateOptions_.release();
+        lavu.av_dict_set(&options, legacy.newName, newValue.c_str(), 0);
+        muxerPrivateOptions_.reset(options);
+        return true;
+      }
+    }
+  }
+
+  const AVOption* accepted = nullptr;
+  for (int type = 0; type < 5; ++type) {
+    const AVOption* option = lavu.av_opt_find(video, name.c_str(), nullptr, kTypeFlags[type], 0);
+    if (option != nullptr && SetOn(DefaultCodecContext(type), name.c_str(), value.c_str())) {
+      accepted = option;
+    }
+  }
+  for (void* context :
+       {static_cast<void*>(DefaultFormatContext()), static_cast<void*>(DefaultScaler())}) {
+    if (accepted == nullptr && SetOn(context, name.c_str(), value.c_str())) {
+      accepted = lavu.av_opt_find(context, name.c_str(), nullptr, 0, 0);
+    }
+  }
+  if (accepted == nullptr && std::strchr("avs", name[0]) != nullptr) {
+    const int type = name[0] == 'a'   ? AVMEDIA_TYPE_AUDIO
+                     : name[0] == 'v' ? AVMEDIA_TYPE_VIDEO
+                                      : AVMEDIA_TYPE_SUBTITLE;
+    const std::string rest = name.substr(1);
+    if (SetOn(DefaultCodecContext(type), rest.c_str(), value.c_str())) {
+      accepted = lavu.av_opt_find(DefaultCodecContext(type), rest.c_str(), nullptr, 0, 0);
+    }
+  }
+  if (accepted == nullptr) return false;
+  acceptedOptionNames_.push_back(accepted->name);
+
+  int64_t videoDebug = 0, formatDebug = 0;
+  lavu.av_opt_get_int(video, "debug", 0, &videoDebug);
+  lavu.av_opt_get_int(DefaultFormatContext(), "fdebug", 0, &formatDebug);
+  if (videoDebug != 0 || formatDebug != 0) SetLogLevel(2);
+  return true;
+}
+
+bool TCustomFFmpeg::GenericOption(const std::string& name, int64_t value) {
+  return GenericOption(name, std::to_string(value));
+}
+
+void TCustomFFmpeg::ReplayOptions(void* target, void* defaultContext, int requiredFlags) const {
+  if (target == nullptr || defaultContext == nullptr) return;
+  for (const std::string& name : acceptedOptionNames_) {
+    const AVOption* option = lavu.av_opt_find(defaultContext, name.c_str(), nullptr, 0, 0);
+    if (option == nullptr || (option->flags & requiredFlags) != requiredFlags) continue;
+    uint8_t* text = nullptr;
+    if (lavu.av_opt_get(defaultContext, name.c_str(), 0, &text) < 0) continue;
+    lavu.av_opt_set(target, name.c_str(), reinterpret_cast<const char*>(text), 0);
+    lavu.av_free(text);
+  }
+}

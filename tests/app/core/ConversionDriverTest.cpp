@@ -1,0 +1,402 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "app/core/ConversionDriver.h"
+#include "profiles/ApplyQualityPreset.h"
+#include "tests/fixtures/MediaFacts.h"
+#include "tests/fixtures/MediaFixtures.h"
+#include "tests/fixtures/ScratchFolder.h"
+#include "tests/profiles/ChooseFormat.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The window's part, recorded; posted calls wait until the test pumps them.
+class TestView : public DriverView {
+ public:
+  void Post(std::function<void()> call) override {
+    std::lock_guard lock(mutex_);
+    posted_.push_back(std::move(call));
+  }
+  // Runs the calls posted so far; true when there were any.
+  bool RunPosted() {
+    std::deque<std::function<void()>> calls;
+    {
+      std::lock_guard lock(mutex_);
+      calls.swap(posted_);
+    }
+    for (auto& call : calls) call();
+    return !calls.empty();
+  }
+  size_t PostedCount() {
+    std::lock_guard lock(mutex_);
+    return posted_.size();
+  }
+
+  void SetTimerEnabled(bool enabled) override { timer = enabled; }
+  void SetControlsEnabled(bool enabled) override { controlsEnabled = enabled; }
+  void SetProgressPosition(int percent) override { position = percent; }
+  void SetStatusText(const std::string& text) override { status = text; }
+  void ShowEntry(int index) override { shown = index; }
+  void Inform(const std::string& text) override { messages.push_back(text); }
+  bool Confirm(const std::string& text) override {
+    questions.push_back(text);
+    if (whileAsking) whileAsking();
+    const bool answer = answers.empty() ? false : answers.front();
+    if (!answers.empty()) answers.pop_front();
+    return answer;
+  }
+  void ChooseOutputFolder() override { ++folderChoosers; }
+  void EntryEnded(int index, const std::string& outcome, const std::string& message,
+                  const std::string& outputPath) override {
+    ends.push_back({index, outcome, message, outputPath});
+  }
+
+  struct End {
+    int index;
+    std::string outcome, message, output;
+  };
+  bool timer = false;
+  bool controlsEnabled = true;
+  int position = -1;
+  std::string status;
+  int shown = -1;
+  std::vector<std::string> messages, questions;
+  std::deque<bool> answers;
+  std::function<void()> whileAsking;
+  int folderChoosers = 0;
+  std::vector<End> ends;
+
+ private:
+  std::mutex mutex_;
+  std::deque<std::function<void()>> posted_;
+};
+
+constexpr const char* kAllDone = "All Conversions Completed";
+
+class Driver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(component.LoadLibraries("", true)) << component.LastError();
+    component.SetLogLevel(llQuiet);
+    // Reports as often as the component allows: the long clip converts in well under a
+    // second on an idle machine, and the tests that act on a running task wait for one.
+    component.SetProgressInterval(0);
+    ShowWholeCatalogue(settings.model);
+    Choose(settings.model, "FLV - Flash Flv Video (*.flv)");
+    ApplyQualityPreset(settings.model);
+    fs::create_directory(dir.Path() / "out");
+    settings.OutputFolder = dir / "out";
+    driver = std::make_unique<ConversionDriver>(component, list, settings, view, "/opt/flarovex/",
+                                                dir / "scripts/");
+  }
+  void TearDown() override { driver.reset(); }
+
+  void Add(const std::vector<std::string>& paths) {
+    driver->AddFiles([&] { return paths; }, nullptr);
+  }
+  static std::string Avi() { return FixturePath(Fixture::Avi).string(); }
+  // A clip long enough to be still converting when the test acts.
+  std::string LongClip() {
+    ClipSpec spec{.fileName = "long.avi"};
+    spec.seconds = 30;
+    return WriteClip(spec, dir.Path()).string();
+  }
+
+  // Delivers posted events and ticks the timer (faster than the window's: only the
+  // count of ticks matters) until `done` holds.
+  template <class Done>
+  bool Pump(Done done, std::chrono::seconds timeout = 60s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      view.RunPosted();
+      if (view.timer) driver->Tick();
+      std::this_thread::sleep_for(2ms);
+    }
+    return true;
+  }
+  bool PumpUntilIdle() {
+    return Pump([&] { return !driver->Running(); });
+  }
+
+  std::string Progress(int entry) const { return list.At(entry).Text(Column::Progress); }
+
+  VUDozuvEVA component;
+  FileList list;
+  ConversionSettings settings;
+  TestView view;
+  ScratchFolder dir;
+  std::unique_ptr<ConversionDriver> driver;
+};
+
+TEST_F(Driver, StartChecksTheListAndTheFolder) {
+  driver->Start();
+  EXPECT_EQ(view.messages, std::vector<std::string>{"Please Add Files To Convert!"});
+
+  Add({Avi()});
+  list.SetText(0, Column::Progress, "Error");
+  settings.OutputFolder = "";
+  driver->Start();
+  EXPECT_EQ(view.messages.back(), "Please select an output folder!");
+  EXPECT_EQ(view.folderChoosers, 1);
+  EXPECT_EQ(Progress(0), "") << "Start empties the Progress column first";
+
+  settings.OutputFolder = " " + (dir / "gone") + " ";
+  driver->Start();
+  EXPECT_EQ(view.messages.back(), "The output folder \" " + (dir / "gone") +
+                                      " \"\n\rdoes not exist or has been deleted!\n\r"
+                                      "Please choose a new output folder.");
+  EXPECT_EQ(view.folderChoosers, 2);
+  EXPECT_FALSE(driver->Running());
+  EXPECT_TRUE(view.controlsEnabled);
+  EXPECT_EQ(component.TaskCount(), 0);
+}
+
+TEST_F(Driver, ConvertsTheCheckedEntriesInOrder) {
+  Add({Avi(), Avi(), FixturePath(Fixture::Mp3).string()});
+  list.SetChecked(1, false);
+  // A trimmed folder text is a folder.
+  settings.OutputFolder = " " + settings.OutputFolder;
+  driver->Start();
+  EXPECT_FALSE(view.controlsEnabled);
+  EXPECT_TRUE(view.timer);
+  EXPECT_TRUE(driver->State().IsConverting);
+
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(Progress(0), "Done");
+  EXPECT_EQ(Progress(1), "");
+  EXPECT_EQ(Progress(2), "Done");
+  EXPECT_EQ(view.messages, std::vector<std::string>{kAllDone});
+  EXPECT_TRUE(view.controlsEnabled);
+  EXPECT_FALSE(view.timer);
+  EXPECT_EQ(view.position, 0);
+  EXPECT_NE(view.status.find("File Size : "), std::string::npos);
+  ASSERT_EQ(view.ends.size(), 2u);
+  EXPECT_EQ(view.ends[0].index, 0);
+  EXPECT_EQ(view.ends[1].index, 2);
+  EXPECT_EQ(view.ends[1].outcome, "Done");
+
+  const MediaFacts first = ReadMediaFacts(view.ends[0].output);
+  EXPECT_EQ(first.container, "flv");
+  EXPECT_EQ(first.video, AV_CODEC_ID_FLV1);
+  EXPECT_NEAR(first.videoSeconds, 2.0, 0.2);
+  const MediaFacts audio = ReadMediaFacts(view.ends[1].output);
+  EXPECT_EQ(audio.container, "flv");
+  EXPECT_EQ(audio.audio, AV_CODEC_ID_MP3);
+  EXPECT_EQ(ReadMediaFacts(dir / "out/tone.flv").audio, AV_CODEC_ID_MP3);
+}
+
+TEST_F(Driver, AllEntriesUnchecked) {
+  Add({Avi(), Avi()});
+  list.SetAllChecked(false);
+  driver->Start();
+  EXPECT_FALSE(view.controlsEnabled);
+  EXPECT_EQ(component.TaskCount(), 0);
+  EXPECT_TRUE(driver->State().ListFinished);
+  EXPECT_TRUE(view.messages.empty());
+  driver->Tick();
+  EXPECT_EQ(view.messages, std::vector<std::string>{kAllDone});
+  EXPECT_TRUE(view.controlsEnabled);
+  EXPECT_FALSE(driver->Running());
+}
+
+TEST_F(Driver, ASingleEntryIsTheLastOne) {
+  Add({Avi()});
+  driver->Start();
+  EXPECT_TRUE(driver->State().LastEntry);
+  EXPECT_TRUE(driver->State().ListFinished);
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(Progress(0), "Done");
+  EXPECT_EQ(view.messages, std::vector<std::string>{kAllDone});
+}
+
+TEST_F(Driver, FailuresMarkTheirEntryAndTheRunGoesOn) {
+  const std::string junk = dir / "junk.avi";
+  std::ofstream(junk) << "not media";
+  Add({junk, Avi(), junk});
+  driver->Start();
+  // An earlier entry that fails waits for the idle ticks; the last one ends the run at once.
+  EXPECT_EQ(Progress(0), "Fail");
+  EXPECT_FALSE(driver->State().IsConverting);
+  EXPECT_TRUE(view.messages.empty());
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(Progress(1), "Done");
+  EXPECT_EQ(Progress(2), "Fail");
+  EXPECT_EQ(view.messages, std::vector<std::string>{kAllDone});
+  ASSERT_EQ(view.ends.size(), 3u);
+  EXPECT_NE(view.ends[0].message.find("Unknown format"), std::string::npos);
+  EXPECT_EQ(view.ends[0].output, dir / "out/junk.flv");
+  EXPECT_TRUE(view.controlsEnabled);
+}
+
+TEST_F(Driver, StopBetweenEntriesEndsTheRunWithoutAsking) {
+  Add({Avi(), Avi()});
+  driver->Start();
+  ASSERT_TRUE(Pump([&] { return Progress(0) == "Done"; }));
+  ASSERT_FALSE(driver->State().IsConverting);
+  driver->Stop();
+  EXPECT_TRUE(view.questions.empty());
+  EXPECT_FALSE(driver->Running());
+  EXPECT_TRUE(view.controlsEnabled);
+  EXPECT_FALSE(view.timer);
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(Progress(1), "");
+  EXPECT_TRUE(view.messages.empty()) << "no completion message after a stop";
+}
+
+TEST_F(Driver, StopAnsweredNoLetsTheTaskGoOn) {
+  Add({LongClip()});
+  driver->Start();
+  ASSERT_TRUE(Pump([&] { return Progress(0).ends_with('%'); }));
+  size_t postedWhileAsking = 0;
+  view.whileAsking = [&] {
+    // The task is paused: nothing more arrives while the question is open.
+    const size_t before = view.PostedCount();
+    std::this_thread::sleep_for(700ms);
+    postedWhileAsking = view.PostedCount() - before;
+    driver->Tick();  // the timer may tick meanwhile; it must not start anything
+  };
+  view.answers = {false};
+  driver->Stop();
+  EXPECT_EQ(view.questions, std::vector<std::string>{"Stop all conversions?"});
+  EXPECT_EQ(postedWhileAsking, 0u);
+  EXPECT_TRUE(driver->State().IsConverting);
+  EXPECT_FALSE(driver->State().IsAborted);
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(Progress(0), "Done");
+  EXPECT_EQ(view.messages, std::vector<std::string>{kAllDone});
+}
+
+TEST_F(Driver, StopAnsweredYesAbortsTheRun) {
+  Add({LongClip(), Avi()});
+  driver->Start();
+  ASSERT_TRUE(Pump([&] { return Progress(0).ends_with('%'); }));
+  view.answers = {true};
+  driver->Stop();
+  EXPECT_TRUE(driver->State().IsAborted);
+  EXPECT_TRUE(view.controlsEnabled);
+  EXPECT_FALSE(view.timer);
+  EXPECT_EQ(view.position, 0);
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(Progress(0), "Abort");
+  EXPECT_EQ(Progress(1), "");
+  EXPECT_TRUE(view.messages.empty());
+  // What was converted is kept, with its trailer.
+  const MediaFacts kept = ReadMediaFacts(view.ends.at(0).output);
+  EXPECT_TRUE(kept.opened);
+  EXPECT_GT(kept.videoFrames, 0);
+}
+
+TEST_F(Driver, ProgressTexts) {
+  Add({LongClip()});
+  driver->Start();
+  ASSERT_TRUE(Pump([&] { return Progress(0).ends_with('%'); }));
+  component.PauseConversion();
+  view.RunPosted();
+  const TProgressEvent report = component.OnProgress();
+  const struct {
+    int frame, currentMs;
+    int64_t size;
+    int totalMs;
+    const char* progress;
+    const char* frames;
+    const char* status;
+  } cases[] = {
+      {10, 500, 1'500'000, 2000, "25%", "10", "File Size : 1500 KBytes"},
+      {-1, 3000, 1'499'400, 2000, "100%", " ", "File Size : 1499 KBytes"},
+      {7, 1999, 499, 2000, "99%", "7", "File Size : 0 KBytes"},
+      // No total: the share stays as it was; the rest still shows.
+      {8, 1000, 2'000'000, 0, "99%", "8", "File Size : 2000 KBytes"},
+  };
+  for (const auto& c : cases) {
+    report(0, c.frame, 25, c.currentMs, 2.0f, 300.0f, c.size, c.totalMs);
+    view.RunPosted();
+    EXPECT_EQ(Progress(0), c.progress) << c.currentMs;
+    EXPECT_EQ(list.At(0).Text(Column::Frames), c.frames) << c.currentMs;
+    EXPECT_EQ(view.status, c.status);
+    EXPECT_EQ(view.shown, 0);
+  }
+  EXPECT_EQ(view.position, 99);
+  component.ResumeConversion();
+}
+
+// A task stopped and replaced before its end was shown: its end must not mark the entry
+// of the task that replaced it, nor take that task for ended.
+TEST_F(Driver, EventsOfAReplacedTaskAreDropped) {
+  Add({LongClip()});
+  driver->Start();
+  ASSERT_TRUE(Pump([&] { return Progress(0).ends_with('%'); }));
+  // Held, so that the task is still there when its end is raised by hand.
+  component.PauseConversion();
+  component.OnTerminate()(0, true, true, "from before");  // as if raised just now
+  view.answers = {true};
+  driver->Stop();
+  driver->Start();
+  view.RunPosted();
+  EXPECT_TRUE(driver->State().IsConverting);
+  EXPECT_NE(Progress(0), "Fail");
+  EXPECT_NE(Progress(0), "Abort");
+  EXPECT_TRUE(view.ends.empty());
+  view.answers = {true};
+  driver->Stop();
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(Progress(0), "Abort");
+}
+
+TEST_F(Driver, ClosingIsRefusedWhileConverting) {
+  Add({LongClip()});
+  driver->Start();
+  EXPECT_FALSE(driver->CanClose());
+  EXPECT_TRUE(component.OnTerminate() != nullptr);
+  view.answers = {true};
+  driver->Stop();
+  EXPECT_TRUE(driver->CanClose());
+  EXPECT_FALSE(component.OnTerminate());
+  EXPECT_FALSE(component.OnProgress());
+}
+
+TEST_F(Driver, ListCommandsWaitForTheAdding) {
+  Add({Avi(), Avi()});
+  list.SetText(1, Column::Progress, "Done");
+  bool removeIgnored = false, clearIgnored = false;
+  driver->AddFiles([&] { return std::vector<std::string>{Avi()}; },
+                   [&](int) {
+                     EXPECT_TRUE(driver->IsAddingFiles());
+                     driver->RemoveEntry(0);
+                     driver->ClearAll();
+                     driver->Start();
+                     removeIgnored = list.Count() == 3;
+                     clearIgnored = removeIgnored;
+                   });
+  EXPECT_TRUE(removeIgnored);
+  EXPECT_TRUE(clearIgnored);
+  EXPECT_FALSE(driver->IsAddingFiles());
+  EXPECT_FALSE(driver->Running()) << "Start waits for the adding too";
+  EXPECT_EQ(Progress(1), "") << "adding empties the Progress column";
+
+  driver->RemoveEntry(0);
+  EXPECT_EQ(list.Count(), 2);
+
+  driver->Start();
+  driver->ClearAll();
+  EXPECT_EQ(list.Count(), 2) << "no clearing during a conversion";
+  int before = list.Count();
+  Add({Avi()});
+  EXPECT_EQ(list.Count(), before) << "no adding during a conversion";
+  view.answers = {true};
+  driver->Stop();
+  ASSERT_TRUE(PumpUntilIdle());
+  driver->ClearAll();
+  EXPECT_EQ(list.Count(), 0);
+}
+
+}  // namespace

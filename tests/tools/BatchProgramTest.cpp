@@ -1,0 +1,277 @@
+// The batch form of the built flarovex-cli, run as a separate process on generated media.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/fixtures/MediaFacts.h"
+#include "tests/fixtures/MediaFixtures.h"
+#include "tests/fixtures/ScratchFolder.h"
+#include "tests/tools/ChildProgram.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+class BatchMode : public ::testing::Test {
+ protected:
+  void SetUp() override { fs::create_directory(dir.Path() / "out"); }
+
+  Result Run(const std::vector<std::string>& args) {
+    ChildProgram batch(args, dir.Path());
+    const int status = batch.Wait();
+    return {status, batch.Out(), batch.Err()};
+  }
+  // A fixture copied into the scratch folder under `name`.
+  std::string Copy(Fixture fixture, const std::string& name) {
+    const std::string path = dir / name;
+    fs::copy_file(FixturePath(fixture), path);
+    return path;
+  }
+  std::string Out(const std::string& name) const { return dir / ("out/" + name); }
+  // Converts for a few seconds, long enough to act while it runs.
+  std::string LongClip() {
+    ClipSpec spec{.fileName = "long.avi", .width = 640, .height = 480};
+    spec.seconds = 60;
+    return WriteClip(spec, dir.Path()).string();
+  }
+
+  ScratchFolder dir;
+};
+
+TEST_F(BatchMode, WrongCommandLines) {
+  const std::string avi = FixturePath(Fixture::Avi).string();
+  const std::string out = dir / "out";
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> says;
+  } cases[] = {
+      {{"--format", "FLV - Flash Flv Video (*.flv)", avi}, {"--out is missing"}},
+      {{"--out", out, avi}, {"--format is missing"}},
+      {{"--format", "FLV - Flash Flv Video (*.flv)", "--out", out}, {"no files to convert"}},
+      {{"--format", "FLV - Flash Flv Video (*.flv)", "--out", out, "--speed", "9", avi},
+       {"unknown option --speed"}},
+      {{"--format", "FLV - Flash Flv Video (*.flv)", "--out", out, "--volume", "110", avi},
+       {"--volume takes a percentage from 0 to 200 in steps of 20, not '110'"}},
+      {{"--format", "FLV", "--out", out, avi}, {"no format 'FLV'; --list-formats lists them"}},
+      // A reserved row of the catalogue is no format.
+      {{"--format", "iPod Touchx", "--out", out, avi}, {"no format 'iPod Touchx'"}},
+      {{"--format", "flv - flash flv video (*.flv)", "--out", out, "--size", "333x333", avi},
+       {"--size '333x333' is not offered for this format; valid:", "\n  320 x 240 (VGA)\n"}},
+      {{"--format", "MP3 - Mpeg Layer3 Audio (*.mp3)", "--out", out, "--size", "320x240", avi},
+       {"--size '320x240' is not offered for this format; it takes none"}},
+      {{"--format", "FLV - Flash Flv Video (*.flv)", "--out", out, "--channels", "5.1", avi},
+       {"--channels '5.1' is not offered", "\n  Stereo\n  Mono\n"}},
+      {{"--format", "FLV - Flash Flv Video (*.flv)", "--out", dir / "nowhere", avi},
+       {"the output folder " + (dir / "nowhere") + " does not exist"}},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.status, 2) << c.says[0] << "\n" << r.err;
+    for (const std::string& part : c.says) EXPECT_TRUE(Contains(r.err, part)) << r.err;
+    EXPECT_TRUE(fs::is_empty(dir / "out"));
+  }
+}
+
+TEST_F(BatchMode, ListsTheFormatsWithSettings) {
+  const Result r = Run({"--list-formats"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* line : {"FLV - Flash Flv Video (*.flv)\tFLV\n", "iPod (*.mp4)\tMP4\n",
+                           "BlackBerry AMR Audio (*.amr)\tAMR\n", "DVD - VOB (*.vob)\tVOB\n"}) {
+    EXPECT_TRUE(Contains(r.out, line)) << line;
+  }
+  for (const char* reserved : {"iPod Touchx", "aaaaaa", "345 (*.mp4)", "Zune - Future Version"}) {
+    EXPECT_FALSE(Contains(r.out, reserved)) << reserved;
+  }
+  const Result help = Run({"--format", "FLV - Flash Flv Video (*.flv)", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(Contains(help.out, "[--channels Stereo|Mono]")) << help.out;
+  const Result both = Run({"--help"});
+  EXPECT_TRUE(Contains(both.out, "--list-formats")) << both.out;
+}
+
+TEST_F(BatchMode, ConvertsToEachKindOfFormat) {
+  const std::string avi = Copy(Fixture::Avi, "clip.avi");  // 320x240, 25 fps, 2 s, stereo
+  const struct {
+    const char* caption;
+    const char* file;
+    const char* container;
+    AVCodecID video;
+    AVCodecID audio;
+    int width, channels;
+  } cases[] = {
+      {"FLV - Flash Flv Video (*.flv)", "clip.flv", "flv", AV_CODEC_ID_FLV1, AV_CODEC_ID_MP3, 320,
+       2},
+      {"SWF - Flash Swf Video (*.swf)", "clip.swf", "swf", AV_CODEC_ID_FLV1, AV_CODEC_ID_MP3, 320,
+       2},
+      {"3GP - Mobile Video Format (*.3gp)", "clip.3gp", "mov,mp4,m4a,3gp,3g2,mj2",
+       AV_CODEC_ID_MPEG4, AV_CODEC_ID_AMR_NB, 176, 1},
+      {"MP4 - MPEG4 Video (*.mp4)", "clip.mp4", "mov,mp4,m4a,3gp,3g2,mj2", AV_CODEC_ID_MPEG4,
+       AV_CODEC_ID_AAC, 320, 2},
+      {"MP3 - Mpeg Layer3 Audio (*.mp3)", "clip.mp3", "mp3", AV_CODEC_ID_NONE, AV_CODEC_ID_MP3, 0,
+       2},
+      {"iPod (*.mp4)", "clip.mp4", "mov,mp4,m4a,3gp,3g2,mj2", AV_CODEC_ID_MPEG4, AV_CODEC_ID_AAC,
+       320, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    fs::remove_all(dir / "out");
+    fs::create_directory(dir / "out");
+    const Result r = Run({"--format", c.caption, "--out", dir / "out", avi});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(Contains(r.out, avi + " -> " + Out(c.file) + ": Done\n")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "1 file: 1 done, 0 failed, 0 stopped\n")) << r.out;
+    const MediaFacts facts = ReadMediaFacts(Out(c.file));
+    ASSERT_TRUE(facts.opened);
+    EXPECT_EQ(facts.container, c.container);
+    EXPECT_EQ(facts.video, c.video);
+    EXPECT_EQ(facts.audio, c.audio);
+    EXPECT_EQ(facts.width, c.width);
+    EXPECT_EQ(facts.channels, c.channels);
+    EXPECT_NEAR(facts.audioSeconds, 2.0, 0.15);
+    if (c.video != AV_CODEC_ID_NONE) {
+      EXPECT_NEAR(facts.videoSeconds, 2.0, 0.15);
+    }
+  }
+}
+
+TEST_F(BatchMode, SettingsSelectTheirItems) {
+  const std::string avi = Copy(Fixture::Avi, "clip.avi");
+  const Result r = Run({"--format", "FLV - Flash Flv Video (*.flv)", "--out", dir / "out", "--size",
+                        "176x144", "--fps", "15", "--channels", "mono", "--volume", "120",
+                        "--video-quality", "lowest", "--aspect", "16:9", avi});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const MediaFacts facts = ReadMediaFacts(Out("clip.flv"));
+  EXPECT_EQ(facts.width, 176);
+  EXPECT_EQ(facts.height, 144);
+  EXPECT_NEAR(av_q2d(facts.frameRate), 15, 0.01);
+  EXPECT_EQ(facts.channels, 1);
+  EXPECT_NEAR(facts.videoSeconds, 2.0, 0.15);
+}
+
+TEST_F(BatchMode, AFailureMarksItsFileAndTheOthersGoOn) {
+  const std::string junk = dir / "junk.avi";
+  std::ofstream(junk) << "not media";
+  const std::string avi = Copy(Fixture::Avi, "clip.avi");
+  const Result r =
+      Run({"--format", "FLV - Flash Flv Video (*.flv)", "--out", dir / "out", junk, avi});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_TRUE(
+      Contains(r.out, junk + " -> " + Out("junk.flv") + ": Fail: " + junk + ": Unknown format\n"))
+      << r.out;
+  EXPECT_TRUE(Contains(r.out, avi + " -> " + Out("clip.flv") + ": Done\n")) << r.out;
+  EXPECT_TRUE(Contains(r.out, "2 files: 1 done, 1 failed, 0 stopped\n")) << r.out;
+  EXPECT_FALSE(fs::exists(Out("junk.flv")));
+}
+
+// Overwriting never writes over the file being read, even when the output folder is the
+// input's own and the format keeps its extension.
+TEST_F(BatchMode, OverwriteNeverReplacesTheInput) {
+  const std::string input = Copy(Fixture::Mp4, "movie.mp4");
+  const std::string before = ReadText(input);
+  const Result r = Run({"--format", "MP4 - MPEG4 Video (*.mp4)", "--out", dir.Path().string(),
+                        "--overwrite", input});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(Contains(r.out, input + " -> " + (dir / "movie-1.mp4") + ": Done\n")) << r.out;
+  EXPECT_EQ(ReadText(input), before);
+  EXPECT_TRUE(ReadMediaFacts(dir / "movie-1.mp4").opened);
+}
+
+TEST_F(BatchMode, OverwriteReplacesAnOlderOutput) {
+  const std::string avi = Copy(Fixture::Avi, "clip.avi");
+  std::ofstream(Out("clip.flv")) << "older";
+  const Result keep = Run({"--format", "FLV - Flash Flv Video (*.flv)", "--out", dir / "out", avi});
+  ASSERT_EQ(keep.status, 0) << keep.out << keep.err;
+  EXPECT_EQ(ReadText(Out("clip.flv")), "older");
+  EXPECT_TRUE(ReadMediaFacts(Out("clip-1.flv")).opened);
+
+  const Result replace =
+      Run({"--format", "FLV - Flash Flv Video (*.flv)", "--out", dir / "out", "--overwrite", avi});
+  ASSERT_EQ(replace.status, 0) << replace.out << replace.err;
+  EXPECT_TRUE(ReadMediaFacts(Out("clip.flv")).opened);
+}
+
+// Without overwriting, a name that is taken while the file converts is left alone too.
+TEST_F(BatchMode, ANameTakenDuringTheRunIsKept) {
+  const std::string input = LongClip();
+  ChildProgram batch({"--format", "FLV - Flash Flv Video (*.flv)", "--out", dir / "out", input},
+                     dir.Path());
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!Contains(batch.Out(), "%") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(5ms);
+  std::ofstream(Out("long.flv")) << "came meanwhile";
+  ASSERT_EQ(batch.Wait(), 0) << batch.Out() << batch.Err();
+  EXPECT_TRUE(Contains(batch.Out(), input + " -> " + Out("long-1.flv") + ": Done\n"))
+      << batch.Out();
+  EXPECT_EQ(ReadText(Out("long.flv")), "came meanwhile");
+  EXPECT_TRUE(ReadMediaFacts(Out("long-1.flv")).opened);
+}
+
+// A full disk fails the file with the system's reason; a file it was to replace stays.
+TEST_F(BatchMode, AFailedWriteKeepsTheOlderFile) {
+  const std::string avi = Copy(Fixture::Avi, "clip.avi");
+  std::ofstream(Out("clip.flv")) << "older";
+  ChildProgram batch(
+      {"--format", "FLV - Flash Flv Video (*.flv)", "--out", dir / "out", "--overwrite", avi},
+      dir.Path(), 64 * 1024);
+  EXPECT_EQ(batch.Wait(), 1) << batch.Out() << batch.Err();
+  EXPECT_TRUE(Contains(batch.Out(), avi + " -> " + Out("clip.flv") + ": Fail: ")) << batch.Out();
+  EXPECT_TRUE(Contains(batch.Out(), "File too large")) << batch.Out();
+  EXPECT_EQ(ReadText(Out("clip.flv")), "older");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir / "out"))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"clip.flv"}) << "no partial file is left";
+}
+
+TEST_F(BatchMode, RealMediaVbrGoesThroughAScript) {
+  const std::string input = Copy(Fixture::RealMediaVbr, "my clip.rmvb");
+  const Result r = Run({"--format", "MP4 - MPEG4 Video (*.mp4)", "--out", dir / "out", input});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(Contains(r.out, input + " -> " + Out("my clip.mp4") + ": Done\n")) << r.out;
+  const MediaFacts facts = ReadMediaFacts(Out("my clip.mp4"));
+  EXPECT_EQ(facts.video, AV_CODEC_ID_MPEG4);
+  EXPECT_NEAR(av_q2d(facts.frameRate), 25, 0.01);
+  EXPECT_NEAR(facts.videoSeconds, 2.0, 0.15);
+  EXPECT_EQ(facts.audio, AV_CODEC_ID_AAC);
+}
+
+TEST_F(BatchMode, CtrlCStopsTheRun) {
+  const std::string input = LongClip();
+  const std::string second = Copy(Fixture::Avi, "second.avi");
+  ChildProgram batch(
+      {"--format", "FLV - Flash Flv Video (*.flv)", "--out", dir / "out", input, second},
+      dir.Path());
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!Contains(batch.Out(), "%") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  batch.Signal(SIGINT);
+  EXPECT_EQ(batch.Wait(), 130) << batch.Out() << batch.Err();
+  const std::string out = batch.Out();
+  EXPECT_TRUE(Contains(out, input + " -> " + Out("long.flv") + ": Abort\n")) << out;
+  EXPECT_TRUE(Contains(out, "2 files: 0 done, 0 failed, 1 stopped, 1 not converted\n")) << out;
+  const MediaFacts kept = ReadMediaFacts(Out("long.flv"));
+  EXPECT_TRUE(kept.opened);
+  EXPECT_GT(kept.videoSeconds, 0);
+  EXPECT_LT(kept.videoSeconds, 60);
+  EXPECT_FALSE(fs::exists(Out("second.flv")));
+}
+
+}  // namespace
