@@ -3,8 +3,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "engine/object/FFmpeg.h"
-
 namespace {
 
 // Nice values for the seven priorities. Raising a priority needs a right the user may
@@ -24,12 +22,4 @@ void TSelfFreeingThread::Resume() {
     Execute();
     delete this;
   }).detach();
-}
-
-void TFFmpegThread::Execute() {
-  if (engine_ != nullptr) engine_->RunOnWorker();
-}
-
-void TDoTerminateThread::Execute() {
-  if (engine_ != nullptr) engine_->TerminateOnWorker();
 }

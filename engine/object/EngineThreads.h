@@ -3,9 +3,8 @@
 // Resume(), and freeing themselves when their body ends.
 
 #include <atomic>
+#include <functional>
 #include <thread>
-
-class TCustomFFmpeg;
 
 enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 
@@ -32,24 +31,25 @@ class TSelfFreeingThread {
   std::atomic<bool> started_{false};
 };
 
-// Runs an engine object's conversion.
+// Runs an engine object's conversion: `run` is its body.
 class TFFmpegThread final : public TSelfFreeingThread {
  public:
-  TFFmpegThread(TCustomFFmpeg* engine, TThreadPriority priority)
-      : TSelfFreeingThread(priority), engine_(engine) {}
+  TFFmpegThread(std::function<void()> run, TThreadPriority priority)
+      : TSelfFreeingThread(priority), run_(std::move(run)) {}
 
  private:
-  void Execute() override;
-  TCustomFFmpeg* engine_;
+  void Execute() override { run_(); }
+  std::function<void()> run_;
 };
 
-// Reports the termination of an engine object that was stopped before it ever ran.
+// Reports the termination of an engine object that was stopped before it ever ran:
+// `terminate` is its body.
 class TDoTerminateThread final : public TSelfFreeingThread {
  public:
-  explicit TDoTerminateThread(TCustomFFmpeg* engine)
-      : TSelfFreeingThread(tpIdle), engine_(engine) {}
+  explicit TDoTerminateThread(std::function<void()> terminate)
+      : TSelfFreeingThread(tpIdle), terminate_(std::move(terminate)) {}
 
  private:
-  void Execute() override;
-  TCustomFFmpeg* engine_;
+  void Execute() override { terminate_(); }
+  std::function<void()> terminate_;
 };

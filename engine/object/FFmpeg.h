@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/codecs/CodecThreads.h"
+#include "engine/codecs/OpenCodecs.h"
 #include "engine/files/EngineFiles.h"
 #include "engine/object/EngineThreads.h"
 #include "engine/object/FFMpegException.h"
@@ -21,14 +22,8 @@
 #include "engine/options/EngineOptions.h"
 #include "engine/picture/FrameHook.h"
 #include "engine/picture/HookTypes.h"
+#include "engine/run/RunContext.h"
 #include "media/MediaPtr.h"
-
-// Whether encoding and muxing overlap the decoding on a second thread. Where a run can
-// (every stream encoded; no statistics per picture, size limit or hook modules):
-// automatically where no video encoder keeps several pictures in flight on threads of
-// its own (x264, frame threads), always, or never. The decoders of an overlapping run
-// leave a core of the task's share to the encoding thread.
-enum class StageOverlap { Automatic, Always, Never };
 
 class TCustomFFmpeg {
  public:
@@ -228,7 +223,7 @@ class TCustomFFmpeg {
   // Raises the log callback (after the pause point).
   void Log(int level, const std::string& text);
   void SetLastError(const std::string& text);
-  // Called by the conversion loop when it ends: finished unless a stop was asked.
+  // Called when the conversion loop ends: finished unless a stop was asked.
   void LoopEnded() { finished_ = !stopRequested_; }
 
   // Pausing and resuming act on a worker that runs; the task form lives in TFFmpeg.
@@ -252,20 +247,11 @@ class TCustomFFmpeg {
   // when a stream or file of that kind is created.
   std::array<DictionaryPtr, 5> encoderPrivateOptions_;
   DictionaryPtr muxerPrivateOptions_;
-  // Codecs opened by the current run, newest first; closed at the end of every run.
-  std::list<AVCodecContext*> openEncoders_;
-  std::list<AVCodecContext*> openDecoders_;
+  // Codecs opened by the current run; what a run left open is closed at its end.
+  OpenCodecs openCodecs_;
 
- private:
-  friend class TFFmpegThread;
-  friend class TDoTerminateThread;
-  friend class TranscodeRun;
-  void RunOnWorker();
-  void TerminateOnWorker();
-  void CloseOpenCodecs();
-  void ThreadEnded();
-  // Option handlers behind the table.
-  friend struct OptionTable;
+ public:
+  // ---- Option handlers behind the option table (names as on the command line). ----
   void HandleIgnored(const std::string& name);
   void HandleMap(const std::string& value);
   void HandleMetaDataMap(const std::string& value);
@@ -276,6 +262,13 @@ class TCustomFFmpeg {
   void HandleVideoStats(const std::string& name, const std::string& value);
   void HandleVideoHook(const std::string& value);
   void HandleNewStream(const std::string& name);
+
+ private:
+  void RunOnWorker();
+  void TerminateOnWorker();
+  void ThreadEnded();
+  // What the run this object starts gets of it.
+  RunContext MakeRunContext();
   void SetCropSide(int& side, int pixels, const char* which, bool vertical);
   void SetPadSide(int& side, int pixels, const char* which);
   void SetCodecName(std::string& name, bool& streamCopy, const std::string& value);

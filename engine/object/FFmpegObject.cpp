@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "engine/codecs/CodecLock.h"
 #include "engine/object/FFmpeg.h"
 #include "engine/object/LogLevels.h"
 #include "engine/options/OptionParsing.h"
@@ -108,7 +107,7 @@ TFFmpegThread* TCustomFFmpeg::Start(bool asynchronous, TThreadPriority priority)
     Run();
     return nullptr;
   }
-  auto* thread = new TFFmpegThread(this, priority);
+  auto* thread = new TFFmpegThread([this] { RunOnWorker(); }, priority);
   {
     std::lock_guard lock(activeMutex_);
     ++activeThreads_;
@@ -135,13 +134,13 @@ void TCustomFFmpeg::Run() {
     }
     exceptionRaised_ = true;
   } catch (...) {
-    CloseOpenCodecs();
+    openCodecs_.CloseAll();
     FinishOutputs(true);
     FreeFiles();
     Terminate();
     throw;
   }
-  CloseOpenCodecs();
+  openCodecs_.CloseAll();
   if (const std::string problem = FinishOutputs(exceptionRaised_); !problem.empty()) {
     Log(-1, problem);
     {
@@ -177,17 +176,67 @@ std::string TCustomFFmpeg::FinishOutputs(bool failed) {
   return problem;
 }
 
-void TCustomFFmpeg::Transcode() { TranscodeRun(*this).Execute(); }
-
-void TCustomFFmpeg::CloseOpenCodecs() {
-  std::lock_guard lock(CodecLock());
-  for (AVCodecContext* encoder : openEncoders_) {
-    lavu.av_freep(&encoder->stats_in);
-    lavc.avcodec_close(encoder);
+RunContext TCustomFFmpeg::MakeRunContext() {
+  // The scaler flags as set by name, else the object's own.
+  int64_t scalerFlags = options_.scalerFlags;
+  if (DefaultScaler() != nullptr)
+    lavu.av_opt_get_int(DefaultScaler(), "sws_flags", 0, &scalerFlags);
+  RunContext context{
+      .inputs = inputFiles_,
+      .outputs = outputFiles_,
+      .options = options_,
+      .codecs = openCodecs_,
+      .stopRequested = stopRequested_,
+      .pausePoint = [this] { PausePoint(); },
+      .log = nullptr,
+      .progress = nullptr,
+      .beforeHook = nullptr,
+      .customHook = nullptr,
+      .hookChain = hookChain_,
+      .hookRanges = hookRanges_,
+      .decoderOptions =
+          [this](AVCodecContext* decoder) {
+            const int type = decoder->codec_type;
+            if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) return;
+            ReplayOptions(decoder, DefaultCodecContext(type),
+                          AV_OPT_FLAG_DECODING_PARAM |
+                              (type == AVMEDIA_TYPE_VIDEO ? AV_OPT_FLAG_VIDEO_PARAM
+                                                          : AV_OPT_FLAG_AUDIO_PARAM));
+          },
+      .scalerFlags = static_cast<int>(scalerFlags),
+      .codecThreads = CodecThreads(),
+      .overlap = stageOverlap,
+      .progressIntervalUs = progressIntervalUs,
+      .totalOutputDurationMs = totalOutputDurationMs_,
+  };
+  if (onLog) context.log = [this](int level, const std::string& text) { Log(level, text); };
+  if (onProgress) {
+    context.progress = [this](const RunProgress& p) {
+      PausePoint();
+      onProgress(*this, p.frameNumber, p.framesPerSecond, p.currentDurationMs, p.quality,
+                 p.bitRateKbps, p.currentSizeBytes, p.totalOutputDurationMs);
+    };
   }
-  for (AVCodecContext* decoder : openDecoders_) lavc.avcodec_close(decoder);
-  openEncoders_.clear();
-  openDecoders_.clear();
+  if (onBeforeHook) {
+    context.beforeHook = [this](int64_t ptsUs, THookAction& action) {
+      PausePoint();
+      onBeforeHook(*this, ptsUs, action);
+    };
+  }
+  if (onCustomHook) {
+    context.customHook = [this](THookBitmap& bitmap, int frameNumber, int64_t ptsUs, bool& update,
+                                bool& stopHook) {
+      PausePoint();
+      onCustomHook(*this, bitmap, frameNumber, ptsUs, update, stopHook);
+    };
+  }
+  return context;
+}
+
+void TCustomFFmpeg::Transcode() {
+  const RunContext context = MakeRunContext();
+  TranscodeRun(context).Execute();
+  LoopEnded();
 }
 
 void TCustomFFmpeg::StopRequest() {
@@ -282,7 +331,7 @@ void TCustomFFmpeg::ScheduleTerminate() {
     std::lock_guard lock(activeMutex_);
     ++activeThreads_;
   }
-  (new TDoTerminateThread(this))->Resume();
+  (new TDoTerminateThread([this] { TerminateOnWorker(); }))->Resume();
 }
 
 void TCustomFFmpeg::RunOnWorker() {

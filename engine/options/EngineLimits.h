@@ -13,7 +13,9 @@ inline constexpr int MAX_META_DATA_MAPS = 20;
 inline constexpr int kMaxSampleRateHz = 768000;
 inline constexpr int kMaxChannels = 64;  // what the resampler handles
 inline constexpr int kMaxFrameRate = 1000;
-inline constexpr int kMaxVolume = 65536;  // 256 keeps the level
+// The "vol" value that keeps the level; the volume counts in its parts.
+inline constexpr int kUnityVolume = 256;
+inline constexpr int kMaxVolume = 256 * kUnityVolume;
 inline constexpr int kMaxPadPixels = 16384;
 inline constexpr int64_t kMaxBitRateBps = 1000000000;
 inline constexpr double kMaxMuxSeconds = 1000.0;

@@ -11,6 +11,7 @@
 
 extern "C" {
 #include <libavutil/rational.h>
+#include <libswscale/swscale.h>
 }
 
 #include "engine/options/EngineLimits.h"
@@ -123,9 +124,9 @@ struct EngineOptions {
   bool audioDisable = false;        // "an"
   std::string audioCodecName;
   bool audioStreamCopy = false;
-  uint32_t audioCodecTag = 0;  // "atag"
-  int audioVolume = 256;       // "vol": 256 = unchanged
-  std::string audioLanguage;   // "alang"
+  uint32_t audioCodecTag = 0;      // "atag"
+  int audioVolume = kUnityVolume;  // "vol"
+  std::string audioLanguage;       // "alang"
 
   // Subtitles.
   bool subtitleDisable = false;  // "sn"
@@ -138,9 +139,8 @@ struct EngineOptions {
   float muxMaxDelayS = 0.7f;  // "muxdelay"
   float muxPreloadS = 0.5f;   // "muxpreload"
 
-  // Not options of the vocabulary, but per-object settings of the same lifetime.
-  int scalerFlags = 4;  // SWS_BICUBIC
-  int videoOutputBufferSize = 262144;
+  // Not an option of the vocabulary, but a per-object setting of the same lifetime.
+  int scalerFlags = SWS_BICUBIC;
 
   // Back to the defaults above; frees what the fields own.
   void Reset() { *this = EngineOptions{}; }

@@ -19,7 +19,7 @@ struct OptionTable {
   using E = TCustomFFmpeg;
   using S = std::string;
 
-  static EngineOptions& O(E& e) { return e.options_; }
+  static EngineOptions& O(E& e) { return e.Options(); }
 
   static void Ignored(E& e, const S& n, const S&) { e.HandleIgnored(n); }
   static void Unsupported(E&, const S& n, const S&) {

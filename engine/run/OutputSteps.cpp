@@ -16,17 +16,9 @@ extern "C" {
 #include "engine/run/TranscodeRun.h"
 #include "media/SupportLibrary.h"
 
-namespace {
-
-constexpr int kSubtitleBufferBytes = 65536;
-constexpr double kMinFrameTimeBase = 0.001;
-
-}  // namespace
-
 double TranscodeRun::SyncInputTime(const TOutputStream& ost) const {
   return (static_cast<double>(ost.syncInput->ptsUs) - static_cast<double>(options_.startTimeUs)) /
-             1000000.0 -
-         ost.absorbedS;
+         1000000.0;
 }
 
 double TranscodeRun::LongestFillS() const {
@@ -37,7 +29,7 @@ double TranscodeRun::FedPositionS(const TOutputStream& ost) const {
   const AVCodecContext* enc = ost.Encoder();
   double end = ost.outputTimeS;
   if (ost.encodingNeeded && enc->codec_type == AVMEDIA_TYPE_VIDEO) {
-    end = static_cast<double>(ost.syncOpts) * av_q2d(enc->time_base);
+    end = static_cast<double>(ost.videoSync.NextPts()) * av_q2d(enc->time_base);
   } else if (ost.encodingNeeded && enc->codec_type == AVMEDIA_TYPE_AUDIO && enc->sample_rate > 0) {
     end = static_cast<double>(ost.audio.Position()) / enc->sample_rate;
   }
@@ -62,18 +54,18 @@ void TranscodeRun::WritePacket(TOutputStream& ost, AVPacket* packet) {
 }
 
 bool TranscodeRun::OverlapWanted() const {
-  if (engine_.stageOverlap == StageOverlap::Never) return false;
+  if (context_.overlap == StageOverlap::Never) return false;
   // Statistics per picture and a limit of the file's size need the bytes the encoder
   // made at once; a hook module may hand back a picture in memory of its own that it
   // reuses.
   if (!options_.vstatsFileName.empty() || options_.outputSizeLimitBytes != 0 ||
-      (options_.usingVhook && !engine_.hookChain_.Empty()))
+      (options_.usingVhook && !context_.hookChain.Empty()))
     return false;
   for (const auto& ost : outputStreams_) {
     const AVCodecContext* enc = ost->Encoder();
     if (!ost->encodingNeeded || enc->codec_type == AVMEDIA_TYPE_SUBTITLE) return false;
   }
-  if (engine_.stageOverlap == StageOverlap::Always) return true;
+  if (context_.overlap == StageOverlap::Always) return true;
   // A video encoder that keeps several pictures in flight on threads of its own already
   // uses every core; slice threads leave the cores idle between pictures.
   for (const auto& ost : outputStreams_) {
@@ -111,72 +103,17 @@ int TranscodeRun::EncodeNow(TOutputStream& ost, const AVFrame* frame) {
 
 // ---- Audio ----
 
-void TranscodeRun::EncodeAudioFrame(TOutputStream& ost, const uint8_t* samples, int sampleCount,
-                                    int64_t pts) {
-  AVCodecContext* enc = ost.Encoder();
-  AVFrame* frame = ost.audioFrames.TakeSound(enc->sample_fmt, enc->sample_rate, enc->ch_layout,
-                                             sampleCount, enc->frame_size);
-  if (encodeThread_) encodeThread_->TakeBack();
-  frame->pts = pts;
-  if (enc->sample_fmt == AV_SAMPLE_FMT_S16) {
-    std::memcpy(frame->data[0], samples,
-                static_cast<size_t>(sampleCount) * enc->ch_layout.nb_channels * 2);
-  } else {
-    if (!ost.toEncoder) {
-      SwrContext* converter = nullptr;
-      lswr.swr_alloc_set_opts2(&converter, &enc->ch_layout, enc->sample_fmt, enc->sample_rate,
-                               &enc->ch_layout, AV_SAMPLE_FMT_S16, enc->sample_rate, 0, nullptr);
-      ost.toEncoder.reset(converter);
-      if (!ost.toEncoder || lswr.swr_init(converter) < 0) throw FFMpegException("av_malloc fail");
-    }
-    const uint8_t* in[] = {samples};
-    lswr.swr_convert(ost.toEncoder.get(), frame->extended_data, sampleCount, in, sampleCount);
-  }
-  Encode(ost, frame);
-}
-
 void TranscodeRun::AudioOutput(TOutputStream& ost, TInputStream& ist, const uint8_t* samples,
                                int size) {
-  const double inputTimeS =
-      (static_cast<double>(ost.syncInput->ptsUs) - static_cast<double>(options_.startTimeUs)) /
-      1000000.0;
-  ost.audio.Process(samples, size, ist.channels, ist.sampleRate, inputTimeS, ist.isStart,
-                    [this, &ost](const uint8_t* frame, int count, int64_t pts) {
-                      EncodeAudioFrame(ost, frame, count, pts);
-                    });
+  ost.audio.Process(samples, size, ist.channels, ist.sampleRate, SyncInputTime(ost), ist.isStart,
+                    [this, &ost](AVFrame* frame) { Encode(ost, frame); });
 }
 
 // ---- Video ----
 
 int TranscodeRun::VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* picture) {
   AVCodecContext* enc = ost.Encoder();
-  int framesToEmit = 1;
-  const double timeBase = av_q2d(enc->time_base);
-  const bool synchronise = options_.videoSyncMethod >= 1 ||
-                           (options_.videoSyncMethod < 0 && timeBase > kMinFrameTimeBase);
-  if (synchronise) {
-    const double vdelta = SyncInputTime(ost) / timeBase - static_cast<double>(ost.syncOpts);
-    if (vdelta < -1.1) {
-      framesToEmit = 0;
-    } else if (options_.videoSyncMethod == 2) {
-      ost.syncOpts = RoundEven(SyncInputTime(ost) / timeBase);
-    } else if (vdelta > 1.1) {
-      // A gap is filled with copies of the picture for so long at most; the rest of it
-      // is taken out of the stream's timeline.
-      const double most = std::max(1.0, LongestFillS() / timeBase);
-      if (vdelta > most) ost.absorbedS += (vdelta - most) * timeBase;
-      framesToEmit = ClampToInt(static_cast<double>(RoundEven(std::min(vdelta, most))));
-    }
-    if (framesToEmit == 0) {
-      ++drops_;
-      Detail("*** drop!");
-    } else if (framesToEmit > 1) {
-      duplicates_ += framesToEmit;
-      Detail("*** %d dup!", framesToEmit - 1);
-    }
-  } else {
-    ost.syncOpts = RoundEven(SyncInputTime(ost) / timeBase);
-  }
+  int framesToEmit = ost.videoSync.Process(SyncInputTime(ost));
   framesToEmit = std::min(framesToEmit, options_.videoFrameLimit - ost.frameNumber);
   if (framesToEmit <= 0) return 0;
 
@@ -186,7 +123,7 @@ int TranscodeRun::VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* pi
   std::string failure;
   AVFrame* frame = ost.video.Process(picture, failure);
   if (frame == nullptr) {
-    if (!failure.empty() && engine_.onLog) engine_.Log(0, failure);
+    if (!failure.empty()) Log(0, failure);
     return 0;
   }
   frame->interlaced_frame = restore.interlaced;
@@ -200,12 +137,12 @@ int TranscodeRun::VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* pi
 
   int reported = 0;
   for (int i = 0; i < framesToEmit; ++i) {
-    if (RecordingTimeReached(ost) || (i > 0 && engine_.stopRequested_)) break;
-    engine_.PausePoint();
-    frame->pts = ost.syncOpts;
+    if (RecordingTimeReached(ost) || (i > 0 && context_.stopRequested)) break;
+    context_.pausePoint();
+    frame->pts = ost.videoSync.NextPts();
     const int size = Encode(ost, frame);
     if (size > 0) reported = size;
-    ++ost.syncOpts;
+    ost.videoSync.Advance();
     ++ost.frameNumber;
   }
   return reported;
@@ -213,31 +150,24 @@ int TranscodeRun::VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* pi
 
 // ---- Subtitles ----
 
-void TranscodeRun::SubtitleOutput(TOutputStream& ost, TInputStream& ist, AVSubtitle* subtitle,
+void TranscodeRun::SubtitleOutput(TOutputStream& ost, TInputStream& ist, const AVSubtitle& subtitle,
                                   int64_t pts) {
   if (pts == AV_NOPTS_VALUE) {
-    if (engine_.onLog) engine_.Log(0, "Subtitle packets must have a pts");
+    Log(0, "Subtitle packets must have a pts");
     return;
   }
-  subtitleBuffer_.resize(kSubtitleBufferBytes);
-  AVCodecContext* enc = ost.Encoder();
-  const int packets = enc->codec_id == AV_CODEC_ID_DVB_SUBTITLE ? 2 : 1;
-  for (int i = 0; i < packets; ++i) {
-    const int size =
-        lavc.avcodec_encode_subtitle(enc, subtitleBuffer_.data(), kSubtitleBufferBytes, subtitle);
-    if (size < 0) throw FFMpegException("Subtitle encoding failed");
-    AVPacket* packet = outPacket_.get();
-    lavc.av_packet_unref(packet);
-    packet->data = subtitleBuffer_.data();
-    packet->size = size;
-    packet->pts = lavu.av_rescale_q(pts, ist.stream->time_base, ost.stream->time_base);
-    if (packets == 2) {
-      packet->pts += lavu.av_rescale_q(
-          90 * (i == 0 ? subtitle->start_display_time : subtitle->end_display_time),
-          AVRational{1, 90000}, ost.stream->time_base);
-    }
-    packet->dts = packet->pts;
-    WritePacket(ost, packet);
-    lavc.av_packet_unref(packet);
-  }
+  ost.subtitles.Process(subtitle, pts, ist.stream->time_base,
+                        [this, &ost](AVPacket* packet) { WritePacket(ost, packet); });
+}
+
+int TranscodeRun::Duplicates() const {
+  int count = 0;
+  for (const auto& ost : outputStreams_) count += ost->videoSync.Duplicates();
+  return count;
+}
+
+int TranscodeRun::Drops() const {
+  int count = 0;
+  for (const auto& ost : outputStreams_) count += ost->videoSync.Drops();
+  return count;
 }

@@ -11,7 +11,6 @@
 #include <string_view>
 #include <thread>
 
-#include "engine/codecs/CodecLock.h"
 #include "engine/files/StreamChecks.h"
 #include "engine/options/OptionParsing.h"
 #include "engine/run/TimeArithmetic.h"
@@ -66,13 +65,13 @@ int TranscodeRun::ChooseInputFile(double& optsMin) {
 
 void TranscodeRun::ReadLoop() {
   for (;;) {
-    engine_.PausePoint();
+    context_.pausePoint();
     double optsMin = 0;
     const int file = ChooseInputFile(optsMin);
     if (file < 0) break;
     if (optsMin >= static_cast<double>(options_.recordingTimeUs) / 1000000.0) break;
     if (options_.outputSizeLimitBytes != 0) {
-      AVIOContext* pb = engine_.outputFiles_[0].context->pb;
+      AVIOContext* pb = context_.outputs[0].context->pb;
       if (pb != nullptr && lavf.avio_seek(pb, 0, SEEK_CUR) > options_.outputSizeLimitBytes) break;
     }
 
@@ -85,18 +84,18 @@ void TranscodeRun::ReadLoop() {
         TInputStream& ist = *inputStreams_[demuxer.FirstStream() + packet->stream_index];
         if (!ist.discard) {
           demuxer.CorrectTimestamps(ist, packet);
-          if (!OutputPacket(ist, packet) && options_.verbosity >= 0 && engine_.onLog) {
-            engine_.Log(1, Format("Error while decoding stream #%d.%d", ist.fileIndex, ist.index));
+          if (!OutputPacket(ist, packet) && options_.verbosity >= 0 && LogOn()) {
+            Log(1, Format("Error while decoding stream #%d.%d", ist.fileIndex, ist.index));
           }
         }
       }
       const int64_t now = lavu.av_gettime();
-      if (now - lastReportUs_ > engine_.progressIntervalUs) {
+      if (now - lastReportUs_ > context_.progressIntervalUs) {
         lastReportUs_ = now;
         ProgressReport(false);
       }
     }
-    if (engine_.stopRequested_) break;
+    if (context_.stopRequested) break;
   }
 }
 
@@ -136,8 +135,9 @@ bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
       return false;
     if (got) {
       ist.ptsUs = ist.nextPtsUs;
+      // Freed on every path: the dispatch may throw.
+      std::unique_ptr<AVSubtitle, void (*)(AVSubtitle*)> owner(&subtitle, lavc.avsubtitle_free);
       DispatchDecoded(ist, packet, nullptr, nullptr, 0, &subtitle);
-      lavc.avsubtitle_free(&subtitle);
     }
     return true;
   }
@@ -176,14 +176,6 @@ void TranscodeRun::DecodedSound(TInputStream& ist, const AVPacket* packet, const
   ist.sampleRate = frame->sample_rate;
   ist.nextPtsUs = SaturatingAdd(ist.nextPtsUs, static_cast<int64_t>(bytes) * 500000 /
                                                    (int64_t{frame->sample_rate} * channels));
-  if (options_.audioVolume != 256) {
-    auto* s = reinterpret_cast<int16_t*>(samples);
-    const int64_t volume = options_.audioVolume;
-    for (int i = 0; i < bytes / 2; ++i) {
-      const int64_t v = (s[i] * volume + 128) >> 8;
-      s[i] = static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767));
-    }
-  }
   DispatchDecoded(ist, packet, nullptr, samples, bytes, nullptr);
 }
 
@@ -213,14 +205,15 @@ void TranscodeRun::PaceToStreamTime(TInputStream& ist) {
                                         SaturatingSub(now, ist.paceClockUs));
   if (aheadUs <= kRateEmulationSlackUs) return;
   const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(aheadUs);
-  while (!engine_.stopRequested_ && std::chrono::steady_clock::now() < until) {
+  while (!context_.stopRequested && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
         until - std::chrono::steady_clock::now(), kRateEmulationSlice));
   }
 }
 
 void TranscodeRun::DispatchDecoded(TInputStream& ist, const AVPacket* packet, AVFrame* picture,
-                                   const uint8_t* samples, int sampleBytes, AVSubtitle* subtitle) {
+                                   const uint8_t* samples, int sampleBytes,
+                                   const AVSubtitle* subtitle) {
   if (picture != nullptr) {
     // Pictures that a decoder still held when a limit ended the reading meet no hook.
     if (!PictureWanted(ist)) return;
@@ -248,7 +241,7 @@ void TranscodeRun::DispatchDecoded(TInputStream& ist, const AVPacket* packet, AV
         break;
       case AVMEDIA_TYPE_SUBTITLE:
         if (subtitle != nullptr)
-          SubtitleOutput(ost, ist, subtitle, packet != nullptr ? packet->pts : AV_NOPTS_VALUE);
+          SubtitleOutput(ost, ist, *subtitle, packet != nullptr ? packet->pts : AV_NOPTS_VALUE);
         break;
       default:
         throw FFMpegException("invalid codec_type");
@@ -267,23 +260,11 @@ bool TranscodeRun::PictureWanted(const TInputStream& ist) const {
 }
 
 void TranscodeRun::CopyPacket(TOutputStream& ost, TInputStream& ist, const AVPacket& packet) {
-  // A copy starts at a key frame.
-  if (ost.frameNumber == 0 && !(packet.flags & AV_PKT_FLAG_KEY)) return;
+  AVPacket* out = ost.copy.Process(packet, ist.ptsUs);
+  if (out == nullptr) return;
   const AVMediaType type = ist.stream->codecpar->codec_type;
   if (type == AVMEDIA_TYPE_AUDIO) audioBytes_ += packet.size;
-  if (type == AVMEDIA_TYPE_VIDEO) {
-    videoBytes_ += packet.size;
-    ++ost.syncOpts;
-  }
-  AVPacket* out = outPacket_.get();
-  if (lavc.av_packet_ref(out, &packet) < 0) throw FFMpegException("av_malloc fail");
-  const AVRational from = ist.stream->time_base, to = ost.stream->time_base;
-  out->stream_index = ost.index;
-  out->pts =
-      packet.pts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : lavu.av_rescale_q(packet.pts, from, to);
-  out->dts = packet.dts == AV_NOPTS_VALUE ? lavu.av_rescale_q(ist.ptsUs, AV_TIME_BASE_Q, to)
-                                          : lavu.av_rescale_q(packet.dts, from, to);
-  out->duration = lavu.av_rescale_q(packet.duration, from, to);
+  if (type == AVMEDIA_TYPE_VIDEO) videoBytes_ += packet.size;
   WritePacket(ost, out);
   ++ost.frameNumber;
 }
@@ -292,16 +273,10 @@ void TranscodeRun::FlushEncoders(TInputStream& ist) {
   for (auto& ostPtr : outputStreams_) {
     TOutputStream& ost = *ostPtr;
     if (inputStreams_[ost.sourceIndex].get() != &ist || !ost.encodingNeeded) continue;
-    AVCodecContext* enc = ost.Encoder();
+    const AVCodecContext* enc = ost.Encoder();
     if (enc->codec_type == AVMEDIA_TYPE_AUDIO) {
-      const bool shortLastFrame =
-          ost.encoder.Adapter() ||
-          (enc->codec != nullptr && (enc->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME));
-      if (shortLastFrame && enc->frame_size > 1) {
-        ost.audio.Flush([this, &ost](const uint8_t* frame, int count, int64_t pts) {
-          EncodeAudioFrame(ost, frame, count, pts);
-        });
-      }
+      if (ost.encoder.TakesShortLastFrame() && enc->frame_size > 1)
+        ost.audio.Flush([this, &ost](AVFrame* frame) { Encode(ost, frame); });
       Encode(ost, nullptr);
     } else if (enc->codec_type == AVMEDIA_TYPE_VIDEO) {
       Encode(ost, nullptr);
@@ -318,26 +293,17 @@ void TranscodeRun::CloseDown() {
     encodeThread_.reset();
   }
   for (MuxStage& muxer : muxers_) muxer.Flush();
-  for (const OutputFile& output : engine_.outputFiles_) {
-    if (output.packetsWritten == 0 && !engine_.stopRequested_) {
+  for (const OutputFile& output : context_.outputs) {
+    if (output.packetsWritten == 0 && !context_.stopRequested) {
       throw FFMpegException(
           Format("The input gave no frame and no sample for '%s'", output.name.c_str()));
     }
   }
   ProgressReport(true);
   for (auto& ost : outputStreams_) {
-    if (!ost->encodingNeeded) continue;
-    const bool adapter = ost->encoder.Adapter();
-    ost->encoder.Close();
-    if (adapter) continue;
-    AVCodecContext* enc = ost->Encoder();
-    lavu.av_freep(&enc->stats_in);
-    std::lock_guard lock(CodecLock());
-    lavc.avcodec_close(enc);
-    engine_.openEncoders_.remove(enc);
+    if (ost->encodingNeeded) ost->encoder.Close();
   }
-  CloseDecoders();
+  for (auto& ist : inputStreams_) ist->decode.Close();
   for (DemuxStage& demuxer : demuxers_) demuxer.Close();
   for (MuxStage& muxer : muxers_) muxer.Close();
-  engine_.LoopEnded();
 }

@@ -15,10 +15,10 @@ constexpr size_t kShownQuantisers = 32;
 }  // namespace
 
 int64_t TranscodeRun::OutputSize() const {
-  if (engine_.outputFiles_.empty()) return 0;
+  if (context_.outputs.empty()) return 0;
   // The file is being written on the encoding thread: what it said last will do.
   if (encodeThread_) return muxers_[0].WrittenBytes();
-  AVIOContext* pb = engine_.outputFiles_[0].context->pb;
+  AVIOContext* pb = context_.outputs[0].context->pb;
   if (pb == nullptr) return 0;
   int64_t size = lavf.avio_size(pb);
   if (size < 0) size = lavf.avio_seek(pb, 0, SEEK_CUR);
@@ -78,28 +78,34 @@ void TranscodeRun::ProgressReport(bool last) {
   // Before any stream has a positive time the floor applies too.
   if (outputTime < 0.01 || outputTime >= 1e10) outputTime = 0.01;
 
-  if (!engine_.onProgress && options_.verbosity <= 0 && !last) return;
+  if (!context_.progress && options_.verbosity <= 0 && !last) return;
   const double bitRate = static_cast<double>(outputSize) * 8 / outputTime / 1000;
   line += Format("size=%8.0fkB time=%0.2f bitrate=%6.1fkbits/s", outputSize / 1024.0, outputTime,
                  bitRate);
-  if (options_.verbosity > 1) line += Format(" dup=%d drop=%d", duplicates_, drops_);
-  if (engine_.onProgress) {
-    engine_.PausePoint();
-    engine_.onProgress(engine_, frameNumber, fps, ClampToInt(outputTime * 1000), quality,
-                       static_cast<float>(bitRate), outputSize, engine_.TotalOutputDurationMs());
-  } else if (options_.verbosity >= 0 && engine_.onLog) {
-    engine_.Log(1, line);
+  if (options_.verbosity > 1) line += Format(" dup=%d drop=%d", Duplicates(), Drops());
+  if (context_.progress) {
+    RunProgress progress;
+    progress.frameNumber = frameNumber;
+    progress.framesPerSecond = fps;
+    progress.currentDurationMs = ClampToInt(outputTime * 1000);
+    progress.quality = quality;
+    progress.bitRateKbps = static_cast<float>(bitRate);
+    progress.currentSizeBytes = outputSize;
+    progress.totalOutputDurationMs = context_.totalOutputDurationMs;
+    context_.progress(progress);
+  } else if (options_.verbosity >= 0 && LogOn()) {
+    Log(1, line);
   }
-  if (last && options_.verbosity >= 0 && engine_.onLog) {
+  if (last && options_.verbosity >= 0 && LogOn()) {
     const double raw = static_cast<double>(videoBytes_ + audioBytes_ + globalHeaderBytes_);
     // Without any coded byte there is no overhead to tell.
     const std::string overhead =
         raw > 0 ? Format("%.2f%%", 100.0 * (static_cast<double>(outputSize) - raw) / raw)
                 : std::string("unknown");
-    engine_.Log(1, Format("video:%1.0fkB audio:%1.0fkB global headers:%1.0fkB muxing overhead "
-                          "%s\r\n",
-                          videoBytes_ / 1024.0, audioBytes_ / 1024.0, globalHeaderBytes_ / 1024.0,
-                          overhead.c_str()));
+    Log(1, Format("video:%1.0fkB audio:%1.0fkB global headers:%1.0fkB muxing overhead "
+                  "%s\r\n",
+                  videoBytes_ / 1024.0, audioBytes_ / 1024.0, globalHeaderBytes_ / 1024.0,
+                  overhead.c_str()));
   }
 }
 
@@ -122,7 +128,7 @@ void TranscodeRun::VideoStatistics(TOutputStream& ost, int frameSize) {
   }
   myutil.my_fprintf(file, "f_size= %6d ", frameSize);
   const double timeBase = av_q2d(enc->time_base);
-  const double t = std::max(static_cast<double>(ost.syncOpts) * timeBase, 0.01);
+  const double t = std::max(static_cast<double>(ost.videoSync.NextPts()) * timeBase, 0.01);
   const double bitRate = frameSize * 8 / timeBase / 1000;
   const double averageBitRate = static_cast<double>(videoBytes_) * 8 / t / 1000;
   myutil.my_fprintf(file, "s_size= %8.0fkB time= %0.3f br= %7.1fkbits/s avg_br= %7.1fkbits/s ",

@@ -1,8 +1,9 @@
 #pragma once
 // One transcode run of an engine object: the working records, the set-up that maps
-// input streams to output streams and opens the codecs, the packet loop, the audio,
-// video and subtitle output steps and the progress report. Lives on the thread that
-// runs the engine object, for the length of one Run().
+// input streams to output streams and has the stages open their codecs, the packet loop
+// that hands each packet through the stages, and the progress report. The stages do the
+// work; the run decides what goes where and when. Lives on the thread that runs the
+// engine object, for the length of one Run().
 
 #include <array>
 #include <atomic>
@@ -11,18 +12,19 @@
 #include <memory>
 #include <vector>
 
-#include "engine/codecs/amrnb/AmrNbEncoder.h"
-#include "engine/object/FFmpeg.h"
 #include "engine/options/OptionParsing.h"
+#include "engine/run/RunContext.h"
 #include "engine/stages/AudioProcessStage.h"
 #include "engine/stages/DecodeStage.h"
 #include "engine/stages/DemuxStage.h"
 #include "engine/stages/EncodeStage.h"
 #include "engine/stages/EncodeThread.h"
-#include "engine/stages/FramePool.h"
 #include "engine/stages/MuxStage.h"
 #include "engine/stages/PictureHookStage.h"
+#include "engine/stages/StreamCopyStage.h"
+#include "engine/stages/SubtitleEncodeStage.h"
 #include "engine/stages/VideoProcessStage.h"
+#include "engine/stages/VideoSyncStage.h"
 
 struct TInputStream {
   int fileIndex = 0;
@@ -55,18 +57,13 @@ struct TOutputStream {
   // Written by whichever thread encodes (audio counts packets), read by the run's.
   std::atomic<int> frameNumber{0};
   TInputStream* syncInput = nullptr;
-  int64_t syncOpts = 0;
   std::atomic<double> outputTimeS{0};  // end of the last packet written, seconds
-  double absorbedS = 0;                // input gaps taken out of this stream's timeline, seconds
 
-  // Video.
+  StreamCopyStage copy;
+  VideoSyncStage videoSync;
   VideoProcessStage video;
-
-  // Audio.
   AudioProcessStage audio;
-  ResamplerPtr toEncoder;  // 16-bit interleaved to the encoder's sample format
-  FramePool audioFrames;   // the encoder's input
-
+  SubtitleEncodeStage subtitles;
   EncodeStage encoder;
 
   AVCodecContext* Encoder() const { return setup->codec.get(); }
@@ -74,7 +71,7 @@ struct TOutputStream {
 
 class TranscodeRun : private HookHost {
  public:
-  explicit TranscodeRun(TCustomFFmpeg& engine);
+  explicit TranscodeRun(const RunContext& context);
   ~TranscodeRun();
   TranscodeRun(const TranscodeRun&) = delete;
   TranscodeRun& operator=(const TranscodeRun&) = delete;
@@ -90,16 +87,14 @@ class TranscodeRun : private HookHost {
   // The input stream that feeds the next output stream of `type`, or -1; with
   // `usableOnly` only a stream a run can take (see StreamChecks.h).
   int FindSource(AVMediaType type, bool copy, bool usableOnly) const;
-  void PrepareStream(TOutputStream& ost, int position);
+  void PrepareStream(TOutputStream& ost);
   void PrepareCopy(TOutputStream& ost, TInputStream& ist);
   void PrepareAudioEncoding(TOutputStream& ost, TInputStream& ist);
   void PrepareVideoEncoding(TOutputStream& ost, TInputStream& ist);
-  void PrepareTwoPass(TOutputStream& ost, int position);
   void LogStreamMapping();
   void OpenEncoders();
   void OpenDecoders(int threads);
   void MapMetaData();
-  void WriteHeaders();
 
   // The loop and what it calls.
   void ReadLoop();
@@ -115,7 +110,7 @@ class TranscodeRun : private HookHost {
                     uint8_t* samples, int bytes);
   void DecodedPicture(TInputStream& ist, const AVPacket* packet, AVFrame* frame);
   void DispatchDecoded(TInputStream& ist, const AVPacket* packet, AVFrame* picture,
-                       const uint8_t* samples, int sampleBytes, AVSubtitle* subtitle);
+                       const uint8_t* samples, int sampleBytes, const AVSubtitle* subtitle);
   // Whether an output of `ist` still takes pictures: none past its frame or time limit.
   bool PictureWanted(const TInputStream& ist) const;
   void CopyPacket(TOutputStream& ost, TInputStream& ist, const AVPacket& packet);
@@ -123,14 +118,12 @@ class TranscodeRun : private HookHost {
   void PaceToStreamTime(TInputStream& ist);
   void FlushEncoders(TInputStream& ist);
   void CloseDown();
-  // Closes the run's decoders and takes them off the engine's list.
-  void CloseDecoders();
 
   // Output steps.
   void AudioOutput(TOutputStream& ost, TInputStream& ist, const uint8_t* samples, int size);
-  void EncodeAudioFrame(TOutputStream& ost, const uint8_t* samples, int sampleCount, int64_t pts);
   int VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* picture);
-  void SubtitleOutput(TOutputStream& ost, TInputStream& ist, AVSubtitle* subtitle, int64_t pts);
+  void SubtitleOutput(TOutputStream& ost, TInputStream& ist, const AVSubtitle& subtitle,
+                      int64_t pts);
   // Sends a frame (null: drain) to the stream's encoder and writes what comes out.
   // Returns the size of the last packet written, or 0 when the encoding thread takes it.
   int Encode(TOutputStream& ost, const AVFrame* frame);
@@ -141,8 +134,8 @@ class TranscodeRun : private HookHost {
   void WritePacket(TOutputStream& ost, AVPacket* packet);
 
   // What the picture hooks ask of the engine object.
-  void HookPause() override { engine_.PausePoint(); }
-  void HookLog(int level, const std::string& text) override { engine_.Log(level, text); }
+  void HookPause() override { context_.pausePoint(); }
+  void HookLog(int level, const std::string& text) override { Log(level, text); }
   bool BeforeHook(int64_t ptsUs, THookAction& action) override;
   void CustomHook(THookBitmap& bitmap, int frameNumber, int64_t ptsUs, bool& update,
                   bool& stopHook) override;
@@ -151,6 +144,7 @@ class TranscodeRun : private HookHost {
   void ProgressReport(bool last);
   void VideoStatistics(TOutputStream& ost, int frameSize);
   int64_t OutputSize() const;
+  // The stream's sync input's time, seconds of the output's timeline.
   double SyncInputTime(const TOutputStream& ost) const;
   // The longest gap an output stream fills (with copies of a picture or silence) or
   // leaves in its stamps; what lies beyond is taken out of its timeline.
@@ -165,37 +159,45 @@ class TranscodeRun : private HookHost {
   // Seconds of output handed to the stream's encoder, or written for a copy.
   double FedPositionS(const TOutputStream& ost) const;
   bool RecordingTimeReached(const TOutputStream& ost) const;
+
+  // The log, where somebody reads it.
+  bool LogOn() const { return context_.log != nullptr; }
+  void Log(int level, const std::string& text) const {
+    if (context_.log) context_.log(level, text);
+  }
   // Detail lines are logged at verbosity 3 and up, and only then formatted.
-  bool DetailsOn() const { return options_.verbosity >= 3 && engine_.onLog != nullptr; }
+  bool DetailsOn() const { return options_.verbosity >= 3 && LogOn(); }
+  std::function<void(const std::string&)> DetailSink() {
+    if (!DetailsOn()) return nullptr;
+    return [this](const std::string& line) { Log(1, line); };
+  }
   template <class... Args>
   void Detail(const char* format, Args... args) {
     if (!DetailsOn()) return;
     if constexpr (sizeof...(Args) == 0) {
-      engine_.Log(1, format);
+      Log(1, format);
     } else {
-      engine_.Log(1, Format(format, args...));
+      Log(1, Format(format, args...));
     }
   }
+  int Duplicates() const;
+  int Drops() const;
 
-  TCustomFFmpeg& engine_;
-  EngineOptions& options_;
+  const RunContext& context_;
+  const EngineOptions& options_;
   std::vector<DemuxStage> demuxers_;  // one per input file
   std::vector<std::unique_ptr<TInputStream>> inputStreams_;
   std::vector<std::unique_ptr<TOutputStream>> outputStreams_;
 
-  // Buffers of the run, grown only, so that steady-state frames allocate nothing.
-  std::vector<uint8_t> subtitleBuffer_;
-  PacketPtr outPacket_;
-
   PictureHookStage hooks_;
 
-  std::array<int64_t, 52> qpHistogram_{};  // reports by quantiser of the first video stream
-  std::vector<MuxStage> muxers_;           // one per output file
-  std::atomic<int64_t> videoBytes_{0};     // written by the thread that encodes
+  // Reports by quantiser of the first video stream: one count for each quantiser value.
+  static constexpr size_t kQuantiserValues = 52;
+  std::array<int64_t, kQuantiserValues> qpHistogram_{};
+  std::vector<MuxStage> muxers_;        // one per output file
+  std::atomic<int64_t> videoBytes_{0};  // written by the thread that encodes
   std::atomic<int64_t> audioBytes_{0};
   int64_t globalHeaderBytes_ = 0;
-  int duplicates_ = 0;
-  int drops_ = 0;
   int64_t startTimeUs_ = 0;
   int64_t lastReportUs_ = 0;
   std::unique_ptr<FILE, int (*)(FILE*)> vstatsFile_{nullptr, nullptr};

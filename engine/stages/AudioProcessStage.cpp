@@ -130,11 +130,11 @@ void AudioProcessStage::Process(const uint8_t* samples, int size, int decChannel
     while (lavu.av_audio_fifo_size(fifo_.get()) >= frameSize) {
       void* data[] = {frameBytes_.data()};
       lavu.av_audio_fifo_read(fifo_.get(), data, frameSize);
-      sink(frameBytes_.data(), frameSize, position_);
+      sink(EncoderFrame(frameBytes_.data(), frameSize, position_));
       position_ += frameSize;
     }
   } else if (outSamples > 0) {
-    sink(out, outSamples, position_);
+    sink(EncoderFrame(out, outSamples, position_));
     position_ += outSamples;
   }
 }
@@ -146,10 +146,36 @@ void AudioProcessStage::Flush(const FrameSink& sink) {
   work_.resize(std::max<size_t>(work_.size(), static_cast<size_t>(remaining) * channels * 2));
   void* data[] = {work_.data()};
   lavu.av_audio_fifo_read(fifo_.get(), data, remaining);
-  sink(work_.data(), remaining, position_);
+  sink(EncoderFrame(work_.data(), remaining, position_));
+}
+
+AVFrame* AudioProcessStage::EncoderFrame(const uint8_t* samples, int count, int64_t pts) {
+  const AVCodecContext* enc = encoder_;
+  AVFrame* frame =
+      frames_.TakeSound(enc->sample_fmt, enc->sample_rate, enc->ch_layout, count, enc->frame_size);
+  if (beforeWrite_) beforeWrite_();
+  frame->pts = pts;
+  if (enc->sample_fmt == AV_SAMPLE_FMT_S16) {
+    std::memcpy(frame->data[0], samples,
+                static_cast<size_t>(count) * enc->ch_layout.nb_channels * 2);
+    return frame;
+  }
+  if (!toEncoder_) {
+    SwrContext* converter = nullptr;
+    // The library only reads the layouts it is given.
+    auto* layout = const_cast<AVChannelLayout*>(&enc->ch_layout);
+    lswr.swr_alloc_set_opts2(&converter, layout, enc->sample_fmt, enc->sample_rate, layout,
+                             AV_SAMPLE_FMT_S16, enc->sample_rate, 0, nullptr);
+    toEncoder_.reset(converter);
+    if (!toEncoder_ || lswr.swr_init(converter) < 0) throw FFMpegException("av_malloc fail");
+  }
+  const uint8_t* in[] = {samples};
+  lswr.swr_convert(toEncoder_.get(), frame->extended_data, count, in, count);
+  return frame;
 }
 
 void AudioProcessStage::Close() {
   resampler_.reset();
+  toEncoder_.reset();
   fifo_.reset();
 }

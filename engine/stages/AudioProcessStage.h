@@ -1,9 +1,9 @@
 #pragma once
 // The audio processing of one output stream: decoded 16-bit interleaved samples brought
 // to the encoder's rate and channels, kept in sync with the stream's time (silence
-// added, samples dropped, drift compensated) and cut into the encoder's frames. Owns its
-// resampler, its FIFO and its buffers; lives on the thread that runs the stream's
-// output, for the length of one run.
+// added, samples dropped, drift compensated), cut into the encoder's frames and put into
+// the encoder's sample format. Owns its resamplers, its FIFO, its frames and its
+// buffers; lives on the thread that runs the stream's output, for the length of one run.
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +14,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include "engine/stages/FramePool.h"
 #include "media/MediaPtr.h"
 
 struct AudioSyncSettings {
@@ -24,9 +25,9 @@ struct AudioSyncSettings {
 
 class AudioProcessStage {
  public:
-  // One encoder frame: `count` samples of 16-bit interleaved audio at position `pts`
-  // (in samples at the encoder's rate).
-  using FrameSink = std::function<void(const uint8_t* samples, int count, int64_t pts)>;
+  // One frame for the encoder, in its format, with its position (in samples at the
+  // encoder's rate) as pts. The frame is the stage's; the sink may take a reference.
+  using FrameSink = std::function<void(AVFrame* frame)>;
 
   // `encoder` (read only, opened later; its rate, channels and frame size count from
   // the first Process) stays the engine's. `resample` when the source's rate is known
@@ -44,6 +45,8 @@ class AudioProcessStage {
   // take one.
   void Flush(const FrameSink& sink);
   void Close();
+  // `call` runs before the stage writes into a frame again that the encoder let go of.
+  void SetBeforeWrite(std::function<void()> call) { beforeWrite_ = std::move(call); }
 
   // Samples handed to the encoder so far.
   int64_t Position() const { return position_; }
@@ -54,6 +57,9 @@ class AudioProcessStage {
   void Detail(const std::string& line) const {
     if (detail_) detail_(line);
   }
+  // `count` 16-bit interleaved samples as a frame in the encoder's format at `pts`.
+  // Throws FFMpegException when no converter can be had.
+  AVFrame* EncoderFrame(const uint8_t* samples, int count, int64_t pts);
 
   const AVCodecContext* encoder_ = nullptr;
   AudioSyncSettings settings_;
@@ -61,7 +67,10 @@ class AudioProcessStage {
   bool resample_ = false;
   ResamplerPtr resampler_;
   int resamplerChannels_ = 0, resamplerRate_ = 0;  // the input the resampler was made for
-  AudioFifoPtr fifo_;  // 16-bit interleaved samples at the encoder's rate
+  AudioFifoPtr fifo_;       // 16-bit interleaved samples at the encoder's rate
+  ResamplerPtr toEncoder_;  // 16-bit interleaved to the encoder's sample format
+  FramePool frames_;        // the encoder's input
+  std::function<void()> beforeWrite_;
   int64_t position_ = 0;
   double absorbedS_ = 0;
   // Grown only, so that steady-state frames allocate nothing.

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/codecs/CodecThreads.h"
+#include "engine/codecs/OpenCodecs.h"
 #include "engine/object/FFMpegException.h"
 #include "engine/options/EngineLimits.h"
+#include "engine/options/OptionParsing.h"
 #include "media/CodecLibrary.h"
 #include "media/ResampleLibrary.h"
 #include "media/UtilLibrary.h"
@@ -16,8 +19,30 @@ constexpr int kMinSoundBytes = 192000;
 
 }  // namespace
 
-void DecodeStage::Init(CodecContextPtr decoder) {
-  context_ = std::move(decoder);
+void DecodeStage::Open(const DecoderSetup& setup, OpenCodecs& codecs) {
+  const AVCodecParameters* parameters = setup.stream->codecpar;
+  const AVCodec* codec = lavc.avcodec_find_decoder(parameters->codec_id);
+  if (codec == nullptr) {
+    throw FFMpegException(Format("Unsupported codec (id=%d) for input stream #%d.%d",
+                                 parameters->codec_id, setup.fileIndex, setup.index));
+  }
+  CodecContextPtr context(lavc.avcodec_alloc_context3(codec));
+  if (!context) throw FFMpegException("avcodec_alloc_context3 fail");
+  if (lavc.avcodec_parameters_to_context(context.get(), parameters) < 0) {
+    throw FFMpegException(Format("Could not copy the codec parameters of input stream #%d.%d",
+                                 setup.fileIndex, setup.index));
+  }
+  AVCodecContext* dec = context.get();
+  dec->pkt_timebase = setup.stream->time_base;
+  if (setup.options) setup.options(dec);
+  ApplyCodecThreads(dec, codec, setup.threads);
+  if (codecs.Open(dec, codec) < 0) {
+    throw FFMpegException(
+        Format("Error while opening codec for input stream #%d.%d", setup.fileIndex, setup.index));
+  }
+  context_ = std::move(context);
+  codecs_ = &codecs;
+  volume_ = setup.volume;
   frame_.reset(lavu.av_frame_alloc());
   if (!frame_) throw FFMpegException("av_mallocz fail");
 }
@@ -69,8 +94,21 @@ uint8_t* DecodeStage::ToS16(AVFrame* frame, int& bytes) {
   return converted == frame->nb_samples ? out : nullptr;
 }
 
-CodecContextPtr DecodeStage::Close() {
+void DecodeStage::ApplyVolume(uint8_t* samples, int bytes) const {
+  auto* s = reinterpret_cast<int16_t*>(samples);
+  const int64_t volume = volume_;
+  for (int i = 0; i < bytes / 2; ++i) {
+    const int64_t v = (s[i] * volume + kUnityVolume / 2) >> 8;
+    s[i] = static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
+  }
+}
+
+void DecodeStage::Close() {
   toS16_.reset();
   frame_.reset();
-  return std::move(context_);
+  if (codecs_ != nullptr) {
+    codecs_->Close(context_.get());
+    codecs_ = nullptr;
+  }
+  context_.reset();
 }

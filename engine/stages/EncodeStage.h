@@ -1,11 +1,13 @@
 #pragma once
-// The encoding of one output stream: frames in, packets in the stream's time base out,
-// through a libavcodec encoder or the AMR-NB adapter. Keeps what the encoder said of its
-// last picture and writes the two-pass statistics. Lives on the thread that runs the
-// stream's output, for the length of one run.
+// The encoding of one output stream: opens its encoder (a libavcodec encoder or the
+// AMR-NB adapter), handles the two-pass statistics files, takes frames and gives packets
+// in the stream's time base, keeps what the encoder said of its last picture, and closes
+// the encoder again. Set up and opened on the thread that runs the engine object; frames
+// may come from the encoding thread; lives for the length of one run.
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +20,8 @@ extern "C" {
 #include "engine/codecs/amrnb/AmrNbEncoder.h"
 #include "media/MediaPtr.h"
 
+class OpenCodecs;
+
 // What the encoder said of its last picture, and the error sums of the run.
 struct CodedPictureStats {
   float quality = 0;  // in quantiser units
@@ -26,18 +30,31 @@ struct CodedPictureStats {
   uint64_t errorSum[3] = {};
 };
 
+// The stream an encode stage works for.
+struct EncoderSetup {
+  AVCodecContext* context = nullptr;  // the stream's settings; stays the engine's
+  AVStream* stream = nullptr;         // whose time base the muxer may still change
+  bool amrNbAdapter = false;          // encoded by the adapter: the context only describes
+  int fileIndex = 0, index = 0;       // the stream's place, for messages
+  int position = 0;                   // among the run's output streams: names its statistics
+  std::string passLogPrefix;          // of the two-pass statistics files; empty: the default
+};
+
 class EncodeStage {
  public:
-  using StatsFile = std::unique_ptr<FILE, int (*)(FILE*)>;
+  using LineSink = std::function<void(const std::string&)>;
 
-  // Where the first pass writes the encoder's statistics; before Init.
-  void KeepStatistics(StatsFile file) { statsFile_ = std::move(file); }
-  // Takes the opened `context`, or, with an `adapter`, the adapter in its place (the
-  // context then only describes the stream), and the stream the packets are for, whose
-  // time base the muxer may still change. `failure` is the text of the exception an
-  // encoding failure throws. Throws FFMpegException when no packet can be had.
-  void Init(AVCodecContext* context, std::unique_ptr<AmrNbEncoder> adapter, const AVStream* stream,
-            std::string failure);
+  EncodeStage() = default;
+  EncodeStage(const EncodeStage&) = delete;
+  EncodeStage& operator=(const EncodeStage&) = delete;
+  ~EncodeStage() { Close(); }
+
+  // Takes the stream; a first pass creates the statistics file it writes, a second pass
+  // reads the statistics into the encoder's settings. Throws FFMpegException.
+  void Init(const EncoderSetup& setup);
+  // Opens the encoder with up to `threads` threads, through `codecs`; `detail` (may be
+  // null) gets what the open decided. Throws the stream's open failure.
+  void Open(OpenCodecs& codecs, int threads, const LineSink& detail);
 
   // Sends `frame` (null: drain) and hands every packet that comes out to `sink`, which
   // may keep a reference but not the packet itself. Returns the size of the last
@@ -57,10 +74,13 @@ class EncodeStage {
   int Flush(Sink&& sink) {
     return Process(nullptr, sink);
   }
-  // Lets go of the adapter and the statistics file; the context belongs to the engine.
+  // Closes the encoder and lets go of the adapter, the statistics file and the
+  // statistics read; the context stays the engine's. Safe to call more than once.
   void Close();
 
   bool Adapter() const { return adapter_ != nullptr; }
+  // Whether the encoder (or the adapter) takes a last frame shorter than the others.
+  bool TakesShortLastFrame() const;
   AVRational TimeBase() const;  // of the frames it takes
   // A copy, as the encoding may run on another thread.
   CodedPictureStats Stats() const {
@@ -69,6 +89,12 @@ class EncodeStage {
   }
 
  private:
+  using StatsFile = std::unique_ptr<FILE, int (*)(FILE*)>;
+
+  void ReadStatistics(const std::string& name);
+  void OpenAdapter();
+  void OpenCodec(OpenCodecs& codecs, int threads, const LineSink& detail);
+  [[noreturn]] void OpenFailure() const;
   void Send(const AVFrame* frame);
   // The next packet, in the stream's time base, or null when the encoder needs a frame
   // or has drained.
@@ -76,10 +102,10 @@ class EncodeStage {
   void Release();
   void NoteQuality(const AVPacket& packet);
 
-  AVCodecContext* context_ = nullptr;
+  EncoderSetup setup_;
+  OpenCodecs* codecs_ = nullptr;  // set while the encoder is open
   std::unique_ptr<AmrNbEncoder> adapter_;
-  const AVStream* stream_ = nullptr;
-  std::string failure_;
+  std::string failure_;  // the text of the exception an encoding failure throws
   PacketPtr packet_;
   mutable std::mutex statsMutex_;
   CodedPictureStats stats_;  // guarded by statsMutex_

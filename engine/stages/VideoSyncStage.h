@@ -1,0 +1,50 @@
+#pragma once
+// The frame timing of one encoded video stream: decides for each picture how many times
+// it is encoded, so that the stream keeps to its frame rate while the source's stamps
+// wander: 0 drops a picture that comes too early, more duplicate it over a gap. A gap
+// longer than the longest fill is taken out of the stream's timeline beyond it. Lives on
+// the thread that runs the stream's output, for the length of one run.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+extern "C" {
+#include <libavutil/rational.h>
+}
+
+struct VideoSyncSettings {
+  // "vsync": -1 automatic (as 1 where the time base is coarser than a millisecond, else
+  // as 0), 0 follows the stamps, 1 drops and duplicates, 2 drops but never duplicates.
+  int method = -1;
+  double longestFillS = 0;
+};
+
+class VideoSyncStage {
+ public:
+  // `timeBase`: the encoder's, one frame. `detail` (may be null) gets a line per drop
+  // and duplication.
+  void Init(AVRational timeBase, const VideoSyncSettings& settings,
+            std::function<void(const std::string&)> detail);
+  // How many times the picture whose time is `inputTimeS` (seconds of the stream's
+  // timeline) is to be encoded, from NextPts() on.
+  int Process(double inputTimeS);
+  // The stamp of the next frame to encode, in the encoder's time base.
+  int64_t NextPts() const { return nextPts_; }
+  // One frame was encoded at NextPts().
+  void Advance() { ++nextPts_; }
+  // Input gaps taken out of the stream's timeline, seconds.
+  double AbsorbedS() const { return absorbedS_; }
+  int Drops() const { return drops_; }
+  int Duplicates() const { return duplicates_; }
+
+ private:
+  double timeBaseS_ = 0;
+  VideoSyncSettings settings_;
+  bool synchronise_ = false;
+  std::function<void(const std::string&)> detail_;
+  int64_t nextPts_ = 0;
+  double absorbedS_ = 0;
+  int drops_ = 0;
+  int duplicates_ = 0;
+};
