@@ -1,24 +1,11 @@
 #include "tools/CliArguments.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 
-namespace {
+#include "engine/options/OptionTable.h"
 
-// Names that take no value: the engine's switches, and the names whose handler never
-// reads a value (notes, per-output stream additions, the statistics file named after
-// the time). Everything else, known to the engine or not, takes one value.
-// clang-format off
-constexpr std::array<std::string_view, 26> kStandAloneNames = {
-    // switches
-    "dump", "hex", "re", "loop_input", "copyts", "shortest", "intra", "vn", "sameq",
-    "deinterlace", "psnr", "qphist", "an", "sn", "isync", "n",
-    // handlers that ignore the value
-    "L", "h", "version", "formats", "y", "benchmark", "vstats", "newvideo", "newaudio",
-    "newsubtitle",
-};
-// clang-format on
+namespace {
 
 bool IsOption(const std::string& arg) { return arg.size() > 1 && arg.front() == '-'; }
 
@@ -43,11 +30,6 @@ const ToolOption kToolOptions[] = {
 };
 
 }  // namespace
-
-bool OptionTakesValue(std::string_view name) {
-  return std::find(kStandAloneNames.begin(), kStandAloneNames.end(), name) ==
-         kStandAloneNames.end();
-}
 
 CliToolOptions ParseToolOptions(std::vector<std::string>& args) {
   CliToolOptions options;

@@ -31,12 +31,9 @@ struct CliToolOptions {
 // Takes the leading "--name [value]" arguments off `args`. Throws CliUsageError.
 CliToolOptions ParseToolOptions(std::vector<std::string>& args);
 
-// True for the names that stand alone; every other name takes the argument after it,
-// whatever that looks like (so "-itsoffset -2" works).
-bool OptionTakesValue(std::string_view name);
-
-// Needs at least one input and one output, and an input before the first output.
-// Throws CliUsageError.
+// Needs at least one input and one output, and an input before the first output. The
+// engine's switches stand alone; every other name takes the argument after it, whatever
+// that looks like (so "-itsoffset -2" works). Throws CliUsageError.
 std::vector<CliStep> ParseCliArguments(const std::vector<std::string>& args);
 
 // The usage text, ending in a line feed.

@@ -70,17 +70,13 @@ void TCustomFFmpeg::ResetInputFileOptions() {
   options_.outputFormat = nullptr;
   options_.videoChannel = 0;
   options_.rateEmulation = false;
-  options_.videoCodecName.clear();
-  options_.audioCodecName.clear();
-  options_.subtitleCodecName.clear();
+  for (StreamKindOptions* kind : options_.StreamKinds()) kind->codecName.clear();
 }
 
 bool TCustomFFmpeg::OpenInput(const std::string& fileName) {
   const bool opened = OpenInputUnlocked(fileName);
   if (!opened) {
-    options_.videoCodecName.clear();
-    options_.audioCodecName.clear();
-    options_.subtitleCodecName.clear();
+    for (StreamKindOptions* kind : options_.StreamKinds()) kind->codecName.clear();
   }
   return opened;
 }
@@ -105,9 +101,10 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& givenName) {
 
   CodecChoice video, audio, subtitle;
   std::string error;
-  if (!FindCodecByName(options_.videoCodecName, AVMEDIA_TYPE_VIDEO, false, video, error) ||
-      !FindCodecByName(options_.audioCodecName, AVMEDIA_TYPE_AUDIO, false, audio, error) ||
-      !FindCodecByName(options_.subtitleCodecName, AVMEDIA_TYPE_SUBTITLE, false, subtitle, error)) {
+  if (!FindCodecByName(options_.video.codecName, AVMEDIA_TYPE_VIDEO, false, video, error) ||
+      !FindCodecByName(options_.audio.codecName, AVMEDIA_TYPE_AUDIO, false, audio, error) ||
+      !FindCodecByName(options_.subtitle.codecName, AVMEDIA_TYPE_SUBTITLE, false, subtitle,
+                       error)) {
     SetLastError(error);
     return false;
   }
@@ -195,7 +192,7 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& givenName) {
                              : SaneFrameRate(stream->r_frame_rate)   ? stream->r_frame_rate
                              : SaneFrameRate(stream->avg_frame_rate) ? stream->avg_frame_rate
                                                                      : AVRational{0, 0};
-        if (options_.videoDisable) {
+        if (options_.video.disable) {
           stream->discard = AVDISCARD_ALL;
         } else if (options_.videoDiscard != 0) {
           stream->discard = static_cast<AVDiscard>(options_.videoDiscard);
@@ -205,10 +202,10 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& givenName) {
       case AVMEDIA_TYPE_AUDIO:
         options_.audioChannels = codec->ch_layout.nb_channels;
         options_.audioSampleRate = codec->sample_rate;
-        if (options_.audioDisable) stream->discard = AVDISCARD_ALL;
+        if (options_.audio.disable) stream->discard = AVDISCARD_ALL;
         break;
       case AVMEDIA_TYPE_SUBTITLE:
-        if (options_.subtitleDisable) stream->discard = AVDISCARD_ALL;
+        if (options_.subtitle.disable) stream->discard = AVDISCARD_ALL;
         break;
       case AVMEDIA_TYPE_DATA:
       case AVMEDIA_TYPE_ATTACHMENT:

@@ -184,11 +184,11 @@ bool TCustomFFmpeg::OpenOutputFile(const std::string& fileName, const AVOutputFo
 
   StreamKinds wanted;
   wanted.video =
-      HasDefaultVideo(format) || options_.videoStreamCopy || !options_.videoCodecName.empty();
-  wanted.audio = format->audio_codec != AV_CODEC_ID_NONE || options_.audioStreamCopy ||
-                 !options_.audioCodecName.empty();
-  wanted.subtitle = options_.subtitleStreamCopy || format->subtitle_codec != AV_CODEC_ID_NONE ||
-                    !options_.subtitleCodecName.empty();
+      HasDefaultVideo(format) || options_.video.streamCopy || !options_.video.codecName.empty();
+  wanted.audio = format->audio_codec != AV_CODEC_ID_NONE || options_.audio.streamCopy ||
+                 !options_.audio.codecName.empty();
+  wanted.subtitle = options_.subtitle.streamCopy || format->subtitle_codec != AV_CODEC_ID_NONE ||
+                    !options_.subtitle.codecName.empty();
   if (!inputFiles_.empty()) {
     try {
       const StreamKinds present = InputStreamKinds();
@@ -200,9 +200,9 @@ bool TCustomFFmpeg::OpenOutputFile(const std::string& fileName, const AVOutputFo
       return false;
     }
   }
-  wanted.video = wanted.video && !options_.videoDisable;
-  wanted.audio = wanted.audio && !options_.audioDisable;
-  wanted.subtitle = wanted.subtitle && !options_.subtitleDisable;
+  wanted.video = wanted.video && !options_.video.disable;
+  wanted.audio = wanted.audio && !options_.audio.disable;
+  wanted.subtitle = wanted.subtitle && !options_.subtitle.disable;
 
   struct StreamStep {
     bool wanted;
@@ -215,7 +215,7 @@ bool TCustomFFmpeg::OpenOutputFile(const std::string& fileName, const AVOutputFo
       {wanted.subtitle, &TCustomFFmpeg::NewSubtitleStream, "new_subtitle_stream fail: %s"},
   };
   // The disable switches hold for this file only.
-  options_.videoDisable = options_.audioDisable = options_.subtitleDisable = false;
+  options_.video.disable = options_.audio.disable = options_.subtitle.disable = false;
   for (const StreamStep& step : steps) {
     if (!step.wanted) continue;
     try {
@@ -295,23 +295,16 @@ std::string TCustomFFmpeg::OutputFileName(int index) const {
 
 void TCustomFFmpeg::NewVideoStream(OutputFile& output) {
   AVFormatContext* container = output.context.get();
-  struct Reset {  // whatever happens, the next stream starts clean
-    EngineOptions& o;
-    ~Reset() {
-      o.videoDisable = false;
-      o.videoCodecName.clear();
-      o.videoStreamCopy = false;
-    }
-  } reset{options_};
+  const StreamKindOptions::Ending ending{options_.video};
 
   CodecChoice choice;
-  if (!options_.videoStreamCopy) {
-    if (options_.videoCodecName.empty()) {
+  if (!options_.video.streamCopy) {
+    if (options_.video.codecName.empty()) {
       choice.id = lavf.av_guess_codec(container->oformat, nullptr, container->url, nullptr,
                                       AVMEDIA_TYPE_VIDEO);
     } else {
       std::string error;
-      if (!FindCodecByName(options_.videoCodecName, AVMEDIA_TYPE_VIDEO, true, choice, error)) {
+      if (!FindCodecByName(options_.video.codecName, AVMEDIA_TYPE_VIDEO, true, choice, error)) {
         SetLastError(error);
         throw FFMpegException(error);
       }
@@ -324,7 +317,7 @@ void TCustomFFmpeg::NewVideoStream(OutputFile& output) {
   if (stream == nullptr || !codec) throw FFMpegException("Could not alloc stream");
   codec->codec_type = AVMEDIA_TYPE_VIDEO;
   codec->codec_id = choice.id;
-  if (options_.videoCodecTag != 0) codec->codec_tag = options_.videoCodecTag;
+  if (options_.video.codecTag != 0) codec->codec_tag = options_.video.codecTag;
 
   AVCodecContext* videoDefault = DefaultCodecContext(AVMEDIA_TYPE_VIDEO);
   const int globalHeader = options_.videoGlobalHeader;
@@ -340,7 +333,7 @@ void TCustomFFmpeg::NewVideoStream(OutputFile& output) {
 
   OutputStreamSetup setup;
   setup.stream = stream;
-  if (options_.videoStreamCopy) {
+  if (options_.video.streamCopy) {
     setup.streamCopy = true;
   } else {
     const AVRational rate = options_.frameRate.num != 0 ? options_.frameRate : AVRational{25, 1};
@@ -400,23 +393,15 @@ void TCustomFFmpeg::NewVideoStream(OutputFile& output) {
 
 void TCustomFFmpeg::NewAudioStream(OutputFile& output) {
   AVFormatContext* container = output.context.get();
-  struct Reset {
-    EngineOptions& o;
-    ~Reset() {
-      o.audioDisable = false;
-      o.audioCodecName.clear();
-      o.audioStreamCopy = false;
-      o.audioLanguage.clear();
-    }
-  } reset{options_};
+  const StreamKindOptions::Ending ending{options_.audio};
 
   CodecChoice choice;
-  if (!options_.audioStreamCopy) {
+  if (!options_.audio.streamCopy) {
     choice.id = lavf.av_guess_codec(container->oformat, nullptr, container->url, nullptr,
                                     AVMEDIA_TYPE_AUDIO);
     std::string error;
-    if (!options_.audioCodecName.empty() &&
-        !FindCodecByName(options_.audioCodecName, AVMEDIA_TYPE_AUDIO, true, choice, error)) {
+    if (!options_.audio.codecName.empty() &&
+        !FindCodecByName(options_.audio.codecName, AVMEDIA_TYPE_AUDIO, true, choice, error)) {
       SetLastError(error);
       throw FFMpegException(error);
     }
@@ -429,7 +414,7 @@ void TCustomFFmpeg::NewAudioStream(OutputFile& output) {
   if (stream == nullptr || !codec) throw FFMpegException("Could not alloc stream");
   codec->codec_type = AVMEDIA_TYPE_AUDIO;
   codec->codec_id = choice.id;
-  if (options_.audioCodecTag != 0) codec->codec_tag = options_.audioCodecTag;
+  if (options_.audio.codecTag != 0) codec->codec_tag = options_.audio.codecTag;
   if (container->oformat->flags & AVFMT_GLOBALHEADER) {
     codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVCodecContext* audioDefault = DefaultCodecContext(AVMEDIA_TYPE_AUDIO);
@@ -439,7 +424,7 @@ void TCustomFFmpeg::NewAudioStream(OutputFile& output) {
   OutputStreamSetup setup;
   setup.stream = stream;
   setup.amrNbAdapter = choice.amrNbAdapter;
-  if (options_.audioStreamCopy) {
+  if (options_.audio.streamCopy) {
     setup.streamCopy = true;
   } else {
     ReplayOptions(codec.get(), DefaultCodecContext(AVMEDIA_TYPE_AUDIO),
@@ -455,26 +440,18 @@ void TCustomFFmpeg::NewAudioStream(OutputFile& output) {
   lavu.av_channel_layout_default(&codec->ch_layout, options_.audioChannels);
   codec->sample_rate = options_.audioSampleRate;
   codec->time_base = {1, options_.audioSampleRate};
-  SetTag(&stream->metadata, "language", options_.audioLanguage.substr(0, 3));
+  SetTag(&stream->metadata, "language", options_.audio.language.substr(0, 3));
   setup.codec = std::move(codec);
   output.streams.push_back(std::move(setup));
 }
 
 void TCustomFFmpeg::NewSubtitleStream(OutputFile& output) {
-  struct Reset {
-    EngineOptions& o;
-    ~Reset() {
-      o.subtitleDisable = false;
-      o.subtitleCodecName.clear();
-      o.subtitleStreamCopy = false;
-      o.subtitleLanguage.clear();
-    }
-  } reset{options_};
+  const StreamKindOptions::Ending ending{options_.subtitle};
 
   CodecChoice choice;
-  if (!options_.subtitleStreamCopy) {
+  if (!options_.subtitle.streamCopy) {
     std::string error;
-    if (!FindCodecByName(options_.subtitleCodecName, AVMEDIA_TYPE_SUBTITLE, true, choice, error)) {
+    if (!FindCodecByName(options_.subtitle.codecName, AVMEDIA_TYPE_SUBTITLE, true, choice, error)) {
       SetLastError(error);
       throw FFMpegException(error);
     }
@@ -486,8 +463,8 @@ void TCustomFFmpeg::NewSubtitleStream(OutputFile& output) {
   codec->codec_id = choice.id;
   OutputStreamSetup setup;
   setup.stream = stream;
-  setup.streamCopy = options_.subtitleStreamCopy;
-  SetTag(&stream->metadata, "language", options_.subtitleLanguage.substr(0, 3));
+  setup.streamCopy = options_.subtitle.streamCopy;
+  SetTag(&stream->metadata, "language", options_.subtitle.language.substr(0, 3));
   setup.codec = std::move(codec);
   output.streams.push_back(std::move(setup));
 }

@@ -270,8 +270,7 @@ class TCustomFFmpeg {
   // What the run this object starts gets of it.
   RunContext MakeRunContext();
   void SetCropSide(int& side, int pixels, const char* which, bool vertical);
-  void SetPadSide(int& side, int pixels, const char* which);
-  void SetCodecName(std::string& name, bool& streamCopy, const std::string& value);
+  void SetPadSide(int& side, int pixels, const char* which, const char* option);
   bool OpenInputUnlocked(const std::string& fileName);
   bool OpenOutputFile(const std::string& fileName, const AVOutputFormat* format);
   // The opened input that is the same file as `fileName` (through any links), or null.

@@ -70,13 +70,12 @@ void TCustomFFmpeg::FreeFiles() {
   options_.interMatrix.reset();
   options_.vstatsFileName.clear();
   acceptedOptionNames_.clear();
-  options_.videoCodecName.clear();
-  options_.audioCodecName.clear();
-  options_.subtitleCodecName.clear();
+  for (StreamKindOptions* kind : options_.StreamKinds()) {
+    kind->codecName.clear();
+    kind->language.clear();
+  }
   options_.videoStandard.clear();
   options_.rcOverride.clear();
-  options_.audioLanguage.clear();
-  options_.subtitleLanguage.clear();
   hookChain_.Clear();
 }
 

@@ -35,7 +35,32 @@ struct TMetaDataMap {
   int inFile = 0;
 };
 
+// What the options say of the next stream of one kind (video, audio, subtitles).
+struct StreamKindOptions {
+  std::string codecName;    // "vcodec", "acodec", "scodec"; empty: the format's own
+  bool streamCopy = false;  // the codec name was "copy"
+  bool disable = false;     // "vn", "an", "sn"
+  uint32_t codecTag = 0;    // "vtag", "atag"
+  std::string language;     // "alang", "slang"
+  int frameLimit = std::numeric_limits<int32_t>::max();  // "vframes", "aframes"
+
+  // What holds for one stream only, cleared once a stream of the kind is made.
+  void EndStream() {
+    disable = false;
+    codecName.clear();
+    streamCopy = false;
+    language.clear();
+  }
+  // Ends the stream when it goes out of scope, whatever happens on the way.
+  struct Ending {
+    StreamKindOptions& kind;
+    ~Ending() { kind.EndStream(); }
+  };
+};
+
 struct EngineOptions {
+  StreamKindOptions video, audio, subtitle;
+  std::array<StreamKindOptions*, 3> StreamKinds() { return {&video, &audio, &subtitle}; }
   std::vector<TStreamMap> streamMaps;
   std::vector<TMetaDataMap> metaDataMaps;
 
@@ -57,11 +82,7 @@ struct EngineOptions {
   int track = 0;
   int64_t recordingTimestampS = 0;
 
-  // Frame limits ("vframes", "aframes", "dframes"; subtitles have no option).
-  int videoFrameLimit = std::numeric_limits<int32_t>::max();
-  int audioFrameLimit = std::numeric_limits<int32_t>::max();
-  int dataFrameLimit = std::numeric_limits<int32_t>::max();
-  int subtitleFrameLimit = std::numeric_limits<int32_t>::max();
+  int dataFrameLimit = std::numeric_limits<int32_t>::max();  // "dframes"
 
   // Switches and integers of the general group.
   bool doPacketDump = false;   // "dump"
@@ -92,13 +113,10 @@ struct EngineOptions {
   PadColour padColor;  // "padcolor"
 
   // Video coding.
-  bool intraOnly = false;     // "intra"
-  bool videoDisable = false;  // "vn"
-  int videoDiscard = 0;       // "vdt"
-  float videoQScale = 0;      // "qscale"
-  std::string rcOverride;     // "rc_override"
-  std::string videoCodecName;
-  bool videoStreamCopy = false;
+  bool intraOnly = false;  // "intra"
+  int videoDiscard = 0;    // "vdt"
+  float videoQScale = 0;   // "qscale"
+  std::string rcOverride;  // "rc_override"
   int meThreshold = 0;
   bool sameQuality = false;       // "sameq"
   int pass = 0;                   // "pass": 0, 1 or 2
@@ -108,31 +126,19 @@ struct EngineOptions {
   std::string vstatsFileName;      // "vstats", "vstats_file"
   AVMemPtr<uint16_t> intraMatrix;  // 64 coefficients
   AVMemPtr<uint16_t> interMatrix;
-  int topFieldFirst = -1;      // "top": -1 = automatic
-  int intraDcPrecision = 8;    // "dc"
-  uint32_t videoCodecTag = 0;  // "vtag"
-  bool qpHistogram = false;    // "qphist"
-  int videoChannel = 0;        // "vc"
-  std::string videoStandard;   // "tvstd"
-  bool usingVhook = false;     // set by "vhook"
+  int topFieldFirst = -1;     // "top": -1 = automatic
+  int intraDcPrecision = 8;   // "dc"
+  bool qpHistogram = false;   // "qphist"
+  int videoChannel = 0;       // "vc"
+  std::string videoStandard;  // "tvstd"
+  bool usingVhook = false;    // set by "vhook"
 
   // Audio.
   int audioFrameSampleFormat = -1;  // AVSampleFormat; -1 = none
   float audioQScale = -99999.0f;    // "aq": none
   int audioSampleRate = 44100;      // "ar"
   int audioChannels = 2;            // "ac"
-  bool audioDisable = false;        // "an"
-  std::string audioCodecName;
-  bool audioStreamCopy = false;
-  uint32_t audioCodecTag = 0;      // "atag"
-  int audioVolume = kUnityVolume;  // "vol"
-  std::string audioLanguage;       // "alang"
-
-  // Subtitles.
-  bool subtitleDisable = false;  // "sn"
-  std::string subtitleCodecName;
-  bool subtitleStreamCopy = false;
-  std::string subtitleLanguage;  // "slang"
+  int audioVolume = kUnityVolume;   // "vol"
 
   // Input and muxing.
   bool inputSync = false;     // "isync"

@@ -5,33 +5,9 @@
 
 #include "engine/object/FFmpeg.h"
 #include "engine/options/OptionParsing.h"
+#include "engine/options/OptionTable.h"
 
 namespace {
-
-// Where an option of the older vocabulary lives now.
-enum class Home {
-  VideoCodec,    // the video default context only
-  VideoEncoder,  // a private option of the video encoder
-  Muxer,         // a private option of the muxer
-};
-
-struct LegacyOption {
-  const char* name;
-  const char* value;  // nullptr: any value, passed on unchanged
-  Home home;
-  const char* newName;
-  const char* newValue;  // nullptr: the given value
-};
-
-// Names and values that this library generation spells differently, each kept in its role.
-const LegacyOption kLegacyOptions[] = {
-    {"gop", nullptr, Home::VideoCodec, "g", nullptr},
-    // Plain bit rate and tolerance were video-only; the audio ones are "ab" and "abt".
-    {"b", nullptr, Home::VideoCodec, "b", nullptr},
-    {"bt", nullptr, Home::VideoCodec, "bt", nullptr},
-    {"flags", "+SCAN_OFFSET", Home::VideoEncoder, "scan_offset", "1"},
-    {"muxrate", nullptr, Home::Muxer, "muxrate", nullptr},
-};
 
 // Codec option flags that pick the options of each media type, by type number.
 constexpr int kTypeFlags[] = {AV_OPT_FLAG_VIDEO_PARAM, AV_OPT_FLAG_AUDIO_PARAM, 0,
@@ -49,23 +25,24 @@ bool TCustomFFmpeg::GenericOption(const std::string& rawName, const std::string&
   AVCodecContext* video = DefaultCodecContext(AVMEDIA_TYPE_VIDEO);
   if (video == nullptr) return false;  // not reset since the libraries loaded
 
-  for (const LegacyOption& legacy : kLegacyOptions) {
-    if (name != legacy.name || (legacy.value != nullptr && value != legacy.value)) continue;
-    const std::string newValue = legacy.newValue != nullptr ? legacy.newValue : value;
-    switch (legacy.home) {
-      case Home::VideoCodec:
-        if (!SetOn(video, legacy.newName, newValue.c_str())) return false;
-        acceptedOptionNames_.push_back(legacy.newName);
+  const OptionRow* row = FindOptionRow(name);
+  if (const LegacyName* legacy = row != nullptr ? row->legacy : nullptr;
+      legacy != nullptr && (legacy->onlyValue == nullptr || value == legacy->onlyValue)) {
+    const std::string newValue = legacy->value != nullptr ? legacy->value : value;
+    switch (legacy->home) {
+      case LegacyName::Home::VideoCodec:
+        if (!SetOn(video, legacy->name, newValue.c_str())) return false;
+        acceptedOptionNames_.push_back(legacy->name);
         return true;
-      case Home::VideoEncoder: {
+      case LegacyName::Home::VideoEncoder: {
         AVDictionary* options = encoderPrivateOptions_[AVMEDIA_TYPE_VIDEO].release();
-        lavu.av_dict_set(&options, legacy.newName, newValue.c_str(), 0);
+        lavu.av_dict_set(&options, legacy->name, newValue.c_str(), 0);
         encoderPrivateOptions_[AVMEDIA_TYPE_VIDEO].reset(options);
         return true;
       }
-      case Home::Muxer: {
+      case LegacyName::Home::Muxer: {
         AVDictionary* options = muxerPrivateOptions_.release();
-        lavu.av_dict_set(&options, legacy.newName, newValue.c_str(), 0);
+        lavu.av_dict_set(&options, legacy->name, newValue.c_str(), 0);
         muxerPrivateOptions_.reset(options);
         return true;
       }

@@ -12,6 +12,7 @@
 #include "engine/files/StreamChecks.h"
 #include "engine/object/FFmpeg.h"
 #include "engine/options/OptionParsing.h"
+#include "engine/options/OptionTable.h"
 #include "media/SupportLibrary.h"
 
 namespace {
@@ -116,7 +117,7 @@ void TCustomFFmpeg::HandleTime(const std::string& name, const std::string& value
     if (stream < 0 || stream >= MAX_STREAMS) {
       throw FFMpegException(Format("stream index over MAX_STREAMS(%d)", MAX_STREAMS));
     }
-    options_.inputStreamTimeScale[stream] = InRange(name, scale, 0.0, 1e6);
+    options_.inputStreamTimeScale[stream] = InOptionRange(name, scale);
     return;
   }
   const bool isDate = name == "timestamp";
@@ -265,16 +266,18 @@ void TCustomFFmpeg::SetCropBottom(int p) { SetCropSide(options_.cropBottom, p, "
 void TCustomFFmpeg::SetCropLeft(int p) { SetCropSide(options_.cropLeft, p, "Left", false); }
 void TCustomFFmpeg::SetCropRight(int p) { SetCropSide(options_.cropRight, p, "Right", false); }
 
-void TCustomFFmpeg::SetPadSide(int& side, int pixels, const char* which) {
+void TCustomFFmpeg::SetPadSide(int& side, int pixels, const char* which, const char* option) {
   if (pixels < 0) return;
   if (pixels % 2 != 0) throw FFMpegException(Format("%s pad size must be a multiple of 2", which));
-  side = static_cast<int>(InRange(Format("%s pad size", which), pixels, 0, kMaxPadPixels));
+  side = static_cast<int>(InOptionRange(option, int64_t{pixels}, Format("%s pad size", which)));
 }
 
-void TCustomFFmpeg::SetPadTop(int p) { SetPadSide(options_.padTop, p, "Top"); }
-void TCustomFFmpeg::SetPadBottom(int p) { SetPadSide(options_.padBottom, p, "Bottom"); }
-void TCustomFFmpeg::SetPadLeft(int p) { SetPadSide(options_.padLeft, p, "Left"); }
-void TCustomFFmpeg::SetPadRight(int p) { SetPadSide(options_.padRight, p, "Right"); }
+void TCustomFFmpeg::SetPadTop(int p) { SetPadSide(options_.padTop, p, "Top", "padtop"); }
+void TCustomFFmpeg::SetPadBottom(int p) {
+  SetPadSide(options_.padBottom, p, "Bottom", "padbottom");
+}
+void TCustomFFmpeg::SetPadLeft(int p) { SetPadSide(options_.padLeft, p, "Left", "padleft"); }
+void TCustomFFmpeg::SetPadRight(int p) { SetPadSide(options_.padRight, p, "Right", "padright"); }
 
 void TCustomFFmpeg::SetPadColor(uint32_t rgb) {
   // Full-range (JPEG) YUV in 10-bit fixed point.
@@ -289,24 +292,20 @@ void TCustomFFmpeg::SetPadColor(uint32_t rgb) {
 
 // ---- Codecs and tags ----
 
-void TCustomFFmpeg::SetCodecName(std::string& name, bool& streamCopy, const std::string& value) {
-  name.clear();
+namespace {
+void SetCodecName(StreamKindOptions& kind, const std::string& value) {
+  kind.codecName.clear();
   if (value == "copy") {
-    streamCopy = true;
+    kind.streamCopy = true;
   } else {
-    name = value;
+    kind.codecName = value;
   }
 }
+}  // namespace
 
-void TCustomFFmpeg::SetVideoCodec(const std::string& v) {
-  SetCodecName(options_.videoCodecName, options_.videoStreamCopy, v);
-}
-void TCustomFFmpeg::SetAudioCodec(const std::string& v) {
-  SetCodecName(options_.audioCodecName, options_.audioStreamCopy, v);
-}
-void TCustomFFmpeg::SetSubtitleCodec(const std::string& v) {
-  SetCodecName(options_.subtitleCodecName, options_.subtitleStreamCopy, v);
-}
+void TCustomFFmpeg::SetVideoCodec(const std::string& v) { SetCodecName(options_.video, v); }
+void TCustomFFmpeg::SetAudioCodec(const std::string& v) { SetCodecName(options_.audio, v); }
+void TCustomFFmpeg::SetSubtitleCodec(const std::string& v) { SetCodecName(options_.subtitle, v); }
 
 namespace {
 uint32_t FourCc(const std::string& tag, const char* what) {
@@ -318,40 +317,40 @@ uint32_t FourCc(const std::string& tag, const char* what) {
 }  // namespace
 
 void TCustomFFmpeg::SetVideoTag(const std::string& tag) {
-  options_.videoCodecTag = FourCc(tag, "video");
+  options_.video.codecTag = FourCc(tag, "video");
 }
 void TCustomFFmpeg::SetAudioTag(const std::string& tag) {
-  options_.audioCodecTag = FourCc(tag, "audio");
+  options_.audio.codecTag = FourCc(tag, "audio");
 }
 
 // ---- Audio and the rest of the typed setters ----
 
 void TCustomFFmpeg::SetAudioVolume(int volume) {
-  options_.audioVolume = static_cast<int>(InRange("vol", volume, 0, kMaxVolume));
+  options_.audioVolume = static_cast<int>(InOptionRange("vol", int64_t{volume}));
 }
 void TCustomFFmpeg::SetAudioSampleRate(int hz) {
-  if (hz > 0) options_.audioSampleRate = static_cast<int>(InRange("ar", hz, 1, kMaxSampleRateHz));
+  if (hz > 0) options_.audioSampleRate = static_cast<int>(InOptionRange("ar", int64_t{hz}));
 }
 void TCustomFFmpeg::SetAudioChannels(int channels) {
   if (channels > 0)
-    options_.audioChannels = static_cast<int>(InRange("ac", channels, 1, kMaxChannels));
+    options_.audioChannels = static_cast<int>(InOptionRange("ac", int64_t{channels}));
 }
 void TCustomFFmpeg::SetVideoSync(int method) { options_.videoSyncMethod = method; }
 void TCustomFFmpeg::SetAudioSync(int method) { options_.audioSyncMethod = method; }
 void TCustomFFmpeg::SetMuxDelay(float seconds) {
-  options_.muxMaxDelayS = static_cast<float>(InRange("muxdelay", seconds, 0.0, kMaxMuxSeconds));
+  options_.muxMaxDelayS = static_cast<float>(InOptionRange("muxdelay", double{seconds}));
 }
 void TCustomFFmpeg::SetMuxPreload(float seconds) {
-  options_.muxPreloadS = static_cast<float>(InRange("muxpreload", seconds, 0.0, kMaxMuxSeconds));
+  options_.muxPreloadS = static_cast<float>(InOptionRange("muxpreload", double{seconds}));
 }
-void TCustomFFmpeg::SetAudioLanguage(const std::string& text) { options_.audioLanguage = text; }
+void TCustomFFmpeg::SetAudioLanguage(const std::string& text) { options_.audio.language = text; }
 void TCustomFFmpeg::SetSubtitleLanguage(const std::string& text) {
-  options_.subtitleLanguage = text;
+  options_.subtitle.language = text;
 }
 void TCustomFFmpeg::SetCopyTimestamps(bool on) { options_.copyTimestamps = on; }
-void TCustomFFmpeg::SetAudioDisable(bool on) { options_.audioDisable = on; }
-void TCustomFFmpeg::SetVideoDisable(bool on) { options_.videoDisable = on; }
-void TCustomFFmpeg::SetSubtitleDisable(bool on) { options_.subtitleDisable = on; }
+void TCustomFFmpeg::SetAudioDisable(bool on) { options_.audio.disable = on; }
+void TCustomFFmpeg::SetVideoDisable(bool on) { options_.video.disable = on; }
+void TCustomFFmpeg::SetSubtitleDisable(bool on) { options_.subtitle.disable = on; }
 
 // ---- Quality, matrices, statistics, hooks ----
 
@@ -366,7 +365,7 @@ void TCustomFFmpeg::HandleBitRate(const std::string& name, const std::string& va
   }
   if (bitRate > kMaxBitRateBps) {
     lavu.av_opt_set_int(context, "b", before, 0);
-    InRange(name, bitRate, int64_t{0}, kMaxBitRateBps);
+    InOptionRange(name, bitRate);
   }
   if (onLog && bitRate < 1000) {
     Log(1,
@@ -389,7 +388,8 @@ void TCustomFFmpeg::HandleMatrix(const std::string& name, const std::string& val
     }
     const std::string text = value.substr(at, last ? std::string::npos : comma - at);
     try {
-      matrix.get()[i] = static_cast<uint16_t>(InRange(name, StrToIntStrict(Trim(text)), 1, 255));
+      matrix.get()[i] =
+          static_cast<uint16_t>(InOptionRange(name, int64_t{StrToIntStrict(Trim(text))}));
     } catch (const std::exception&) {
       throw FFMpegException(Format("Syntax error in matrix \"%s\" at coeff %d", value.c_str(), i));
     }

@@ -114,7 +114,7 @@ void TranscodeRun::AudioOutput(TOutputStream& ost, TInputStream& ist, const uint
 int TranscodeRun::VideoOutput(TOutputStream& ost, TInputStream& ist, AVFrame* picture) {
   AVCodecContext* enc = ost.Encoder();
   int framesToEmit = ost.videoSync.Process(SyncInputTime(ost));
-  framesToEmit = std::min(framesToEmit, options_.videoFrameLimit - ost.frameNumber);
+  framesToEmit = std::min(framesToEmit, options_.video.frameLimit - ost.frameNumber);
   if (framesToEmit <= 0) return 0;
 
   // The decoded picture is this run's own until it is released after dispatch: crop and

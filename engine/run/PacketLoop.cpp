@@ -24,13 +24,13 @@ constexpr auto kRateEmulationSlice = std::chrono::milliseconds(100);
 int MaxFramesOf(const EngineOptions& o, AVMediaType type) {
   switch (type) {
     case AVMEDIA_TYPE_VIDEO:
-      return o.videoFrameLimit;
+      return o.video.frameLimit;
     case AVMEDIA_TYPE_AUDIO:
-      return o.audioFrameLimit;
+      return o.audio.frameLimit;
     case AVMEDIA_TYPE_DATA:
       return o.dataFrameLimit;
     default:
-      return o.subtitleFrameLimit;
+      return o.subtitle.frameLimit;
   }
 }
 
@@ -254,7 +254,7 @@ bool TranscodeRun::PictureWanted(const TInputStream& ist) const {
     const TOutputStream& ost = *ostPtr;
     if (inputStreams_[ost.sourceIndex].get() != &ist) continue;
     if (!ost.encodingNeeded) return true;
-    if (ost.frameNumber < options_.videoFrameLimit && !RecordingTimeReached(ost)) return true;
+    if (ost.frameNumber < options_.video.frameLimit && !RecordingTimeReached(ost)) return true;
   }
   return false;
 }

@@ -70,18 +70,18 @@ std::map<std::string, std::string> Snapshot(const TCustomFFmpeg& engine) {
       {"crop", s(o.cropTop) + s(o.cropBottom) + s(o.cropLeft) + s(o.cropRight)},
       {"pad", s(o.padTop) + s(o.padBottom) + s(o.padLeft) + s(o.padRight)},
       {"padColor", s(o.padColor.yuv[0]) + "," + s(o.padColor.yuv[1]) + "," + s(o.padColor.yuv[2])},
-      {"videoDisable", s(o.videoDisable)},
-      {"videoCodec", o.videoCodecName + s(o.videoStreamCopy)},
-      {"videoCodecTag", s(o.videoCodecTag)},
+      {"videoDisable", s(o.video.disable)},
+      {"videoCodec", o.video.codecName + s(o.video.streamCopy)},
+      {"videoCodecTag", s(o.video.codecTag)},
       {"audioSampleRate", s(o.audioSampleRate)},
       {"audioChannels", s(o.audioChannels)},
-      {"audioDisable", s(o.audioDisable)},
-      {"audioCodec", o.audioCodecName + s(o.audioStreamCopy)},
-      {"audioCodecTag", s(o.audioCodecTag)},
+      {"audioDisable", s(o.audio.disable)},
+      {"audioCodec", o.audio.codecName + s(o.audio.streamCopy)},
+      {"audioCodecTag", s(o.audio.codecTag)},
       {"audioVolume", s(o.audioVolume)},
-      {"audioLanguage", o.audioLanguage},
-      {"subtitleDisable", s(o.subtitleDisable)},
-      {"subtitleLanguage", o.subtitleLanguage},
+      {"audioLanguage", o.audio.language},
+      {"subtitleDisable", s(o.subtitle.disable)},
+      {"subtitleLanguage", o.subtitle.language},
       {"muxMaxDelayS", s(o.muxMaxDelayS)},
       {"muxPreloadS", s(o.muxPreloadS)},
       {"acceptedOptionNames", s(engine.AcceptedOptionNames().size())},
@@ -228,7 +228,7 @@ TEST_F(TaskOptionsTest, ExtOptionsReachTheOptionHandlers) {
   ApplyExtOptions(engine, "b=64000\r\nar=22050\r\nan");
   EXPECT_EQ(VideoCodecOption("b"), 64000);
   EXPECT_EQ(engine.Options().audioSampleRate, 22050);
-  EXPECT_TRUE(engine.Options().audioDisable);
+  EXPECT_TRUE(engine.Options().audio.disable);
 }
 
 TEST_F(TaskOptionsTest, RecordFieldsOverrideExtOptions) {
@@ -283,15 +283,15 @@ TEST_F(TaskOptionsTest, FieldsReachTheirOptions) {
   EXPECT_EQ(o.frameHeight, 232);
   EXPECT_EQ(o.padLeft, 4);
   EXPECT_EQ(o.padColor.yuv, (std::array<int, 3>{76, 85, 255}));
-  EXPECT_TRUE(o.audioStreamCopy);
-  EXPECT_EQ(o.videoCodecName, "mpeg4");
+  EXPECT_TRUE(o.audio.streamCopy);
+  EXPECT_EQ(o.video.codecName, "mpeg4");
   EXPECT_EQ(o.audioSampleRate, 22050);
   EXPECT_EQ(VideoCodecOption("b"), 300000);
   EXPECT_EQ(VideoCodecOption("g"), 30);
   int64_t audioBitRate = 0;
   lavu.av_opt_get_int(engine.DefaultCodecContext(AVMEDIA_TYPE_AUDIO), "b", 0, &audioBitRate);
   EXPECT_EQ(audioBitRate, 64000);
-  EXPECT_EQ(o.videoCodecTag, 0x44495658u);
+  EXPECT_EQ(o.video.codecTag, 0x44495658u);
   EXPECT_EQ(o.year, 2001);
   EXPECT_EQ(o.title, "Title");
   EXPECT_EQ(o.genre, std::string(32, 'g'));

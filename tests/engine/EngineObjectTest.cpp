@@ -321,7 +321,7 @@ TEST_F(EngineObjectTest, ResetEngineRestoresDefaultsAndTheRunState) {
   EngineOptions& options = task.Options();
   options.audioVolume = 512;
   options.audioSampleRate = 8000;
-  options.videoCodecName = "flv";
+  options.video.codecName = "flv";
   options.padColor.yuv = {0, 0, 0};
   options.recordingTimeUs = 10;
   task.AddFiles(1, 1);
@@ -335,10 +335,10 @@ TEST_F(EngineObjectTest, ResetEngineRestoresDefaultsAndTheRunState) {
   EXPECT_EQ(options.audioVolume, 256);
   EXPECT_EQ(options.audioSampleRate, 44100);
   EXPECT_EQ(options.audioChannels, 2);
-  EXPECT_EQ(options.videoCodecName, "");
+  EXPECT_EQ(options.video.codecName, "");
   EXPECT_EQ(options.padColor.yuv, (std::array<int, 3>{16, 128, 128}));
   EXPECT_EQ(options.recordingTimeUs, INT64_MAX);
-  EXPECT_EQ(options.videoFrameLimit, INT32_MAX);
+  EXPECT_EQ(options.video.frameLimit, INT32_MAX);
   EXPECT_EQ(options.intraDcPrecision, 8);
   EXPECT_FLOAT_EQ(options.muxPreloadS, 0.5f);
   EXPECT_FLOAT_EQ(options.muxMaxDelayS, 0.7f);

@@ -33,7 +33,7 @@ TEST_F(FileSetup, OpenInputRecordsWhatItFound) {
   EXPECT_EQ(options().audioChannels, 2);
   EXPECT_NEAR(engine.TotalOutputDurationMs(), 2000, 100);
   // Consumed by the file: the next one starts clean.
-  EXPECT_EQ(options().videoCodecName, "");
+  EXPECT_EQ(options().video.codecName, "");
   EXPECT_EQ(options().inputFormat, nullptr);
 }
 
@@ -72,7 +72,7 @@ TEST_F(FileSetup, OpenInputFailures) {
   engine.HandleOption("vcodec", "nosuchcodec");
   EXPECT_FALSE(engine.OpenInput(FixturePath(Fixture::Avi)));
   EXPECT_EQ(engine.LastError(), "Unknown decoder 'nosuchcodec'");
-  EXPECT_EQ(options().videoCodecName, "");  // freed on failure too
+  EXPECT_EQ(options().video.codecName, "");  // freed on failure too
   engine.HandleOption("vcodec", "mp2");
   EXPECT_FALSE(engine.OpenInput(FixturePath(Fixture::Avi)));
   EXPECT_EQ(engine.LastError(), "Invalid decoder type 'mp2'");
@@ -166,7 +166,7 @@ TEST_F(FileSetup, OutputStreamKindsFollowFormatInputsAndSwitches) {
     EXPECT_EQ(StreamTypes(output), c.streams) << c.name;
   }
   EXPECT_TRUE(engine.Output(6).streams[0].streamCopy);
-  EXPECT_FALSE(options().videoStreamCopy);
+  EXPECT_FALSE(options().video.streamCopy);
 }
 
 TEST_F(FileSetup, InputWithoutAudioGivesNoAudioStream) {
@@ -212,7 +212,7 @@ TEST_F(FileSetup, StreamsTakeTheOptionState) {
       lavu.av_dict_get(output.streams[1].stream->metadata, "language", nullptr, 0);
   ASSERT_NE(language, nullptr);
   EXPECT_STREQ(language->value, "eng");
-  EXPECT_EQ(options().audioLanguage, "");
+  EXPECT_EQ(options().audio.language, "");
 }
 
 TEST_F(FileSetup, CodecNamesOfTheProfilesResolve) {

@@ -140,21 +140,22 @@ TEST_F(OptionHandlers, IgnoredAndUnsupportedNames) {
 TEST_F(OptionHandlers, CodecNamesAndStreamCopy) {
   engine.HandleOption("acodec", "copy");
   engine.HandleOption("acodec", "mp2");
-  EXPECT_TRUE(options().audioStreamCopy);
-  EXPECT_EQ(options().audioCodecName, "mp2");
+  EXPECT_TRUE(options().audio.streamCopy);
+  EXPECT_EQ(options().audio.codecName, "mp2");
   engine.HandleOption("vcodec", "flv");
   engine.HandleOption("vcodec", "copy");
-  EXPECT_TRUE(options().videoStreamCopy);
-  EXPECT_EQ(options().videoCodecName, "");
+  EXPECT_TRUE(options().video.streamCopy);
+  EXPECT_EQ(options().video.codecName, "");
   engine.HandleOption("scodec", "mov_text");
-  EXPECT_EQ(options().subtitleCodecName, "mov_text");
+  EXPECT_EQ(options().subtitle.codecName, "mov_text");
 }
 
 TEST_F(OptionHandlers, CodecTagsAreFourCharacters) {
   engine.HandleOption("atag", "mp4a");
-  EXPECT_EQ(options().audioCodecTag, 'm' | 'p' << 8 | '4' << 16 | static_cast<uint32_t>('a') << 24);
+  EXPECT_EQ(options().audio.codecTag,
+            'm' | 'p' << 8 | '4' << 16 | static_cast<uint32_t>('a') << 24);
   engine.HandleOption("vtag", "XVID");
-  EXPECT_EQ(options().videoCodecTag & 0xFF, static_cast<uint32_t>('X'));
+  EXPECT_EQ(options().video.codecTag & 0xFF, static_cast<uint32_t>('X'));
   EXPECT_EQ(OptionError("atag", "mp4"), "audio tag parameter must be 4 chars");
   EXPECT_EQ(OptionError("vtag", "DIVX5"), "video tag parameter must be 4 chars");
 }
@@ -375,7 +376,7 @@ TEST_F(OptionHandlers, SwitchesLevelsAndStreamsWithoutAnOutput) {
   engine.HandleOption("an", "");
   EXPECT_TRUE(options().copyTimestamps);
   EXPECT_TRUE(options().shortest);
-  EXPECT_TRUE(options().audioDisable);
+  EXPECT_TRUE(options().audio.disable);
   engine.HandleOption("v", "2");
   EXPECT_EQ(options().verbosity, 2);
   engine.HandleOption("pix_fmt", "yuv422p");

@@ -122,8 +122,8 @@ TEST_F(Targets, EveryTargetInEveryNorm) {
     EXPECT_EQ(o.frameRate.den, c.rate.den);
     ASSERT_NE(o.outputFormat, nullptr);
     EXPECT_STREQ(o.outputFormat->name, c.format);
-    EXPECT_EQ(o.videoCodecName, c.videoCodec);
-    EXPECT_EQ(o.audioCodecName, c.audioCodec);
+    EXPECT_EQ(o.video.codecName, c.videoCodec);
+    EXPECT_EQ(o.audio.codecName, c.audioCodec);
     EXPECT_EQ(o.audioSampleRate, c.sampleRate);
     EXPECT_EQ(o.audioChannels, 2);
     EXPECT_NEAR(o.frameAspectRatio, c.aspect, 1e-4);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/options/OptionTable.h"
 #include "tools/CliArguments.h"
 
 namespace {
@@ -49,6 +50,28 @@ TEST(CliArguments, SwitchesTakeNoValue) {
   for (const char* name : {"f", "t", "b", "ab", "s", "r", "vcodec", "vstats_file", "vpre",
                            "threads", "g", "preset", "an2", "V"}) {
     EXPECT_TRUE(OptionTakesValue(name)) << name;
+  }
+}
+
+// Every row of the engine's table, as the command line reads it: a switch stands
+// alone, anything else takes the argument after it.
+TEST(CliArguments, EveryOptionRowIsReadAsTheTableSays) {
+  for (const OptionRow& row : OptionRows()) {
+    const std::string name = row.name;
+    if (name == "i") continue;
+    const bool takesValue = row.arity == OptionArity::Value;
+    const Args args = {"-i", "in.avi", "-" + name, "-x", "out.flv"};
+    const Steps expected = takesValue ? Steps{In("in.avi"), Opt(name, "-x"), Out("out.flv")}
+                                      : Steps{In("in.avi"), Opt(name), Opt("x", "out.flv")};
+    if (takesValue) {
+      EXPECT_EQ(ParseCliArguments(args), expected) << name;
+    } else {
+      // "-x" is an option of its own, which takes "out.flv": no output remains.
+      EXPECT_THROW(ParseCliArguments(args), CliUsageError) << name;
+      EXPECT_EQ(ParseCliArguments({"-i", "in.avi", "-" + name, "out.flv"}),
+                (Steps{In("in.avi"), Opt(name), Out("out.flv")}))
+          << name;
+    }
   }
 }
 
