@@ -2,7 +2,7 @@
 
 #include <QDesktopServices>
 
-#include "app/core/ProgramFolder.h"
+#include "media/ProgramFolder.h"
 
 namespace {
 

@@ -44,7 +44,7 @@ struct TOutputOptions {
   float MuxPreload = -1.0f;  // seconds
   std::string AudioCodec;
   bool DisableAudio = false;
-  int32_t AudioVolume = -1;  // 256 keeps the level
+  int32_t AudioVolume = -1;  // the engine's "vol": kUnityVolume keeps the level
   int32_t AudioChannels = -1;
   int32_t AudioSampleRate = -1;  // Hz
   int32_t AudioBitrate = -1;     // bits per second

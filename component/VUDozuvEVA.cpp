@@ -286,29 +286,24 @@ std::unique_ptr<TFFmpeg> TCustomVUDozuvEVA::CreateTask() { return std::make_uniq
 
 // ---- Dispatchers ----
 
+template <class Handler>
+std::pair<Handler, int> TCustomVUDozuvEVA::HookHandler(const Handler& handler,
+                                                       const TFFmpeg& task) const {
+  // Only to read a consistent index and handler: the hook events run unlocked.
+  std::lock_guard lock(lock_);
+  return {handler, task.TaskIndex()};
+}
+
 void TCustomVUDozuvEVA::DoBeforeHook(TFFmpeg& task, int64_t pts, THookAction& action) {
   BusyScope busy;
-  TBeforeHookEvent handler;
-  int index;
-  {
-    // Only to read a consistent index and handler: the hook events run unlocked.
-    std::lock_guard lock(lock_);
-    handler = onBeforeHook_;
-    index = task.TaskIndex();
-  }
+  const auto [handler, index] = HookHandler(onBeforeHook_, task);
   if (handler) handler(index, pts, action);
 }
 
 void TCustomVUDozuvEVA::DoCustomHook(TFFmpeg& task, THookBitmap& bitmap, int frameNumber,
                                      int64_t pts, bool& update, bool& stopHook) {
   BusyScope busy;
-  TCustomHookEvent handler;
-  int index;
-  {
-    std::lock_guard lock(lock_);
-    handler = onCustomHook_;
-    index = task.TaskIndex();
-  }
+  const auto [handler, index] = HookHandler(onCustomHook_, task);
   if (handler) handler(index, bitmap, frameNumber, pts, update, stopHook);
 }
 
@@ -392,13 +387,18 @@ bool TCustomVUDozuvEVA::StartNextTask_locked() {
   return true;
 }
 
-void TCustomVUDozuvEVA::StartTask_locked(int index) {
-  TTaskEntry& entry = tasks_.At(index);
+TFFmpeg& TCustomVUDozuvEVA::MarkStarted_locked(TTaskEntry& entry, int codecThreads) {
   entry.state = TTaskState::Started;
   TFFmpeg& task = *entry.task;
   task.progressIntervalUs = static_cast<int64_t>(progressIntervalMs_) * 1000;
   task.SetLogLevel(EngineVerbosity(logLevel_));
-  task.SetCodecThreads(coreShare_);
+  task.SetCodecThreads(codecThreads);
+  return task;
+}
+
+void TCustomVUDozuvEVA::StartTask_locked(int index) {
+  TTaskEntry& entry = tasks_.At(index);
+  TFFmpeg& task = MarkStarted_locked(entry, coreShare_);
   entry.onWorker = true;
   if (task.Start(true, threadPriority_) != nullptr) task.ResumeWorker();
 }
@@ -408,12 +408,8 @@ void TCustomVUDozuvEVA::OnStartTimer(int index) {
   {
     std::lock_guard lock(lock_);
     if (index >= tasks_.Count() || tasks_.At(index).state != TTaskState::Scheduled) return;
-    TTaskEntry& entry = tasks_.At(index);
-    entry.state = TTaskState::Started;
-    task = entry.task.get();
-    task->progressIntervalUs = static_cast<int64_t>(progressIntervalMs_) * 1000;
-    task->SetLogLevel(EngineVerbosity(logLevel_));
-    task->SetCodecThreads(MachineCores());  // alone: one task after another
+    // Alone: one task after another.
+    task = &MarkStarted_locked(tasks_.At(index), MachineCores());
   }
   // The whole conversion runs here, outside the lock, so that other threads can report.
   BusyScope busy;

@@ -121,6 +121,11 @@ class TCustomVUDozuvEVA {
   // Starts (or schedules) the next waiting task; false when the next one had ended in
   // an earlier run (it is counted as ended) or there is none.
   bool StartNextTask_locked();
+  // A copy of `handler` and the task's index, read under the lock.
+  template <class Handler>
+  std::pair<Handler, int> HookHandler(const Handler& handler, const TFFmpeg& task) const;
+  // Marks the entry's task started with the component's settings and `codecThreads`.
+  TFFmpeg& MarkStarted_locked(TTaskEntry& entry, int codecThreads);
   void StartTask_locked(int index);
   void AllDone_locked();
   // Runs a task whose start timer went off, on this thread.

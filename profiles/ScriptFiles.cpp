@@ -62,7 +62,7 @@ std::string ScriptFolderPath() {
 }
 
 void DeleteFilesByMask(const std::string& folder, const std::string& mask) {
-  const UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const FileDescriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.Valid()) DeleteMatching(fd.Get(), mask);
 }
 
@@ -88,7 +88,7 @@ bool ScriptFolder::Open(const std::string& path) {
   // The last component must not be a link (a trailing "/" would follow one); the checks
   // then hold for what stays open.
   const std::string bare = path_.size() > 1 ? path_.substr(0, path_.size() - 1) : path_;
-  UniqueFd fd(open(bare.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  FileDescriptor fd(open(bare.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd.Valid()) {
     error_ = SystemError("cannot open the script folder " + path_, errno);
     return false;
@@ -120,9 +120,9 @@ std::optional<std::string> ScriptFolder::WriteScript(const std::string& stem,
   for (long number = 1; NameTakenAt(folder_.Get(), name); ++number)
     name = stem + "-" + std::to_string(number) + kScriptExtension;
 
-  const UniqueFd file(openat(folder_.Get(), name.c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                             S_IRUSR | S_IWUSR));
+  const FileDescriptor file(openat(folder_.Get(), name.c_str(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                   S_IRUSR | S_IWUSR));
   if (!file.Valid()) {
     error_ = SystemError("cannot create the script " + path_ + name, errno);
     return std::nullopt;

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "profiles/UniqueFd.h"
+#include "media/FileDescriptor.h"
 
 // The system's temporary folder ($TMPDIR, else /tmp) with a trailing "/".
 std::string TempFolderPath();
@@ -45,5 +45,5 @@ class ScriptFolder {
  private:
   std::string path_;
   std::string error_;
-  UniqueFd folder_;
+  FileDescriptor folder_;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The volume track bar: its positions as the label text and the conversion volume the
-// task gets. The engine keeps the level only at 256, so "100%" (255) still scales every
-// sample by 255/256, an inaudible -0.03 dB on audio that is re-encoded anyway.
+// task gets. The engine keeps the level only at its unity volume, one step above "100%",
+// so "100%" still scales every sample by an inaudible -0.03 dB on audio that is
+// re-encoded anyway.
 
 #include <algorithm>
 #include <array>

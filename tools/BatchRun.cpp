@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/core/ConversionDriver.h"
-#include "app/core/ProgramFolder.h"
+#include "media/ProgramFolder.h"
 #include "tools/BatchArguments.h"
 #include "tools/BatchSettings.h"
 #include "tools/CliArguments.h"

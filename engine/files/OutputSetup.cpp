@@ -116,6 +116,20 @@ void ApplyPrivateOptions(AVCodecContext* codec, const DictionaryPtr& options) {
   }
 }
 
+// A new stream of `container` and the settings of its encoder (or of its copy), of
+// `type`, with the tag the options gave. Throws FFMpegException.
+std::pair<AVStream*, CodecContextPtr> NewStream(AVFormatContext* container,
+                                                const CodecChoice& choice, AVMediaType type,
+                                                const StreamKindOptions& kind) {
+  AVStream* stream = lavf.avformat_new_stream(container, nullptr);
+  CodecContextPtr codec(stream != nullptr ? lavc.avcodec_alloc_context3(choice.codec) : nullptr);
+  if (stream == nullptr || !codec) throw FFMpegException("Could not alloc stream");
+  codec->codec_type = type;
+  codec->codec_id = choice.id;
+  if (kind.codecTag != 0) codec->codec_tag = kind.codecTag;
+  return {stream, std::move(codec)};
+}
+
 }  // namespace
 
 TCustomFFmpeg::StreamKinds TCustomFFmpeg::InputStreamKinds() const {
@@ -312,12 +326,7 @@ void TCustomFFmpeg::NewVideoStream(OutputFile& output) {
     if (choice.codec == nullptr) choice.codec = lavc.avcodec_find_encoder(choice.id);
   }
 
-  AVStream* stream = lavf.avformat_new_stream(container, nullptr);
-  CodecContextPtr codec(stream != nullptr ? lavc.avcodec_alloc_context3(choice.codec) : nullptr);
-  if (stream == nullptr || !codec) throw FFMpegException("Could not alloc stream");
-  codec->codec_type = AVMEDIA_TYPE_VIDEO;
-  codec->codec_id = choice.id;
-  if (options_.video.codecTag != 0) codec->codec_tag = options_.video.codecTag;
+  auto [stream, codec] = NewStream(container, choice, AVMEDIA_TYPE_VIDEO, options_.video);
 
   AVCodecContext* videoDefault = DefaultCodecContext(AVMEDIA_TYPE_VIDEO);
   const int globalHeader = options_.videoGlobalHeader;
@@ -409,12 +418,7 @@ void TCustomFFmpeg::NewAudioStream(OutputFile& output) {
       choice.codec = lavc.avcodec_find_encoder(choice.id);
   }
 
-  AVStream* stream = lavf.avformat_new_stream(container, nullptr);
-  CodecContextPtr codec(stream != nullptr ? lavc.avcodec_alloc_context3(choice.codec) : nullptr);
-  if (stream == nullptr || !codec) throw FFMpegException("Could not alloc stream");
-  codec->codec_type = AVMEDIA_TYPE_AUDIO;
-  codec->codec_id = choice.id;
-  if (options_.audio.codecTag != 0) codec->codec_tag = options_.audio.codecTag;
+  auto [stream, codec] = NewStream(container, choice, AVMEDIA_TYPE_AUDIO, options_.audio);
   if (container->oformat->flags & AVFMT_GLOBALHEADER) {
     codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVCodecContext* audioDefault = DefaultCodecContext(AVMEDIA_TYPE_AUDIO);
@@ -456,11 +460,8 @@ void TCustomFFmpeg::NewSubtitleStream(OutputFile& output) {
       throw FFMpegException(error);
     }
   }
-  AVStream* stream = lavf.avformat_new_stream(output.context.get(), nullptr);
-  CodecContextPtr codec(stream != nullptr ? lavc.avcodec_alloc_context3(choice.codec) : nullptr);
-  if (stream == nullptr || !codec) throw FFMpegException("Could not alloc stream");
-  codec->codec_type = AVMEDIA_TYPE_SUBTITLE;
-  codec->codec_id = choice.id;
+  auto [stream, codec] =
+      NewStream(output.context.get(), choice, AVMEDIA_TYPE_SUBTITLE, options_.subtitle);
   OutputStreamSetup setup;
   setup.stream = stream;
   setup.streamCopy = options_.subtitle.streamCopy;

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "engine/object/FFmpeg.h"
 #include "engine/options/OptionParsing.h"
 #include "engine/options/OptionTable.h"
+#include "media/ProgramFolder.h"
 #include "media/SupportLibrary.h"
 
 namespace {
@@ -33,12 +33,6 @@ long ReadNumber(const char*& cursor) {
   cursor = end;
   if (*cursor != '\0') ++cursor;
   return value;
-}
-
-std::string ProgramFolder() {
-  std::error_code error;
-  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string("./") : program.parent_path().string() + "/";
 }
 
 }  // namespace

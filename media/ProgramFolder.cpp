@@ -1,4 +1,4 @@
-#include "app/core/ProgramFolder.h"
+#include "media/ProgramFolder.h"
 
 #include <filesystem>
 
