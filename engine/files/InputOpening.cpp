@@ -188,10 +188,7 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& givenName) {
         // video sync then holds by duplicating and dropping pictures; the stream keeps
         // its own rate, which places pictures whose packets carry no time stamp.
         // A damaged header's rate is no default for the output.
-        options_.frameRate = script                                  ? kScriptFrameRate
-                             : SaneFrameRate(stream->r_frame_rate)   ? stream->r_frame_rate
-                             : SaneFrameRate(stream->avg_frame_rate) ? stream->avg_frame_rate
-                                                                     : AVRational{0, 0};
+        options_.frameRate = script ? kScriptFrameRate : StreamFrameRate(*stream);
         if (options_.video.disable) {
           stream->discard = AVDISCARD_ALL;
         } else if (options_.videoDiscard != 0) {

@@ -40,3 +40,10 @@ std::string StreamProblem(const AVStream& stream, bool copy) {
   }
   return "";
 }
+
+AVRational StreamFrameRate(const AVStream& stream) {
+  const AVRational base = stream.r_frame_rate, average = stream.avg_frame_rate;
+  if (SaneFrameRate(base) && !(SaneFrameRate(average) && av_q2d(base) < av_q2d(average) / 2))
+    return base;
+  return SaneFrameRate(average) ? average : AVRational{0, 0};
+}

@@ -18,3 +18,8 @@ std::string StreamProblem(const AVStream& stream, bool copy);
 
 // True for a frame rate a real video stream can have: positive and at most kMaxFrameRate.
 bool SaneFrameRate(AVRational rate);
+
+// The rate `stream`'s pictures come at: its base rate, or its average where the base
+// rate is under half of that (guessed from stamps that jitter), or {0, 0} when neither
+// is sane.
+AVRational StreamFrameRate(const AVStream& stream);

@@ -117,10 +117,10 @@ bool TranscodeRun::OutputPacket(TInputStream& ist, const AVPacket* packet) {
     if (parameters->codec_type == AVMEDIA_TYPE_AUDIO && parameters->sample_rate > 0) {
       ist.nextPtsUs = SaturatingAdd(
           ist.nextPtsUs, int64_t{1000000} * parameters->frame_size / parameters->sample_rate);
-    } else if (parameters->codec_type == AVMEDIA_TYPE_VIDEO &&
-               SaneFrameRate(ist.stream->r_frame_rate)) {
-      ist.nextPtsUs = SaturatingAdd(
-          ist.nextPtsUs, lavu.av_rescale_q(1, av_inv_q(ist.stream->r_frame_rate), AV_TIME_BASE_Q));
+    } else if (const AVRational rate = StreamFrameRate(*ist.stream);
+               parameters->codec_type == AVMEDIA_TYPE_VIDEO && SaneFrameRate(rate)) {
+      ist.nextPtsUs =
+          SaturatingAdd(ist.nextPtsUs, lavu.av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q));
     }
     DispatchDecoded(ist, packet, nullptr, nullptr, 0, nullptr);
     return true;
@@ -182,7 +182,7 @@ void TranscodeRun::DecodedSound(TInputStream& ist, const AVPacket* packet, const
 void TranscodeRun::DecodedPicture(TInputStream& ist, const AVPacket* packet, AVFrame* frame) {
   const AVCodecContext* dec = ist.decode.Context();
   ist.quality = static_cast<float>(frame->quality);
-  const AVRational rate = dec->framerate.num > 0 ? dec->framerate : ist.stream->r_frame_rate;
+  const AVRational rate = dec->framerate.num > 0 ? dec->framerate : StreamFrameRate(*ist.stream);
   if (SaneFrameRate(rate)) {
     // Half frames, as a repeated field lengthens a picture by one.
     ist.nextPtsUs =

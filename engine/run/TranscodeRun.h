@@ -91,6 +91,8 @@ class TranscodeRun : private HookHost {
   void PrepareCopy(TOutputStream& ost, TInputStream& ist);
   void PrepareAudioEncoding(TOutputStream& ost, TInputStream& ist);
   void PrepareVideoEncoding(TOutputStream& ost, TInputStream& ist);
+  // The length of `ist`'s file as its header gives it; 0 when unknown.
+  double InputDurationS(const TInputStream& ist) const;
   void LogStreamMapping();
   void OpenEncoders();
   void OpenDecoders(int threads);

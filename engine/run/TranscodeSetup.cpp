@@ -296,6 +296,7 @@ void TranscodeRun::PrepareAudioEncoding(TOutputStream& ost, TInputStream& ist) {
   sync.method = options_.audioSyncMethod;
   sync.driftThresholdS = options_.audioDriftThreshold;
   sync.longestFillS = LongestFillS();
+  sync.inputDurationS = InputDurationS(ist);
   ost.audio.Init(enc, enc->sample_rate != ist.stream->codecpar->sample_rate || sync.method >= 2,
                  sync, DetailSink());
 }
@@ -326,6 +327,12 @@ void TranscodeRun::PrepareVideoEncoding(TOutputStream& ost, TInputStream& ist) {
   ost.video.Init(geometry, in->width, in->height, static_cast<AVPixelFormat>(in->format));
 }
 
+double TranscodeRun::InputDurationS(const TInputStream& ist) const {
+  const AVFormatContext* input = context_.inputs[ist.fileIndex].Context();
+  if (input->duration == AV_NOPTS_VALUE || input->duration <= 0) return 0;
+  return static_cast<double>(input->duration) / AV_TIME_BASE;
+}
+
 void TranscodeRun::LogStreamMapping() {
   if (options_.verbosity < 0 || !LogOn()) return;
   Log(1, "Stream mapping:");
@@ -351,6 +358,10 @@ void TranscodeRun::OpenEncoders() {
       VideoSyncSettings sync;
       sync.method = options_.videoSyncMethod;
       sync.longestFillS = LongestFillS();
+      const TInputStream& source = *inputStreams_[ost->sourceIndex];
+      if (const AVRational rate = StreamFrameRate(*source.stream); SaneFrameRate(rate))
+        sync.sourceFrameS = av_q2d(av_inv_q(rate));
+      sync.inputDurationS = InputDurationS(source);
       ost->videoSync.Init(enc->time_base, sync, detail);
     } else if (enc->codec_type == AVMEDIA_TYPE_SUBTITLE) {
       ost->subtitles.Init(enc, ost->stream);

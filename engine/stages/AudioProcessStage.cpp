@@ -26,6 +26,7 @@ void AudioProcessStage::Init(const AVCodecContext* encoder, bool resample,
   encoder_ = encoder;
   resample_ = resample;
   settings_ = settings;
+  budget_.Init(settings.inputDurationS);
   detail_ = std::move(detail);
   fifo_.reset(lavu.av_audio_fifo_alloc(AV_SAMPLE_FMT_S16, encoder->ch_layout.nb_channels,
                                        kFifoInitialSamples));
@@ -60,8 +61,17 @@ void AudioProcessStage::Process(const uint8_t* samples, int size, int decChannel
 
   const auto syncTimeS = [&] { return inputTimeS - absorbedS_; };
   const int fifoSamples = lavu.av_audio_fifo_size(fifo_.get());
-  // A gap longer than the fill limit is taken out of the stream's timeline beyond it.
-  const double mostSamples = settings_.longestFillS * encRate;
+  budget_.AddContent(static_cast<double>(size) / (2.0 * decChannels * decRate));
+  // A gap longer than the fill limit, or than the whole file may still fill, is taken
+  // out of the stream's timeline beyond it. The gap before the start lines the stream
+  // up with the others.
+  const bool first = !started_;
+  started_ = true;
+  const bool lineUp = first || (settings_.method != 0 && isStart);
+  const double endS = static_cast<double>(position_ + fifoSamples) / encRate;
+  const double mostSamples =
+      (lineUp ? settings_.longestFillS : std::min(settings_.longestFillS, budget_.LeftS(endS))) *
+      encRate;
   const double gap = syncTimeS() * encRate - static_cast<double>(position_) - fifoSamples;
   if (gap > mostSamples) absorbedS_ += (gap - mostSamples) / encRate;
   if (settings_.method != 0) {
@@ -102,7 +112,11 @@ void AudioProcessStage::Process(const uint8_t* samples, int size, int decChannel
       }
     }
   } else {
-    position_ = RoundEven(syncTimeS() * encRate) - fifoSamples;
+    // Following the stamps, but never back to or before the last frame handed on:
+    // stamps that step back are jitter or a new time line, and the encoder's frames
+    // must go forward.
+    const int64_t stamped = RoundEven(syncTimeS() * encRate) - fifoSamples;
+    position_ = first || lastPts_ == AV_NOPTS_VALUE ? stamped : std::max(stamped, lastPts_ + 1);
   }
 
   const uint8_t* out = samples;
@@ -130,10 +144,12 @@ void AudioProcessStage::Process(const uint8_t* samples, int size, int decChannel
     while (lavu.av_audio_fifo_size(fifo_.get()) >= frameSize) {
       void* data[] = {frameBytes_.data()};
       lavu.av_audio_fifo_read(fifo_.get(), data, frameSize);
+      lastPts_ = position_;
       sink(EncoderFrame(frameBytes_.data(), frameSize, position_));
       position_ += frameSize;
     }
   } else if (outSamples > 0) {
+    lastPts_ = position_;
     sink(EncoderFrame(out, outSamples, position_));
     position_ += outSamples;
   }

@@ -14,13 +14,15 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include "engine/stages/FillBudget.h"
 #include "engine/stages/FramePool.h"
 #include "media/MediaPtr.h"
 
 struct AudioSyncSettings {
   int method = 0;  // "async": 0 follows the stamps, 1 fills and drops, more compensates
   double driftThresholdS = 0.1;
-  double longestFillS = 0;  // longer gaps are taken out of the stream's timeline
+  double longestFillS = 0;    // longer gaps are taken out of the stream's timeline
+  double inputDurationS = 0;  // the source's length as its header gives it; 0: unknown
 };
 
 class AudioProcessStage {
@@ -72,7 +74,10 @@ class AudioProcessStage {
   FramePool frames_;        // the encoder's input
   std::function<void()> beforeWrite_;
   int64_t position_ = 0;
+  int64_t lastPts_ = AV_NOPTS_VALUE;  // of the last frame handed on
   double absorbedS_ = 0;
+  FillBudget budget_;
+  bool started_ = false;
   // Grown only, so that steady-state frames allocate nothing.
   std::vector<uint8_t> work_;
   std::vector<uint8_t> silence_;

@@ -16,6 +16,10 @@
 
 namespace {
 
+// Steps of a stream's stamps up to this are jitter (overlapping frames, stamps rounded or
+// reordered by a recorder), not a move of the file's time line.
+constexpr int64_t kJitterUs = 1000000;
+
 int64_t ScaleStamp(int64_t stamp, double scale) {
   return stamp == AV_NOPTS_VALUE ? stamp : RoundEven(static_cast<double>(stamp) * scale);
 }
@@ -27,6 +31,7 @@ void DemuxStage::Init(InputFile& input, int firstStream, const DemuxSettings& se
   input_ = &input;
   firstStream_ = firstStream;
   streamCount_ = static_cast<int>(input.Context()->nb_streams);
+  latestUs_.assign(streamCount_, AV_NOPTS_VALUE);
   settings_ = settings;
   detail_ = std::move(detail);
   dump_ = std::move(dump);
@@ -81,7 +86,14 @@ void DemuxStage::CorrectTimestamps(TInputStream& ist, AVPacket* packet) {
     }
   } else {
     const int64_t delta = SaturatingSub(dtsUs, ist.nextPtsUs);
-    if (SaturatingAbs(delta) > thresholdUs || SaturatingAdd(dtsUs, 1) < ist.ptsUs) {
+    // Back by more than jitter: the time line started again.
+    const bool stepBack = SaturatingAdd(dtsUs, 1) < ist.ptsUs && delta < -kJitterUs;
+    // Ahead of where this stream and the file's other streams are: the time line moved
+    // (or the stamp is damaged). A stream that is ahead only of itself has a gap.
+    const int64_t others = OthersLatestUs(ist.index);
+    const bool leap =
+        delta > kJitterUs && others != AV_NOPTS_VALUE && SaturatingSub(dtsUs, others) > kJitterUs;
+    if (SaturatingAbs(delta) > thresholdUs || stepBack || leap) {
       correctionUs = delta;
       file.tsOffsetUs = SaturatingSub(file.tsOffsetUs, delta);
       if (detail_) {
@@ -97,6 +109,19 @@ void DemuxStage::CorrectTimestamps(TInputStream& ist, AVPacket* packet) {
   }
   const int64_t correctedUs = SaturatingSub(dtsUs, correctionUs);
   if (positionUs_ == AV_NOPTS_VALUE || correctedUs > positionUs_) positionUs_ = correctedUs;
+  if (ist.index < streamCount_) {
+    int64_t& latest = latestUs_[ist.index];
+    if (latest == AV_NOPTS_VALUE || correctedUs > latest) latest = correctedUs;
+  }
+}
+
+int64_t DemuxStage::OthersLatestUs(int stream) const {
+  int64_t latest = AV_NOPTS_VALUE;
+  for (int s = 0; s < streamCount_; ++s) {
+    if (s == stream || latestUs_[s] == AV_NOPTS_VALUE) continue;
+    if (latest == AV_NOPTS_VALUE || latestUs_[s] > latest) latest = latestUs_[s];
+  }
+  return latest;
 }
 
 void DemuxStage::Dump(const AVPacket& packet) const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/packet.h>
@@ -48,6 +49,8 @@ class DemuxStage {
 
  private:
   void Dump(const AVPacket& packet) const;
+  // The latest corrected stamp of the file's streams but `stream`, or none.
+  int64_t OthersLatestUs(int stream) const;
 
   InputFile* input_ = nullptr;
   int firstStream_ = 0;
@@ -58,4 +61,5 @@ class DemuxStage {
   PacketPtr packet_;
   bool ended_ = false;
   int64_t positionUs_ = AV_NOPTS_VALUE;  // latest corrected time stamp read, microseconds
+  std::vector<int64_t> latestUs_;        // the same, per stream of the file
 };

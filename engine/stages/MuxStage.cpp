@@ -8,16 +8,33 @@
 #include "media/UtilLibrary.h"
 
 FFMpegException WriteFailure(const OutputFile& output, int result) {
-  // The system's reason where the file said one; the library's text otherwise.
-  const std::string reason = output.target && output.target->ErrorNumber() != 0
-                                 ? SystemErrorText(output.target->ErrorNumber())
-                                 : MediaErrorText(result);
-  return FFMpegException(Format("Could not write '%s': %s", output.name.c_str(), reason.c_str()));
+  if (output.target && output.target->ErrorNumber() != 0) {
+    return FFMpegException(Format("Could not write '%s': %s", output.name.c_str(),
+                                  SystemErrorText(output.target->ErrorNumber()).c_str()));
+  }
+  return FFMpegException(Format("The muxer refused a packet for '%s': %s", output.name.c_str(),
+                                MediaErrorText(result).c_str()));
 }
 
 void MuxStage::Init(OutputFile& output, int index) {
   output_ = &output;
   index_ = index;
+  lastDts_.assign(output.context->nb_streams, AV_NOPTS_VALUE);
+}
+
+void MuxStage::KeepStampsGoing(AVPacket* packet) {
+  if (packet->dts == AV_NOPTS_VALUE || packet->stream_index < 0 ||
+      packet->stream_index >= static_cast<int>(lastDts_.size()))
+    return;
+  int64_t& last = lastDts_[packet->stream_index];
+  // Some muxers take a stamp equal to the last one; none takes one before it.
+  const bool equalTaken = (output_->context->oformat->flags & AVFMT_TS_NONSTRICT) != 0;
+  if (last != AV_NOPTS_VALUE && (packet->dts < last || (packet->dts == last && !equalTaken))) {
+    const int64_t moved = equalTaken ? last : last + 1;
+    if (packet->pts != AV_NOPTS_VALUE && packet->pts < moved) packet->pts = moved;
+    packet->dts = moved;
+  }
+  last = packet->dts;
 }
 
 void MuxStage::WriteHeader() {
@@ -32,6 +49,7 @@ void MuxStage::WriteHeader() {
 }
 
 void MuxStage::Process(AVPacket* packet) {
+  KeepStampsGoing(packet);
   const int result = lavf.av_interleaved_write_frame(output_->context.get(), packet);
   if (result < 0) throw WriteFailure(*output_, result);
   ++output_->packetsWritten;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/packet.h>
@@ -15,7 +16,8 @@ extern "C" {
 #include "engine/files/EngineFiles.h"
 #include "engine/object/FFMpegException.h"
 
-// The failure of a write to `output` (`result` the library's code), with the reason.
+// The failure of a write to `output` (`result` the library's code): the system's reason
+// where the file refused the bytes, else the muxer's refusal with the library's text.
 FFMpegException WriteFailure(const OutputFile& output, int result);
 
 class MuxStage {
@@ -25,7 +27,8 @@ class MuxStage {
   // Throws FFMpegException when the muxer refuses the streams' parameters.
   void WriteHeader();
   // Writes `packet`, whose stream index and time stamps are the output stream's, and
-  // takes its reference. Throws the WriteFailure.
+  // takes its reference. A decoding stamp that does not go forward is moved just past
+  // the stream's last one, so that no muxer refuses it. Throws the WriteFailure.
   void Process(AVPacket* packet);
   // Writes the trailer; throws the WriteFailure.
   void Flush();
@@ -42,8 +45,12 @@ class MuxStage {
   int64_t WrittenBytes() const { return writtenBytes_.load(std::memory_order_relaxed); }
 
  private:
+  // Moves `packet`'s stamps past its stream's last decoding stamp where they are not.
+  void KeepStampsGoing(AVPacket* packet);
+
   OutputFile* output_ = nullptr;
   int index_ = 0;
+  std::vector<int64_t> lastDts_;  // per stream of the file; read and written by the muxing thread
   // Noted by the threads that encode and that mux alike.
   std::atomic<double> startS_{std::numeric_limits<double>::infinity()};
   std::atomic<int64_t> writtenBytes_{0};

@@ -17,25 +17,44 @@ constexpr double kSyncSlackFrames = 1.1;
 void VideoSyncStage::Init(AVRational timeBase, const VideoSyncSettings& settings,
                           std::function<void(const std::string&)> detail) {
   timeBaseS_ = av_q2d(timeBase);
+  sourceFrameS_ = settings.sourceFrameS > 0 ? settings.sourceFrameS : timeBaseS_;
+  budget_.Init(settings.inputDurationS);
   settings_ = settings;
   synchronise_ = settings.method >= 1 || (settings.method < 0 && timeBaseS_ > kMinFrameTimeBaseS);
   detail_ = std::move(detail);
 }
 
+double VideoSyncStage::MostFillFrames(bool first) const {
+  // The gap before the first picture lines the stream up with the others.
+  const double mostS = first ? settings_.longestFillS
+                             : std::min(settings_.longestFillS,
+                                        budget_.LeftS(static_cast<double>(nextPts_) * timeBaseS_));
+  return mostS / timeBaseS_;
+}
+
 int VideoSyncStage::Process(double inputTimeS) {
-  const double syncTimeS = inputTimeS - absorbedS_;
+  const bool first = !started_;
+  started_ = true;
+  budget_.AddContent(sourceFrameS_);
   if (!synchronise_) {
-    nextPts_ = RoundEven(syncTimeS / timeBaseS_);
+    // The stamps as they come, but forward only, over a gap no longer than the fill
+    // allows.
+    const double lastS = static_cast<double>(nextPts_ - 1) * timeBaseS_;
+    const double gapS = inputTimeS - absorbedS_ - (first ? 0.0 : lastS + sourceFrameS_);
+    const double mostS = MostFillFrames(first) * timeBaseS_;
+    if (gapS > mostS) absorbedS_ += gapS - mostS;
+    nextPts_ = std::max(nextPts_, RoundEven((inputTimeS - absorbedS_) / timeBaseS_));
     return 1;
   }
+  const double syncTimeS = inputTimeS - absorbedS_;
   int frames = 1;
   const double delta = syncTimeS / timeBaseS_ - static_cast<double>(nextPts_);
   if (delta < -kSyncSlackFrames) {
     frames = 0;
   } else if (settings_.method == 2) {
-    nextPts_ = RoundEven(syncTimeS / timeBaseS_);
+    nextPts_ = std::max(nextPts_, RoundEven(syncTimeS / timeBaseS_));
   } else if (delta > kSyncSlackFrames) {
-    const double most = std::max(1.0, settings_.longestFillS / timeBaseS_);
+    const double most = std::max(1.0, MostFillFrames(first));
     if (delta > most) absorbedS_ += (delta - most) * timeBaseS_;
     frames = ClampToInt(static_cast<double>(RoundEven(std::min(delta, most))));
   }

@@ -2,12 +2,16 @@
 // The frame timing of one encoded video stream: decides for each picture how many times
 // it is encoded, so that the stream keeps to its frame rate while the source's stamps
 // wander: 0 drops a picture that comes too early, more duplicate it over a gap. A gap
-// longer than the longest fill is taken out of the stream's timeline beyond it. Lives on
-// the thread that runs the stream's output, for the length of one run.
+// longer than the longest fill, or than what the whole file may still fill (see
+// FillBudget), is taken out of the stream's timeline beyond it; the stamps it gives
+// always go forward. Lives on the thread that runs the stream's output, for the length
+// of one run.
 
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "engine/stages/FillBudget.h"
 
 extern "C" {
 #include <libavutil/rational.h>
@@ -18,6 +22,8 @@ struct VideoSyncSettings {
   // as 0), 0 follows the stamps, 1 drops and duplicates, 2 drops but never duplicates.
   int method = -1;
   double longestFillS = 0;
+  double sourceFrameS = 0;    // one picture of the source; 0: one of the encoder's
+  double inputDurationS = 0;  // the source's length as its header gives it; 0: unknown
 };
 
 class VideoSyncStage {
@@ -39,7 +45,13 @@ class VideoSyncStage {
   int Duplicates() const { return duplicates_; }
 
  private:
+  // The most frames a gap may be filled with now.
+  double MostFillFrames(bool first) const;
+
   double timeBaseS_ = 0;
+  double sourceFrameS_ = 0;
+  bool started_ = false;
+  FillBudget budget_;
   VideoSyncSettings settings_;
   bool synchronise_ = false;
   std::function<void(const std::string&)> detail_;

@@ -141,6 +141,45 @@ TEST_F(DamagedInput, KeptStampsFillAGapForTheThresholdOnlyAndObeyTheTimeLimit) {
   }
 }
 
+// Stamps that step back or jitter, as recorders, edits and bad transmissions leave them:
+// every output is done, as long as the content, its picture and sound together.
+TEST_F(DamagedInput, StampsThatStepBackOrJitterGiveAsLongAnOutputAsTheContent) {
+  constexpr double kSeconds = 6;
+  using O = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    StampDamage damage;
+    const char* name;
+    double apartS;  // picture and sound may end this far apart at most
+  } damages[] = {
+      {StampDamage::FlvStepBack, "step-back", 0.3},
+      {StampDamage::FlvAudioStepsBack, "audio-steps-back", 0.3},
+      {StampDamage::TsJitter, "jitter", 0.3},
+      // Damage takes sound with it, which a container without stamps cannot show.
+      {StampDamage::TsDamagedPackets, "damaged-packets", 1.0},
+  };
+  const struct {
+    const char* extension;
+    O options;
+  } outputs[] = {
+      {".mp4", O{{"vcodec", "mpeg4"}, {"acodec", "aac"}}},
+      {".avi", O{{"vcodec", "mpeg4"}, {"acodec", "libmp3lame"}}},
+      {".flv", O{{"acodec", "libmp3lame"}, {"ar", "22050"}}},
+  };
+  for (const auto& d : damages) {
+    const fs::path input = WriteStampDamagedClip(d.damage, kSeconds, folder_);
+    for (const auto& o : outputs) {
+      const std::string output = Out(std::string(d.name) + "-out" + o.extension);
+      ASSERT_EQ(Convert(input.string(), o.options, output).error, "") << output;
+      const MediaFacts facts = ReadMediaFacts(output);
+      EXPECT_GE(facts.videoSeconds, 0.8 * kSeconds) << output;
+      EXPECT_LE(facts.videoSeconds, kSeconds + 0.2) << output;
+      EXPECT_GE(facts.audioSeconds, 0.8 * kSeconds) << output;
+      EXPECT_LE(facts.audioSeconds, kSeconds + 0.2) << output;
+      EXPECT_NEAR(facts.videoSeconds, facts.audioSeconds, d.apartS) << output;
+    }
+  }
+}
+
 TEST_F(DamagedInput, OptionValuesOutsideTheirRangeAreRefused) {
   const struct {
     const char* name;
