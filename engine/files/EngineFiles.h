@@ -21,6 +21,7 @@ struct InputFile {
   }, script{};
   int64_t tsOffsetUs = 0;
   int64_t startUs = 0;         // where the file's stamps start once offset, microseconds
+  int64_t skippedUs = 0;       // of the file's content before its start ("ss")
   bool rateEmulation = false;  // read no faster than its stamps go ("re")
   std::array<double, MAX_STREAMS> tsScale{};  // per stream; 0 = no scaling asked
 };

@@ -159,6 +159,7 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& givenName) {
   }
 
   int64_t seekUs = options_.startTimeUs;
+  input.skippedUs = options_.startTimeUs;
   if (context->start_time != AV_NOPTS_VALUE) seekUs = SaturatingAdd(seekUs, context->start_time);
   if (options_.startTimeUs != 0) {
     lavf.av_seek_frame(context, -1, seekUs, AVSEEK_FLAG_BACKWARD);

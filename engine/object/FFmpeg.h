@@ -225,6 +225,9 @@ class TCustomFFmpeg {
   void SetLastError(const std::string& text);
   // Called when the conversion loop ends: finished unless a stop was asked.
   void LoopEnded() { finished_ = !stopRequested_; }
+  // Called when a run read an input to an end that came before its content's: the run
+  // fails with `reason`, and its outputs keep what was read.
+  void InputEndedEarly(const std::string& reason);
 
   // Pausing and resuming act on a worker that runs; the task form lives in TFFmpeg.
   void PauseWorker();
@@ -292,9 +295,11 @@ class TCustomFFmpeg {
   std::atomic<ThreadId> workerId_{};
   PauseGate pauseGate_;
 
-  mutable std::mutex textMutex_;  // protects exceptionMessage_, lastError_, outputNames_
+  // Protects exceptionMessage_, lastError_, inputEndedEarly_, outputNames_.
+  mutable std::mutex textMutex_;
   std::string exceptionMessage_;
   std::string lastError_;
+  std::string inputEndedEarly_;
   std::vector<std::string> outputNames_;
 
   // A thread object is alive while thread_ is set; thread_ is cleared by Terminate.

@@ -123,6 +123,10 @@ void TCustomFFmpeg::ResumeWorker() {
 
 void TCustomFFmpeg::Run() {
   finished_ = false;
+  {
+    std::lock_guard lock(textMutex_);
+    inputEndedEarly_.clear();
+  }
   try {
     Transcode();
   } catch (const std::exception& error) {
@@ -140,7 +144,12 @@ void TCustomFFmpeg::Run() {
     throw;
   }
   openCodecs_.CloseAll();
-  if (const std::string problem = FinishOutputs(exceptionRaised_); !problem.empty()) {
+  std::string problem = FinishOutputs(exceptionRaised_);
+  if (problem.empty() && !exceptionRaised_ && finished_) {
+    std::lock_guard lock(textMutex_);
+    if (!inputEndedEarly_.empty()) problem = inputEndedEarly_ + "; the output holds what was read";
+  }
+  if (!problem.empty()) {
     Log(-1, problem);
     {
       std::lock_guard lock(textMutex_);
@@ -234,8 +243,9 @@ RunContext TCustomFFmpeg::MakeRunContext() {
 
 void TCustomFFmpeg::Transcode() {
   const RunContext context = MakeRunContext();
-  TranscodeRun(context).Execute();
+  const std::string early = TranscodeRun(context).Execute();
   LoopEnded();
+  if (!early.empty()) InputEndedEarly(early);
 }
 
 void TCustomFFmpeg::StopRequest() {
@@ -277,6 +287,11 @@ void TCustomFFmpeg::Destroy() {
   Log(0, "Waiting for the conversion thread to end");
   lock.lock();
   threadsEnded_.wait(lock, ended);
+}
+
+void TCustomFFmpeg::InputEndedEarly(const std::string& reason) {
+  std::lock_guard lock(textMutex_);
+  inputEndedEarly_ = reason;
 }
 
 std::string TCustomFFmpeg::ExceptionMessage() const {

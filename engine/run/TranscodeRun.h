@@ -76,8 +76,10 @@ class TranscodeRun : private HookHost {
   TranscodeRun(const TranscodeRun&) = delete;
   TranscodeRun& operator=(const TranscodeRun&) = delete;
 
-  // Set-up, packet loop and close-down; throws FFMpegException on failure.
-  void Execute();
+  // Set-up, packet loop and close-down; throws FFMpegException on failure. Returns why
+  // an input ended before its content did (its output then holds what was read), or
+  // empty.
+  std::string Execute();
 
  private:
   // Set-up steps.

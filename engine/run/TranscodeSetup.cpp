@@ -37,7 +37,7 @@ TranscodeRun::~TranscodeRun() {
   encodeThread_.reset();
 }
 
-void TranscodeRun::Execute() {
+std::string TranscodeRun::Execute() {
   BuildInputRecords();
   BuildOutputRecords();
   ChooseSources();
@@ -72,6 +72,10 @@ void TranscodeRun::Execute() {
   }
   ReadLoop();
   CloseDown();
+  for (const DemuxStage& demuxer : demuxers_) {
+    if (std::string early = demuxer.EndedEarly(); !early.empty()) return early;
+  }
+  return "";
 }
 
 void TranscodeRun::BuildInputRecords() {

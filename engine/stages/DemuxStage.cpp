@@ -20,6 +20,22 @@ namespace {
 // reordered by a recorder), not a move of the file's time line.
 constexpr int64_t kJitterUs = 1000000;
 
+// A file whose reading ends this much before the length its header gives has lost its
+// end: a second, or a twentieth of the length, whichever is more.
+constexpr int64_t kMissingEndUs = 1000000;
+constexpr int kMissingEndShare = 20;
+
+// "1:05", or "1:02:05" from an hour on.
+std::string Clock(int64_t us) {
+  const int64_t seconds = std::max<int64_t>(us, 0) / 1000000;
+  if (seconds >= 3600) {
+    return Format("%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+  }
+  return Format("%lld:%02lld", static_cast<long long>(seconds / 60),
+                static_cast<long long>(seconds % 60));
+}
+
 int64_t ScaleStamp(int64_t stamp, double scale) {
   return stamp == AV_NOPTS_VALUE ? stamp : RoundEven(static_cast<double>(stamp) * scale);
 }
@@ -42,10 +58,12 @@ void DemuxStage::Init(InputFile& input, int firstStream, const DemuxSettings& se
 AVPacket* DemuxStage::Process() {
   AVPacket* packet = packet_.get();
   lavc.av_packet_unref(packet);
-  if (lavf.av_read_frame(input_->Context(), packet) < 0) {
+  if (const int result = lavf.av_read_frame(input_->Context(), packet); result < 0) {
     ended_ = true;
+    if (result != AVERROR_EOF) readError_ = result;
     return nullptr;
   }
+  NoteReadEnd(*packet);
   if (settings_.dump && dump_) Dump(*packet);
   return packet;
 }
@@ -122,6 +140,39 @@ int64_t DemuxStage::OthersLatestUs(int stream) const {
     if (latest == AV_NOPTS_VALUE || latestUs_[s] > latest) latest = latestUs_[s];
   }
   return latest;
+}
+
+void DemuxStage::NoteReadEnd(const AVPacket& packet) {
+  const AVFormatContext* input = input_->Context();
+  if (packet.stream_index < 0 || packet.stream_index >= static_cast<int>(input->nb_streams)) return;
+  const int64_t stamp = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+  if (stamp == AV_NOPTS_VALUE) return;
+  // On the file's time line as corrected so far, so that stamps that start again count
+  // on from where they were.
+  const int64_t endUs = SaturatingAdd(
+      lavu.av_rescale_q(SaturatingAdd(stamp, std::max<int64_t>(packet.duration, 0)),
+                        input->streams[packet.stream_index]->time_base, AV_TIME_BASE_Q),
+      input_->tsOffsetUs);
+  if (readEndUs_ == AV_NOPTS_VALUE || endUs > readEndUs_) readEndUs_ = endUs;
+}
+
+std::string DemuxStage::EndedEarly() const {
+  if (!ended_) return "";
+  const AVFormatContext* input = input_->Context();
+  // Only a length the header states counts: one guessed from the bit rate, or from the
+  // stamps at the file's end, may be far off.
+  const bool lengthKnown = input->duration != AV_NOPTS_VALUE && input->duration > 0 &&
+                           input->duration_estimation_method == AVFMT_DURATION_FROM_STREAM;
+  // The file's own start on the corrected time line, before any content skipped.
+  const int64_t startUs = SaturatingSub(input_->startUs, input_->skippedUs);
+  const int64_t readUs =
+      readEndUs_ == AV_NOPTS_VALUE ? 0 : std::max<int64_t>(SaturatingSub(readEndUs_, startUs), 0);
+  const std::string ofLength = lengthKnown ? " of " + Clock(input->duration) : "";
+  if (readError_ != 0) return "the input ends early: " + Clock(readUs) + ofLength + " read";
+  if (!lengthKnown) return "";
+  const int64_t missingUs = std::max(kMissingEndUs, input->duration / kMissingEndShare);
+  if (SaturatingAdd(readUs, missingUs) >= input->duration) return "";
+  return "the input ends early: " + Clock(readUs) + ofLength + " read";
 }
 
 void DemuxStage::Dump(const AVPacket& packet) const {

@@ -44,11 +44,17 @@ class DemuxStage {
   void Close() { packet_.reset(); }
 
   bool Ended() const { return ended_; }
+  // Why the file ended before its content did ("the input ends early: 0:30 of 1:00
+  // read"), or empty: a read failed, or the reading ended well before the length its
+  // header gives.
+  std::string EndedEarly() const;
   int FirstStream() const { return firstStream_; }
   int StreamCount() const { return streamCount_; }
 
  private:
   void Dump(const AVPacket& packet) const;
+  // Notes how far into the file `packet` reaches.
+  void NoteReadEnd(const AVPacket& packet);
   // The latest corrected stamp of the file's streams but `stream`, or none.
   int64_t OthersLatestUs(int stream) const;
 
@@ -60,6 +66,8 @@ class DemuxStage {
   LineSink dump_;
   PacketPtr packet_;
   bool ended_ = false;
+  int readError_ = 0;                    // what ended the reading, if not the file's end
+  int64_t readEndUs_ = AV_NOPTS_VALUE;   // the furthest any packet read reaches, as stamped
   int64_t positionUs_ = AV_NOPTS_VALUE;  // latest corrected time stamp read, microseconds
   std::vector<int64_t> latestUs_;        // the same, per stream of the file
 };

@@ -180,6 +180,28 @@ TEST_F(DamagedInput, StampsThatStepBackOrJitterGiveAsLongAnOutputAsTheContent) {
   }
 }
 
+// An interrupted download: the file ends long before its header says. The run fails
+// with how much was read, and its output keeps that much; a whole file is done.
+TEST_F(DamagedInput, AnInputThatEndsEarlyFailsAndKeepsWhatWasRead) {
+  ClipSpec spec{.fileName = "whole.mkv"};
+  spec.seconds = 6;
+  const fs::path whole = WriteClip(spec, folder_);
+  const fs::path cut = folder_ / "cut.mkv";
+  fs::copy_file(whole, cut);
+  fs::resize_file(cut, fs::file_size(whole) / 2);
+  using O = std::vector<std::pair<std::string, std::string>>;
+  const O options{{"vcodec", "mpeg4"}, {"acodec", "libmp3lame"}};
+
+  EXPECT_EQ(Convert(whole.string(), options, Out("whole.avi")).error, "");
+  const std::string error = Convert(cut.string(), options, Out("cut.avi")).error;
+  EXPECT_TRUE(error == "the input ends early: 0:02 of 0:06 read; the output holds what was read" ||
+              error == "the input ends early: 0:03 of 0:06 read; the output holds what was read")
+      << error;
+  const MediaFacts facts = ReadMediaFacts(Out("cut.avi"));
+  EXPECT_NEAR(facts.videoSeconds, 3, 0.6);
+  EXPECT_NEAR(facts.audioSeconds, 3, 0.6);
+}
+
 TEST_F(DamagedInput, OptionValuesOutsideTheirRangeAreRefused) {
   const struct {
     const char* name;
