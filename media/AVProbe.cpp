@@ -92,6 +92,11 @@ bool TAVProbe::Open(const std::string& fileName, const std::string& formatName) 
       return false;
     }
   }
+  // Reading a pipe or a device would wait for its writer: only files are media here.
+  if (const std::string kind = NotARegularFile(fileName); !kind.empty()) {
+    openError_ = fileName + ": not a regular file but " + kind;
+    return false;
+  }
   if (int result = input_.Open(fileName, format); result < 0) {
     openError_ = OpenErrorText(fileName, result);
     Close();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 
+#include <atomic>
 #include <cerrno>
 
 namespace {
@@ -41,6 +42,27 @@ void LocalInput::StreamFree::operator()(AVIOContext* stream) const {
   lavf.avio_context_free(&stream);
 }
 
+namespace {
+
+std::atomic<uint64_t> gInterruptGeneration{0};
+
+}  // namespace
+
+std::string NotARegularFile(const std::string& fileName) {
+  struct stat status {};
+  if (::stat(fileName.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return "";
+  if (S_ISFIFO(status.st_mode)) return "a FIFO";
+  if (S_ISSOCK(status.st_mode)) return "a socket";
+  if (S_ISDIR(status.st_mode)) return "a folder";
+  return "a device";
+}
+
+void LocalInput::InterruptAll() { ++gInterruptGeneration; }
+
+bool LocalInput::Source::Interrupted() const {
+  return gInterruptGeneration.load() != generation || (interrupt && interrupt());
+}
+
 int LocalInput::ReadPacket(void* opaque, uint8_t* buffer, int size) {
   auto* source = static_cast<Source*>(opaque);
   for (;;) {
@@ -52,7 +74,7 @@ int LocalInput::ReadPacket(void* opaque, uint8_t* buffer, int size) {
     if (got == 0 && (!source->pipe || source->writerSeen)) return AVERROR_EOF;
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return AVERROR(errno);
-    if (source->interrupt && source->interrupt()) return AVERROR_EXIT;
+    if (source->Interrupted()) return AVERROR_EXIT;
     pollfd wait{source->file.Get(), POLLIN, 0};
     if (::poll(&wait, 1, kWaitSliceMs) > 0 && (wait.revents & POLLHUP)) source->writerSeen = true;
   }
@@ -71,7 +93,7 @@ int64_t LocalInput::Seek(void* opaque, int64_t offset, int whence) {
 
 int LocalInput::InterruptCallback(void* opaque) {
   auto* source = static_cast<Source*>(opaque);
-  return source->interrupt && source->interrupt() ? 1 : 0;
+  return source->Interrupted() ? 1 : 0;
 }
 
 int LocalInput::Open(const std::string& fileName, const AVInputFormat* format) {
@@ -93,6 +115,7 @@ int LocalInput::Open(const std::string& fileName, const AVInputFormat* format,
   source->regular = S_ISREG(status.st_mode);
   source->pipe = S_ISFIFO(status.st_mode);
   source->interrupt = std::move(interrupt);
+  source->generation = gInterruptGeneration.load();
 
   AVDictionary* rawOptions = nullptr;
   if (lavu.av_dict_set(&rawOptions, "protocol_whitelist", kNoProtocols, 0) < 0)

@@ -14,6 +14,11 @@
 #include "media/FileDescriptor.h"
 #include "media/MediaPtr.h"
 
+// Why `fileName` is not a regular file to convert ("a FIFO", "a device", "a socket",
+// "a folder"), or empty for a regular file (links followed) or one the system cannot
+// tell of (opening it says why).
+std::string NotARegularFile(const std::string& fileName);
+
 class LocalInput {
  public:
   // Asked while a read waits for data; true ends the read (and the libraries' call)
@@ -38,6 +43,11 @@ class LocalInput {
            AVDictionary** demuxerOptions, Interrupt interrupt = nullptr);
   void Close();
 
+  // Ends the reads that wait now and any later read of the inputs open now, in every
+  // object of the process (a Ctrl-C, a Stop of everything); inputs opened afterwards
+  // read as usual. Any thread, and a signal handler's thread.
+  static void InterruptAll();
+
   // The open file's context, or null.
   AVFormatContext* Context() const { return context_.get(); }
   // What the system says of the open file (device and inode tell it apart from others).
@@ -52,6 +62,8 @@ class LocalInput {
     // A pipe reads "nothing" until its first writer comes; its end is real only after.
     bool pipe = false;
     bool writerSeen = false;
+    uint64_t generation = 0;  // of InterruptAll when the file was opened
+    bool Interrupted() const;
   };
   struct StreamFree {
     void operator()(AVIOContext* stream) const;

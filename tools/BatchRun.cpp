@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/core/ConversionDriver.h"
+#include "media/LocalInput.h"
 #include "media/ProgramFolder.h"
 #include "tools/BatchArguments.h"
 #include "tools/BatchSettings.h"
@@ -145,6 +146,8 @@ CliExit RunBatch(const std::vector<std::string>& args, ConsoleOutput& console) {
 
   InterruptWatcher watcher([&] {
     console.Message(std::string(kPrefix) + "stopping; Ctrl-C again quits at once");
+    // An input being opened may wait for data that never comes, holding the loop.
+    LocalInput::InterruptAll();
     view.Post([&] { driver.Stop(); });
   });
   driver.Start();

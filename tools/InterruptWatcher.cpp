@@ -7,18 +7,29 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/files/PartialFiles.h"
+
 namespace {
+
+constexpr int kWatchedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 // Shared with the signal handler, which may touch nothing else.
 std::atomic<int> gWakeFd{-1};
 std::atomic<int> gSignalCount{0};
+std::atomic<bool> gPipeClosed{false};
 static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 constexpr char kInterruptByte = 'i';
 constexpr char kQuitByte = 'q';
 
 extern "C" void OnSignal(int signal) {
-  if (gSignalCount.fetch_add(1) > 0) _exit(128 + signal);
+  // A closed pipe is told once; the writes that fail on it later are no reason to quit.
+  if (signal == SIGPIPE && (gPipeClosed.exchange(true) || gSignalCount.load() > 0)) return;
+  if (gSignalCount.fetch_add(1) > 0) {
+    partial_files::RemoveAllNow();
+    _exit(128 + signal);
+  }
   const int savedErrno = errno;
   const int fd = gWakeFd.load();
   if (fd >= 0) {
@@ -36,6 +47,7 @@ InterruptWatcher::InterruptWatcher(std::function<void()> onInterrupt)
   if (pipe2(pipe_, O_CLOEXEC) != 0)
     throw std::system_error(errno, std::generic_category(), "pipe2");
   gSignalCount = 0;
+  gPipeClosed = false;
   gWakeFd = pipe_[1];
   thread_ = std::thread([this] { Watch(); });
 
@@ -43,13 +55,13 @@ InterruptWatcher::InterruptWatcher(std::function<void()> onInterrupt)
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;  // the library calls of the run should not see EINTR
-  sigaction(SIGINT, &action, &previousInt_);
-  sigaction(SIGTERM, &action, &previousTerm_);
+  for (size_t i = 0; i < previous_.size(); ++i)
+    sigaction(kWatchedSignals[i], &action, &previous_[i]);
 }
 
 InterruptWatcher::~InterruptWatcher() {
-  sigaction(SIGINT, &previousInt_, nullptr);
-  sigaction(SIGTERM, &previousTerm_, nullptr);
+  for (size_t i = 0; i < previous_.size(); ++i)
+    sigaction(kWatchedSignals[i], &previous_[i], nullptr);
   gWakeFd = -1;
   const ssize_t ignored = write(pipe_[1], &kQuitByte, 1);
   (void)ignored;

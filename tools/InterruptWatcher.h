@@ -1,10 +1,13 @@
 #pragma once
-// Ctrl-C (SIGINT) and SIGTERM while a conversion runs: the first one is handed to a
-// thread of the watcher, which may call anything (such as the engine's stop request);
-// the signal handler itself only writes one byte to a pipe. A second signal ends the
-// process at once with status 128 + the signal's number.
+// Ctrl-C (SIGINT), SIGTERM, a closed terminal (SIGHUP) and a closed output pipe (SIGPIPE)
+// while a conversion runs: the first one is handed to a thread of the watcher, which may
+// call anything (such as the engine's stop request); the signal handler itself only
+// writes one byte to a pipe. A second signal (not a repeated SIGPIPE, which every later
+// write to the closed pipe raises) removes the temporary outputs and ends the process at
+// once with status 128 + the signal's number.
 // One watcher at a time; the previous handlers come back when it is destroyed.
 
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <functional>
@@ -27,7 +30,7 @@ class InterruptWatcher {
   std::function<void()> onInterrupt_;
   std::atomic<bool> interrupted_{false};
   int pipe_[2] = {-1, -1};
-  struct sigaction previousInt_ {};
-  struct sigaction previousTerm_ {};
+  // The handlers the watched signals had before, in the order of kWatchedSignals.
+  std::array<struct sigaction, 4> previous_{};
   std::thread thread_;
 };

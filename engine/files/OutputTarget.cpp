@@ -6,22 +6,41 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <random>
 #include <system_error>
+
+#include "engine/files/PartialFiles.h"
 
 namespace {
 
 constexpr int kStreamBufferBytes = 65536;
 constexpr int kNameAttempts = 100;
+constexpr size_t kTagLength = 6;
+constexpr char kPartial[] = ".partial";
 constexpr char kNameCharacters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 std::string RandomTag() {
   thread_local std::mt19937_64 generator{std::random_device{}()};
   std::uniform_int_distribution<size_t> pick(0, sizeof kNameCharacters - 2);
-  std::string tag(6, ' ');
+  std::string tag(kTagLength, ' ');
   for (char& c : tag) c = kNameCharacters[pick(generator)];
   return tag;
+}
+
+// The longest file name `folder` takes, in bytes.
+size_t NameMax(const std::string& folder) {
+  const long most = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  return most > 0 ? static_cast<size_t>(most) : NAME_MAX;
+}
+
+// `text` cut to at most `bytes` bytes, never inside a UTF-8 character.
+std::string CutUtf8(const std::string& text, size_t bytes) {
+  if (text.size() <= bytes) return text;
+  size_t end = bytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
 }
 
 // Where the file name's extension starts in `path` (its size when there is none).
@@ -79,15 +98,22 @@ bool OutputTarget::Create(const std::string& targetName) {
     return false;
   }
   const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+  partial_files::SweepStale(folder);
   const size_t extension = ExtensionStart(name);
-  // Hidden, and with the target's extension for whatever goes by the name's ending.
+  // Hidden, and with the target's extension for whatever goes by the name's ending. The
+  // name's stem gives way where the whole would be longer than the folder takes, so
+  // that every name the folder takes works here too.
+  const std::string suffix = name.substr(extension);
+  const size_t added = std::string("..").size() + kTagLength + std::string(kPartial).size();
+  const size_t most = NameMax(folder);
+  const std::string stem = CutUtf8(name.substr(0, extension),
+                                   most > added + suffix.size() ? most - added - suffix.size() : 0);
   for (int attempt = 0; attempt < kNameAttempts && !file_.Valid(); ++attempt) {
-    std::string candidate = folder + "/." + name.substr(0, extension) + "." + RandomTag() +
-                            ".partial" + name.substr(extension);
+    std::string candidate = folder + "/." + stem + "." + RandomTag() + kPartial + suffix;
     file_.Reset(
         ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
     if (file_.Valid()) {
-      temporaryName_ = std::move(candidate);
+      SetTemporaryName(std::move(candidate));
     } else if (errno != EEXIST) {
       errorNumber_ = errno;
       return false;
@@ -153,10 +179,21 @@ bool OutputTarget::Close() {
   return errorNumber_ == 0;
 }
 
+void OutputTarget::SetTemporaryName(std::string name) {
+  temporaryName_ = std::move(name);
+  partialSlot_ = partial_files::Remember(temporaryName_);
+}
+
+void OutputTarget::ClearTemporaryName() {
+  temporaryName_.clear();
+  partial_files::Forget(partialSlot_);
+  partialSlot_ = -1;
+}
+
 void OutputTarget::Remove() {
   if (temporaryName_.empty()) return;
   ::unlink(temporaryName_.c_str());
-  temporaryName_.clear();
+  ClearTemporaryName();
 }
 
 std::string OutputTarget::Finish(Ending ending, bool neverReplace) {
@@ -171,7 +208,7 @@ std::string OutputTarget::Finish(Ending ending, bool neverReplace) {
       Remove();
       return "";
     }
-    temporaryName_.clear();
+    ClearTemporaryName();
     return targetName_;
   }
   std::string name = targetName_;
@@ -186,6 +223,6 @@ std::string OutputTarget::Finish(Ending ending, bool neverReplace) {
     Remove();
     return "";
   }
-  temporaryName_.clear();
+  ClearTemporaryName();
   return name;
 }

@@ -50,9 +50,13 @@ class OutputTarget {
   static int WritePacket(void* opaque, uint8_t* buffer, int size);
   static int64_t Seek(void* opaque, int64_t offset, int whence);
   void Remove();
+  // The temporary file's name, kept in the process's list of them while it has it.
+  void SetTemporaryName(std::string name);
+  void ClearTemporaryName();
 
   std::string targetName_;
   std::string temporaryName_;
+  int partialSlot_ = -1;
   FileDescriptor file_;
   std::unique_ptr<AVIOContext, StreamFree> stream_;
   int errorNumber_ = 0;

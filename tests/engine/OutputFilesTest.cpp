@@ -194,6 +194,22 @@ TEST_F(OutputFiles, ANameWithAColonIsALocalFile) {
   }
 }
 
+// Any name the folder takes works, the temporary file's included: its stem gives way,
+// never inside a character of several bytes.
+TEST_F(OutputFiles, TheLongestNamesWork) {
+  const std::string ascii(251, 'a');
+  std::string wide;  // 3-byte characters, so that a cut must find a character's start
+  while (wide.size() + 3 <= 251) wide += "\xe2\x82\xac";  // the euro sign
+  for (const std::string& stem : {ascii, wide}) {
+    const std::string name = stem + ".flv";
+    ASSERT_LE(name.size(), 255u);
+    ASSERT_EQ(Convert(FixturePath(Fixture::Avi), Out(name)), "") << name.size();
+    EXPECT_EQ(ReadMediaFacts(Out(name)).videoFrames, 50);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{name});
+    fs::remove(Out(name));
+  }
+}
+
 TEST_F(OutputFiles, AFailedWriteSaysWhyAndLeavesNothing) {
   const std::string input = LongClip();
   std::ofstream(Out("users.mp4")) << kOldBytes;

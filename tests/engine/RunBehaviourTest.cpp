@@ -18,6 +18,7 @@
 #include <regex>
 #include <thread>
 
+#include "media/LocalInput.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/FirstPicture.h"
 #include "tests/fixtures/MediaFacts.h"
@@ -151,6 +152,27 @@ TEST_F(RunBehaviour, RateEmulationTakesAsLongAsTheInputLasts) {
   // Not a speed goal: the run may not be faster than the input's own time.
   EXPECT_GE(std::chrono::steady_clock::now() - started, 900ms);
   EXPECT_EQ(ReadMediaFacts(Out("out.avi")).videoFrames, 25);
+}
+
+// Opening a pipe whose writer says nothing waits in the open; a Ctrl-C or a Stop of
+// everything ends it, though no task runs yet to be stopped.
+TEST_F(RunBehaviour, InterruptingEveryInputEndsAnOpenThatWaits) {
+  const std::string pipe = Out("silent.ts");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::thread writer([&] {
+    const int end = open(pipe.c_str(), O_WRONLY);  // a writer that never writes
+    std::this_thread::sleep_for(500ms);
+    LocalInput::InterruptAll();
+    std::this_thread::sleep_for(500ms);
+    close(end);
+  });
+  TFFmpeg task;
+  task.ResetEngine();
+  task.SetLogLevel(-1);
+  EXPECT_FALSE(task.OpenInput(pipe));
+  writer.join();
+  // A later open reads as usual.
+  EXPECT_TRUE(task.OpenInput(FixturePath(Fixture::Avi))) << task.LastError();
 }
 
 TEST_F(RunBehaviour, AStopEndsAReadThatWaitsForData) {

@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -260,6 +261,17 @@ TEST_F(ProbeTest, MissingFileFailsWithTheNoSuchFileText) {
   TAVProbe probe;
   EXPECT_FALSE(probe.Open(path));
   EXPECT_EQ(probe.OpenError(), path + ": no such file or directory");
+  ExpectNothingOpen(probe);
+}
+
+// Reading a FIFO would wait for a writer that may never come: it is refused at once.
+TEST_F(ProbeTest, APipeIsNoMediaFile) {
+  TempFolder folder;
+  const std::string path = (folder.Path() / "pipe.avi").string();
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  TAVProbe probe;
+  EXPECT_FALSE(probe.Open(path));
+  EXPECT_EQ(probe.OpenError(), path + ": not a regular file but a FIFO");
   ExpectNothingOpen(probe);
 }
 

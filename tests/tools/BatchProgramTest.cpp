@@ -274,4 +274,69 @@ TEST_F(BatchMode, CtrlCStopsTheRun) {
   EXPECT_FALSE(fs::exists(Out("second.flv")));
 }
 
+// The temporary outputs ("." name "." tag ".partial" extension) in the output folder.
+std::vector<std::string> PartialFiles(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (Contains(name, ".partial")) found.push_back(name);
+  }
+  return found;
+}
+
+// A closed terminal, a closed output pipe (told again by every later write) and a
+// double Ctrl-C all end the run without leaving a temporary output behind.
+TEST_F(BatchMode, SignalsLeaveNoTemporaryOutput) {
+  const std::string input = LongClip();
+  const struct {
+    const char* name;
+    std::vector<int> signals;
+    bool summary;  // the run stopped in good order and said so
+  } cases[] = {
+      {"hangup", {SIGHUP}, true},
+      {"closed pipe", {SIGPIPE, SIGPIPE, SIGPIPE}, true},
+      {"terminate", {SIGTERM}, true},
+      {"double Ctrl-C", {SIGINT, SIGINT}, false},
+  };
+  for (const auto& c : cases) {
+    const fs::path out = dir / (std::string("out-") + c.name);
+    fs::create_directory(out);
+    ChildProgram batch({"--format", "FLV - Flash Flv Video (*.flv)", "--out", out, input},
+                       dir.Path());
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (PartialFiles(out).empty() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(20ms);
+    ASSERT_FALSE(PartialFiles(out).empty()) << c.name;
+    for (int signal : c.signals) {
+      batch.Signal(signal);
+      std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(batch.Wait(), 130) << c.name << batch.Err();
+    EXPECT_EQ(PartialFiles(out), std::vector<std::string>{}) << c.name;
+    EXPECT_EQ(Contains(batch.Out(), "1 file: 0 done, 0 failed, 1 stopped"), c.summary) << c.name;
+  }
+}
+
+// What a killed process left is removed by the next run in the folder: only temporary
+// outputs, only old ones, only those no process holds open.
+TEST_F(BatchMode, TheNextRunRemovesTemporaryOutputsLeftBehind) {
+  const fs::path out = dir / "out";
+  const auto aged = [&](const std::string& name) {
+    std::ofstream(out / name) << "left";
+    fs::last_write_time(out / name, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+  };
+  aged(".old.Ab12Cd.partial.flv");
+  aged(".old.partial.flv");  // no tag: not one of ours
+  aged(".held.Zz99Yy.partial.avi");
+  std::ofstream(out / ".new.Qq11Ww.partial.flv") << "being written";
+  std::ifstream held(out / ".held.Zz99Yy.partial.avi");  // this process holds it open
+  const Result result =
+      Run({"--format", "FLV - Flash Flv Video (*.flv)", "--out", out, Copy(Fixture::Avi, "a.avi")});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_FALSE(fs::exists(out / ".old.Ab12Cd.partial.flv"));
+  EXPECT_TRUE(fs::exists(out / ".old.partial.flv"));
+  EXPECT_TRUE(fs::exists(out / ".held.Zz99Yy.partial.avi"));
+  EXPECT_TRUE(fs::exists(out / ".new.Qq11Ww.partial.flv"));
+}
+
 }  // namespace
