@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "media/DisplayMatrix.h"
 #include "media/FormatTags.h"
 #include "media/OpenErrorText.h"
 #include "media/ScaleLibrary.h"
@@ -184,9 +185,14 @@ void TAVProbe::GetVideoStreamInfo(int index, TVideoStreamInfo& info) const {
   info.Duration = stream->duration;
   info.DurationUs = Microseconds(stream->duration, stream->time_base);
   info.BitRate = SaturatedInt32(codec->bit_rate);
-  info.Height = codec->height;
-  info.Width = codec->width;
-  info.DisplayAspect = DisplayAspect(codec->width, codec->height, codec->sample_aspect_ratio);
+  const DisplayTransform turn = StreamTransform(*stream);
+  AVRational sampleAspect = codec->sample_aspect_ratio;
+  if (turn.SwapsSides()) std::swap(sampleAspect.num, sampleAspect.den);
+  info.Height = turn.SwapsSides() ? codec->width : codec->height;
+  info.Width = turn.SwapsSides() ? codec->height : codec->width;
+  info.DisplayAspect = DisplayAspect(info.Width, info.Height, sampleAspect);
+  info.Rotation = turn.ClockwiseDegrees();
+  info.Mirrored = turn.Mirrors() ? 1 : 0;
   info.PixelFormat = codec->format;
   info.FrameRateNum = stream->r_frame_rate.num;
   info.FrameRateDen = stream->r_frame_rate.den;

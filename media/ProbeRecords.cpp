@@ -11,6 +11,6 @@ void TFormatInfo::Reset() {
 void TVideoStreamInfo::Reset() {
   std::memset(this, 0, sizeof *this);
   StartTime = StartTimeUs = Duration = DurationUs = -1;
-  BitRate = Height = Width = PixelFormat = FrameRateNum = FrameRateDen = -1;
+  BitRate = Height = Width = PixelFormat = FrameRateNum = FrameRateDen = Rotation = Mirrored = -1;
   DisplayAspect = -1.0f;
 }

@@ -33,12 +33,14 @@ struct TVideoStreamInfo {
   int64_t Duration;     // in the stream's time base
   int64_t DurationUs;   // -1 when the stream's duration is unknown
   int32_t BitRate;      // bits per second
-  int32_t Height;       // pixels
-  int32_t Width;        // pixels
+  int32_t Height;       // pixels, as shown (a stream stored turned is shown upright)
+  int32_t Width;        // pixels, as shown
   float DisplayAspect;  // width / height scaled by the sample aspect; 0 when undefined
   int32_t PixelFormat;  // AVPixelFormat number
   int32_t FrameRateNum;
   int32_t FrameRateDen;
+  int32_t Rotation;  // degrees the stored pictures turn clockwise to be shown (0-270)
+  int32_t Mirrored;  // 1 when they are shown mirrored left to right, else 0
 
   // Both texts zero, every other field -1: the record of no stream.
   void Reset();

@@ -14,6 +14,7 @@
 #include "engine/object/FFmpeg.h"
 #include "engine/options/OptionParsing.h"
 #include "engine/run/TimeArithmetic.h"
+#include "media/DisplayMatrix.h"
 #include "media/OpenErrorText.h"
 
 namespace {
@@ -171,17 +172,22 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& givenName) {
     AVCodecParameters* codec = stream->codecpar;
     switch (codec->codec_type) {
       case AVMEDIA_TYPE_VIDEO: {
-        options_.frameWidth = codec->width;
-        options_.frameHeight = codec->height;
-        const AVRational sar = codec->sample_aspect_ratio;
+        // The pictures as they are shown: a stream stored turned is shown upright.
+        const bool sideways = StreamTransform(*stream).SwapsSides();
+        const int width = sideways ? codec->height : codec->width;
+        const int height = sideways ? codec->width : codec->height;
+        AVRational sar = codec->sample_aspect_ratio;
+        if (sideways) std::swap(sar.num, sar.den);
+        options_.frameWidth = width;
+        options_.frameHeight = height;
         options_.frameAspectRatio = 0;
-        if (sar.den != 0 && codec->height != 0) {
-          options_.frameAspectRatio = static_cast<float>(static_cast<double>(sar.num) / sar.den *
-                                                         codec->width / codec->height);
+        if (sar.num != 0 && sar.den != 0 && height != 0) {
+          options_.frameAspectRatio =
+              static_cast<float>(static_cast<double>(sar.num) / sar.den * width / height);
         }
         // A stream without a size says nothing about the aspect: keep it unset.
-        if (options_.frameAspectRatio == 0 && codec->width > 0 && codec->height > 0) {
-          SetAspectRatio(Format("%d:%d", codec->width, codec->height));
+        if (options_.frameAspectRatio == 0 && width > 0 && height > 0) {
+          SetAspectRatio(Format("%d:%d", width, height));
         }
         if (codec->format < 0 && IsRealMediaName(fileName)) codec->format = AV_PIX_FMT_YUV420P;
         options_.framePixelFormat = codec->format;

@@ -8,6 +8,7 @@
 #include "engine/files/StreamChecks.h"
 #include "engine/options/OptionParsing.h"
 #include "engine/run/TranscodeRun.h"
+#include "media/DisplayMatrix.h"
 #include "media/FormatLibrary.h"
 
 TranscodeRun::TranscodeRun(const RunContext& context)
@@ -328,6 +329,7 @@ void TranscodeRun::PrepareVideoEncoding(TOutputStream& ost, TInputStream& ist) {
   geometry.width = enc->width;
   geometry.height = enc->height;
   geometry.scalerFlags = context_.scalerFlags;
+  geometry.turn = StreamTransform(*ist.stream);
   ost.video.Init(geometry, in->width, in->height, static_cast<AVPixelFormat>(in->format));
 }
 

@@ -1,5 +1,7 @@
 #include "engine/stages/StreamCopyStage.h"
 
+#include <cstring>
+
 #include "engine/files/StreamChecks.h"
 #include "engine/object/FFMpegException.h"
 #include "engine/options/OptionParsing.h"
@@ -52,6 +54,18 @@ void StreamCopyStage::Init(const AVStream* source, AVStream* output, const AVOut
   }
   output->avg_frame_rate = source->avg_frame_rate;
   output->sample_aspect_ratio = source->sample_aspect_ratio;
+  // Copied pictures stay as stored: they are shown upright only as the source says.
+  size_t size = 0;
+  if (const uint8_t* matrix =
+          lavf.av_stream_get_side_data(source, AV_PKT_DATA_DISPLAYMATRIX, &size)) {
+    auto* copy = static_cast<uint8_t*>(lavu.av_malloc(size));
+    if (copy == nullptr) throw FFMpegException("av_malloc fail");
+    std::memcpy(copy, matrix, size);
+    if (lavf.av_stream_add_side_data(output, AV_PKT_DATA_DISPLAYMATRIX, copy, size) < 0) {
+      lavu.av_free(copy);
+      throw FFMpegException("av_malloc fail");
+    }
+  }
   packet_.reset(lavc.av_packet_alloc());
   if (!packet_) throw FFMpegException("av_mallocz fail");
 }

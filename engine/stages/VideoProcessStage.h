@@ -1,7 +1,8 @@
 #pragma once
 // The video processing of one output stream: a decoded picture cropped, scaled to the
-// encoder's size and pixel format, and padded. Owns its scaler and its pictures; lives
-// on the thread that runs the stream's output, for the length of one run.
+// encoder's size and pixel format, turned upright where the source is stored turned, and
+// padded. Owns its scalers and its pictures; lives on the thread that runs the stream's
+// output, for the length of one run.
 
 #include <string>
 
@@ -11,6 +12,7 @@ extern "C" {
 }
 
 #include "engine/picture/PictureOps.h"
+#include "engine/picture/PictureTransform.h"
 #include "engine/stages/FramePool.h"
 #include "media/MediaPtr.h"
 
@@ -21,8 +23,9 @@ struct VideoGeometry {
   int padTop = 0, padBottom = 0, padLeft = 0, padRight = 0;
   PadColour padColour;
   AVPixelFormat format = AV_PIX_FMT_NONE;
-  int width = 0, height = 0;
+  int width = 0, height = 0;  // upright
   int scalerFlags = 0;
+  DisplayTransform turn;  // from the source's stored pictures to upright ones
 };
 
 class VideoProcessStage {
@@ -43,6 +46,10 @@ class VideoProcessStage {
   void Close();
 
  private:
+  // The cropped `picture` scaled, turned and put into `inner` (the encoder's picture
+  // inside its pad bands); false with `failure` set.
+  bool ScaleAndTurn(AVFrame* picture, int width, int height, AVFrame& inner, std::string& failure);
+
   VideoGeometry geometry_;
   bool crop_ = false;
   bool pad_ = false;
@@ -50,4 +57,10 @@ class VideoProcessStage {
   ScalerPtr scaler_;
   int scaledHeight_ = 0;  // source rows the scaler reads
   FramePool pictures_;
+  // Turning: pictures are scaled in the stored orientation into a format that turns (the
+  // encoder's where it can), turned, and brought to the encoder's format after.
+  AVPixelFormat turnFormat_ = AV_PIX_FMT_NONE;
+  FramePool stored_;
+  FramePool turned_;
+  ScalerPtr fromTurned_;
 };

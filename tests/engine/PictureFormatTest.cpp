@@ -1,6 +1,10 @@
 // The picture formats outputs get: device-safe unless asked otherwise.
 
+#include <algorithm>
+#include <vector>
+
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/engine/FirstPicture.h"
 #include "tests/fixtures/MediaFacts.h"
 #include "tests/fixtures/MediaFixtures.h"
 
@@ -47,3 +51,94 @@ TEST_F(PictureFormat, WithoutAFormatAskedAnEncoderThatTakes8Bit420GetsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Box {
+  int left = -1, top = -1, right = -1, bottom = -1;  // of the white pixels; -1: none
+  int Width() const { return right - left + 1; }
+  int Height() const { return bottom - top + 1; }
+};
+
+// Where the white square of a CornerMarker clip lies in `path`'s first picture.
+Box WhiteBox(const std::string& path) {
+  const FramePtr picture = FirstPicture(path);
+  Box box;
+  if (!picture) return box;
+  for (int y = 0; y < picture->height; ++y) {
+    const uint8_t* row = picture->data[0] + static_cast<ptrdiff_t>(y) * picture->linesize[0];
+    for (int x = 0; x < picture->width; ++x) {
+      if (row[x] < 200) continue;
+      if (box.left < 0 || x < box.left) box.left = x;
+      if (box.top < 0) box.top = y;
+      box.right = std::max(box.right, x);
+      box.bottom = y;
+    }
+  }
+  return box;
+}
+
+bool HasDisplayMatrix(const std::string& path) {
+  AVFormatContext* context = nullptr;
+  if (lavf.avformat_open_input(&context, path.c_str(), nullptr, nullptr) < 0) return false;
+  InputContextPtr owner(context);
+  for (unsigned i = 0; i < context->nb_streams; ++i) {
+    size_t size = 0;
+    if (lavf.av_stream_get_side_data(context->streams[i], AV_PKT_DATA_DISPLAYMATRIX, &size))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// A phone stores portrait pictures lying on their side with a note to turn them: every
+// output shows them upright, at the size they are shown at, with no such note left.
+TEST_F(PictureFormat, PicturesStoredTurnedComeOutUpright) {
+  const struct {
+    int degrees;
+    const char* output;
+    std::vector<std::pair<std::string, std::string>> options;
+  } cases[] = {
+      {0, "r0.mp4", {{"vcodec", "mpeg4"}}},
+      {90, "r90.mp4", {{"vcodec", "mpeg4"}}},
+      {180, "r180.mp4", {{"vcodec", "mpeg4"}}},
+      {270, "r270.mp4", {{"vcodec", "mpeg4"}}},
+      // A fixed size; an encoder whose format cannot be turned in place.
+      {90, "r90-fixed.flv", {{"s", "120x160"}}},
+      {270, "r270-422.mkv", {{"vcodec", "mpeg4"}, {"pix_fmt", "yuv422p"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    ClipSpec spec{.fileName = "source-" + std::string(c.output) + ".mp4",
+                  .videoCodec = "libx264",
+                  .width = 320,
+                  .height = 240,
+                  .videoOptions = "preset=ultrafast",
+                  .audioCodec = ""};
+    spec.seconds = 0.2;
+    spec.pictures = ClipSpec::Pictures::CornerMarker;
+    spec.rotationDegrees = c.degrees;
+    const std::string input = WriteClip(spec, folder_).string();
+    const std::string output = Out(c.output);
+    TFFmpeg task;
+    task.ResetEngine();
+    task.SetLogLevel(-1);
+    ASSERT_EQ(RunTask(task, input, c.options, output), "");
+    const MediaFacts facts = ReadMediaFacts(output);
+    const bool sideways = c.degrees % 180 != 0;
+    const int shownWidth = sideways ? 240 : 320, shownHeight = sideways ? 320 : 240;
+    if (c.options.front().first != "s") {
+      EXPECT_EQ(facts.width, shownWidth);
+      EXPECT_EQ(facts.height, shownHeight);
+    }
+    const Box box = WhiteBox(output);
+    EXPECT_LE(box.left, 1);
+    EXPECT_LE(box.top, 1);
+    // A quarter of the shorter side, square.
+    const int side = std::min(facts.width, facts.height) / 4;
+    EXPECT_NEAR(box.Width(), side, 3);
+    EXPECT_NEAR(box.Height(), side, 3);
+    EXPECT_FALSE(HasDisplayMatrix(output));
+  }
+}

@@ -200,6 +200,33 @@ TEST_F(ProbeTest, DisplayAspectFollowsTheSampleAspect) {
   }
 }
 
+// A phone's portrait clip is stored lying on its side: the probe gives the size and the
+// aspect it is shown at, and the turn.
+TEST_F(ProbeTest, SizeAndAspectAreAsShown) {
+  TempFolder folder;
+  for (int degrees : {0, 90, 180, 270}) {
+    ClipSpec spec{.fileName = "turned" + std::to_string(degrees) + ".mp4",
+                  .videoCodec = "mpeg4",
+                  .width = 320,
+                  .height = 240,
+                  .audioCodec = ""};
+    spec.seconds = 0.2;
+    spec.rotationDegrees = degrees;
+    spec.sampleAspect = {4, 3};
+    TAVProbe probe;
+    ASSERT_TRUE(probe.Open(WriteClip(spec, folder.Path()).string())) << probe.OpenError();
+    TVideoStreamInfo video;
+    probe.GetVideoInfo(video);
+    const bool sideways = degrees % 180 != 0;
+    EXPECT_EQ(video.Width, sideways ? 240 : 320) << degrees;
+    EXPECT_EQ(video.Height, sideways ? 320 : 240) << degrees;
+    EXPECT_FLOAT_EQ(video.DisplayAspect, sideways ? 240.0f * 3 / 4 / 320 : 320.0f * 4 / 3 / 240)
+        << degrees;
+    EXPECT_EQ(video.Rotation, degrees);
+    EXPECT_EQ(video.Mirrored, 0);
+  }
+}
+
 TEST_F(ProbeTest, AudioOnlyFileHasNoVideoAndLeavesTheRecordReset) {
   for (Fixture fixture : {Fixture::Mp3, Fixture::Wav}) {
     SCOPED_TRACE(FixturePath(fixture).filename().string());
