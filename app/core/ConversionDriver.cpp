@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <utility>
 
 #include "app/core/FileAdding.h"
@@ -79,16 +80,65 @@ void ConversionDriver::Start() {
 }
 
 void ConversionDriver::Step() {
-  TaskBuilderContext context{component_, list_,          settings_,    state_,
-                             *this,      programFolder_, scriptFolder_};
-  const BuiltTask task = BuildNextTask(context);
-  currentOutput_ = task.outputPath;
-  awaitingEnd_ = task.started;
-}
-
-void ConversionDriver::TasksCleared() {
+  component_.StopConversion();
+  component_.ClearAllTasks();
+  view_.SetProgressPosition(0);
+  state_.LastEntry = false;
+  state_.ListFinished = false;
+  component_.ClearAllTasks();
+  // The component holds no task of an earlier step any more: events from here on
+  // concern the task this step starts.
   ++step_;
   awaitingEnd_ = false;
+
+  const BuiltTask task =
+      BuildNextTask(TaskBuilderContext{component_, list_, settings_, programFolder_, scriptFolder_},
+                    state_.CurrentIndex);
+  state_.CurrentIndex = task.entry;
+  state_.LastEntry = task.lastEntry;
+  currentOutput_ = task.outputPath;
+  switch (task.outcome) {
+    case BuildOutcome::HandedOver:
+      // Until the engine reports progress on the script standing for the file.
+      if (task.scriptInput) list_.SetText(task.entry, Column::Progress, "Loading");
+      StartTask();
+      break;
+    case BuildOutcome::Refused:
+      EntryNotHandedOver(task);
+      if (task.lastEntry) {
+        CompleteRun();
+      } else {
+        state_.IdleTicks = 0;
+        state_.IsConverting = false;
+      }
+      return;
+    case BuildOutcome::Failed:
+      EntryNotHandedOver(task);
+      component_.StopConversion();
+      view_.SetProgressPosition(0);
+      state_.IdleTicks = 0;
+      state_.IsConverting = false;
+      break;
+    case BuildOutcome::NothingLeft:
+      state_.IsConverting = false;
+      break;
+  }
+  if (state_.LastEntry) state_.ListFinished = true;
+}
+
+void ConversionDriver::StartTask() {
+  try {
+    component_.StartConversion(1);
+    awaitingEnd_ = component_.TaskCount() > 0;
+  } catch (const std::exception&) {
+    component_.StopConversion();
+    EnableControlsAfterConversion();
+  }
+}
+
+void ConversionDriver::EntryNotHandedOver(const BuiltTask& task) {
+  list_.SetText(task.entry, Column::Progress, "Fail");
+  view_.EntryEnded(task.entry, "Fail", task.reason, task.outputPath);
 }
 
 void ConversionDriver::Tick() {
@@ -152,10 +202,6 @@ void ConversionDriver::CompleteRun() {
 void ConversionDriver::EnableControlsAfterConversion() {
   ApplyAudioOnlyControls(settings_.model);
   view_.SetControlsEnabled(true);
-}
-
-void ConversionDriver::EntryFailed(const BuiltTask& task, const std::string& reason) {
-  view_.EntryEnded(task.entry, "Fail", reason, task.outputPath);
 }
 
 void ConversionDriver::SetTimer(bool enabled) {

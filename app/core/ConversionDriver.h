@@ -22,14 +22,25 @@
 #include "profiles/ScriptFiles.h"
 #include "tasks/TaskBuilder.h"
 
-class ConversionDriver : private TaskBuilderHost {
+// The driver's state. Only the driver changes it; the component's handlers reach it
+// through calls posted to the view's thread.
+struct DriverState {
+  bool IsConverting = false;  // a task is being started or is running
+  bool IsAborted = false;     // the user confirmed the stop
+  bool ListFinished = false;  // no further entry is to be started
+  bool LastEntry = false;     // the current entry is the list's last one
+  int CurrentIndex = -1;      // the entry of the current step; -1 before the first
+  int IdleTicks = 0;          // timer ticks seen in a row with nothing running
+};
+
+class ConversionDriver {
  public:
   // `programFolder` ends in "/". Installs the component's progress and termination
   // handlers; all references must outlive the driver.
   ConversionDriver(VUDozuvEVA& component, FileList& list, ConversionSettings& settings,
                    DriverView& view, std::string programFolder,
                    std::string scriptFolder = ScriptFolderPath());
-  ~ConversionDriver() override;
+  ~ConversionDriver();
   ConversionDriver(const ConversionDriver&) = delete;
   ConversionDriver& operator=(const ConversionDriver&) = delete;
 
@@ -56,14 +67,15 @@ class ConversionDriver : private TaskBuilderHost {
   bool Running() const { return timerEnabled_ || awaitingEnd_; }
 
  private:
-  // TaskBuilderHost
-  void SetProgressPosition(int percent) override { view_.SetProgressPosition(percent); }
-  void CompleteRun() override;
-  void EnableControlsAfterConversion() override;
-  void EntryFailed(const BuiltTask& task, const std::string& reason) override;
-  void TasksCleared() override;
-
+  // One driver step: the next checked entry's task is built and started.
   void Step();
+  // The entry of `task` could not be handed over: marked failed, and the run goes on
+  // with the next entry after the pause, or ends when this was the last.
+  void EntryNotHandedOver(const BuiltTask& task);
+  void StartTask();
+  // The entry that could not be handed over was the last one: the run ends now.
+  void CompleteRun();
+  void EnableControlsAfterConversion();
   void SetTimer(bool enabled);
   void ShowProgress(int frameNumber, int currentDurationMs, int64_t currentSizeBytes,
                     int totalOutputDurationMs);

@@ -238,6 +238,102 @@ TEST_F(Driver, FailuresMarkTheirEntryAndTheRunGoesOn) {
   EXPECT_TRUE(view.controlsEnabled);
 }
 
+// What each step leaves in the driver's state, the builder having told what it did.
+TEST_F(Driver, StepsWalkOverUncheckedEntries) {
+  Add({Avi(), Avi(), FixturePath(Fixture::Mp3).string()});
+  list.SetChecked(1, false);
+  driver->Start();
+  EXPECT_EQ(driver->State().CurrentIndex, 0);
+  EXPECT_FALSE(driver->State().LastEntry);
+  EXPECT_FALSE(driver->State().ListFinished);
+  ASSERT_TRUE(Pump([&] { return driver->State().CurrentIndex == 2; }));
+  EXPECT_TRUE(driver->State().IsConverting);
+  EXPECT_TRUE(driver->State().LastEntry);
+  EXPECT_TRUE(driver->State().ListFinished);
+  EXPECT_EQ(component.TaskInputOptions(0).FileName, FixturePath(Fixture::Mp3).string());
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(view.ends.size(), 2u);
+}
+
+TEST_F(Driver, NothingLeftEndsTheRunOnTheNextTick) {
+  Add({Avi(), Avi(), Avi()});
+  list.SetChecked(1, false);
+  list.SetChecked(2, false);
+  driver->Start();
+  ASSERT_TRUE(Pump([&] { return driver->State().CurrentIndex == 2; }));
+  EXPECT_FALSE(driver->State().IsConverting);
+  EXPECT_TRUE(driver->State().ListFinished);
+  EXPECT_EQ(component.TaskCount(), 0);
+  EXPECT_TRUE(view.messages.empty()) << "the driver's next tick ends the run";
+  driver->Tick();
+  EXPECT_EQ(view.messages, std::vector<std::string>{kAllDone});
+}
+
+TEST_F(Driver, AScriptInputShowsLoadingUntilItsProgress) {
+  Add({FixturePath(Fixture::RealMediaVbr).string()});
+  driver->Start();
+  EXPECT_EQ(Progress(0), "Loading");
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_NE(Progress(0), "Loading");
+}
+
+// The builder's own failure: the entry fails, and the next one follows after the pause.
+TEST_F(Driver, AnEntryThatCannotBeBuiltFailsAlone) {
+  const std::string quoted = dir / "say \"hi\".rmvb";
+  fs::copy_file(FixturePath(Fixture::RealMediaVbr), quoted);
+  Add({quoted, Avi()});
+  driver->Start();
+  EXPECT_EQ(Progress(0), "Fail");
+  ASSERT_EQ(view.ends.size(), 1u);
+  EXPECT_NE(view.ends[0].message.find("double quote"), std::string::npos);
+  EXPECT_FALSE(driver->State().IsConverting);
+  EXPECT_EQ(driver->State().IdleTicks, 0);
+  EXPECT_FALSE(driver->State().ListFinished);
+  EXPECT_EQ(component.TaskCount(), 0);
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(Progress(1), "Done");
+  EXPECT_EQ(view.messages, std::vector<std::string>{kAllDone});
+}
+
+// On the last entry the run ends on the next tick, not from within the step.
+TEST_F(Driver, ABoxThatDoesNotReadFailsTheLastEntry) {
+  settings.model.ComboSamplingRate.SetItems(std::vector<std::string_view>{"many Hz"});
+  settings.model.ComboSamplingRate.SelectRow(0);
+  Add({Avi()});
+  driver->Start();
+  EXPECT_EQ(Progress(0), "Fail");
+  ASSERT_EQ(view.ends.size(), 1u);
+  EXPECT_NE(view.ends[0].message.find("many Hz"), std::string::npos);
+  EXPECT_FALSE(driver->State().IsConverting);
+  EXPECT_TRUE(driver->State().ListFinished);
+  EXPECT_TRUE(view.messages.empty());
+  driver->Tick();
+  EXPECT_EQ(view.messages, std::vector<std::string>{kAllDone});
+  EXPECT_TRUE(view.controlsEnabled);
+}
+
+// The engine's refusal: the next entry follows after the pause; on the last entry the
+// run ends from within the step.
+TEST_F(Driver, AnOutputTheEngineRefusesFailsItsEntry) {
+  settings.model.ComboVideoSize.SetItems(std::vector<std::string_view>{"641 x 480"});
+  settings.model.ComboVideoSize.SelectRow(0);
+  Add({Avi(), Avi()});
+  driver->Start();
+  EXPECT_EQ(Progress(0), "Fail");
+  ASSERT_EQ(view.ends.size(), 1u);
+  EXPECT_NE(view.ends[0].message.find("multiple of 2"), std::string::npos);
+  EXPECT_FALSE(driver->State().IsConverting);
+  EXPECT_EQ(driver->State().IdleTicks, 0);
+  EXPECT_FALSE(driver->State().ListFinished);
+  EXPECT_EQ(component.TaskCount(), 0);
+  EXPECT_TRUE(view.messages.empty());
+  ASSERT_TRUE(Pump([&] { return driver->State().CurrentIndex == 1; }));
+  EXPECT_EQ(Progress(1), "Fail");
+  EXPECT_EQ(view.messages, std::vector<std::string>{kAllDone});
+  EXPECT_TRUE(driver->State().ListFinished);
+  EXPECT_FALSE(driver->Running());
+}
+
 TEST_F(Driver, StopBetweenEntriesEndsTheRunWithoutAsking) {
   Add({Avi(), Avi()});
   driver->Start();
