@@ -2,6 +2,18 @@
 
 #include <utility>
 
+const char* OutcomeText(EntryOutcome outcome) {
+  switch (outcome) {
+    case EntryOutcome::Done:
+      return "Done";
+    case EntryOutcome::Failed:
+      return "Fail";
+    case EntryOutcome::Stopped:
+      return "Abort";
+  }
+  return "";
+}
+
 int FileList::Add(FileEntry entry) {
   entries_.push_back(std::move(entry));
   const int index = Count() - 1;

@@ -11,6 +11,13 @@
 enum class Column { VideoSize, FrameRate, Duration, Output, Progress, Frames, Hidden };
 inline constexpr int kColumnCount = 7;
 
+// How an entry's conversion ended. Logic compares these; the Progress column shows
+// OutcomeText.
+enum class EntryOutcome { Done, Failed, Stopped };
+
+// "Done", "Fail" or "Abort".
+const char* OutcomeText(EntryOutcome outcome);
+
 struct FileEntry {
   std::string Caption;
   std::array<std::string, kColumnCount> SubItems{};

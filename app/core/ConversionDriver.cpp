@@ -137,8 +137,8 @@ void ConversionDriver::StartTask() {
 }
 
 void ConversionDriver::EntryNotHandedOver(const BuiltTask& task) {
-  list_.SetText(task.entry, Column::Progress, "Fail");
-  view_.EntryEnded(task.entry, "Fail", task.reason, task.outputPath);
+  list_.SetText(task.entry, Column::Progress, OutcomeText(EntryOutcome::Failed));
+  view_.EntryEnded(task.entry, EntryOutcome::Failed, task.reason, task.outputPath);
 }
 
 void ConversionDriver::Tick() {
@@ -230,10 +230,12 @@ void ConversionDriver::ShowEnd(int index, bool exception, const std::string& mes
   state_.IsConverting = false;
   if (index >= 0) {
     awaitingEnd_ = false;
-    const char* outcome = exception ? "Fail" : state_.IsAborted ? "Abort" : "Done";
+    const EntryOutcome outcome = exception          ? EntryOutcome::Failed
+                                 : state_.IsAborted ? EntryOutcome::Stopped
+                                                    : EntryOutcome::Done;
     const int entry = state_.CurrentIndex;
     if (entry >= 0 && entry < list_.Count()) {
-      list_.SetText(entry, Column::Progress, outcome);
+      list_.SetText(entry, Column::Progress, OutcomeText(outcome));
       view_.EntryEnded(entry, outcome, message, writtenPath.empty() ? currentOutput_ : writtenPath);
     }
   }

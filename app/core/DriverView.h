@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "profiles/FileList.h"
+
 class DriverView {
  public:
   virtual ~DriverView() = default;
@@ -34,9 +36,9 @@ class DriverView {
   // Start and Add File stop the preview player first.
   virtual void StopPreview() {}
 
-  // An entry's outcome: "Done", "Fail" or "Abort", with the engine's text for a failure
-  // and the output file: the one the run wrote, else the one the task was given.
-  virtual void EntryEnded(int index, const std::string& outcome, const std::string& message,
+  // An entry's outcome, with the engine's text for a failure and the output file: the
+  // one the run wrote, else the one the task was given.
+  virtual void EntryEnded(int index, EntryOutcome outcome, const std::string& message,
                           const std::string& outputPath) {
     (void)index, (void)outcome, (void)message, (void)outputPath;
   }

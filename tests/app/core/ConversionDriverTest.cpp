@@ -55,9 +55,9 @@ class TestView : public DriverView {
     return answer;
   }
   void ChooseOutputFolder() override { ++folderChoosers; }
-  void EntryEnded(int index, const std::string& outcome, const std::string& message,
+  void EntryEnded(int index, EntryOutcome outcome, const std::string& message,
                   const std::string& outputPath) override {
-    ends.push_back({index, outcome, message, outputPath});
+    ends.push_back({index, OutcomeText(outcome), message, outputPath});
   }
 
   struct End {
