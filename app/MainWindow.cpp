@@ -197,7 +197,7 @@ void TForm1::BoxChosen(ModelBox box) {
 void TForm1::OutputFormatChosen() {
   const int userRows = options_->DropDownItems();
   if (OutputFormatChanged(settings_.model, userRows) == FormatChange::Applied)
-    list_.SetColumn(Column::Output, settings_.model.OutputLabel);
+    list_.SetOutputLabel(settings_.model.OutputLabel);
   ShowSettings();
 }
 
@@ -252,6 +252,8 @@ bool TForm1::Confirm(const std::string& text) {
 void TForm1::ChooseOutputFolder() { BrowseForFolder(); }
 
 void TForm1::StopPreview() { preview_->Controller().StopForConversion(); }
+
+void TForm1::StopPreviewPlayback() { preview_->Controller().StopForAdding(); }
 
 bool TForm1::IsConverting() const { return driver_ && driver_->State().IsConverting; }
 

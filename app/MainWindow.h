@@ -61,6 +61,7 @@ class TForm1 : public QMainWindow, public DriverView, public PreviewWindow {
   bool Confirm(const std::string& text) override;
   void ChooseOutputFolder() override;
   void StopPreview() override;
+  void StopPreviewPlayback() override;
 
   // PreviewWindow; Inform and ChooseOutputFolder serve the preview too.
   bool IsConverting() const override;

@@ -24,6 +24,7 @@
 #include "app/AboutBox.h"
 #include "app/FileListModel.h"
 #include "app/HelpLinks.h"
+#include "app/HintDuration.h"
 #include "app/MainWindow.h"
 #include "app/OptionsDialog.h"
 #include "app/ToolGlyphs.h"
@@ -39,7 +40,6 @@ constexpr int kListHeight = 201;
 constexpr int kSettingsHeight = 218;
 constexpr int kStatusBarHeight = 19;
 constexpr int kRowHeight = 17;
-constexpr int kHintMs = 30'000;
 constexpr int kTimerIntervalMs = 200;
 constexpr int kStatusStateWidth = 150;
 constexpr int kStatusSizeWidth = 300;
@@ -194,15 +194,12 @@ void TForm1::BuildControls() {
   TrackBar1->setTickPosition(QSlider::TicksBelow);
   TrackBar1->setGeometry(66, 84, 136, 28);
   TrackBar1->setToolTip("100% is the original video volume");
-  TrackBar1->setToolTipDuration(kHintMs);
   LabelVolume = new QLabel(audio);
   LabelVolume->setObjectName("LabelVolume");
   LabelVolume->setGeometry(206, 88, 44, 18);
   connect(TrackBar1, &QSlider::valueChanged, this, &TForm1::VolumeMoved);
-  for (ModelBox box : {&SettingsModel::ComboVideoQuality, &SettingsModel::ComboAudioQuality}) {
+  for (ModelBox box : {&SettingsModel::ComboVideoQuality, &SettingsModel::ComboAudioQuality})
     combos_->View(box)->installEventFilter(this);
-    combos_->View(box)->setToolTipDuration(kHintMs);
-  }
 
   ProgressBar1 = new QProgressBar(client);
   ProgressBar1->setObjectName("ProgressBar1");
@@ -236,6 +233,7 @@ void TForm1::BuildControls() {
   BuildMenus();
   BuildPopupMenu();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  KeepHintsUp(*this);
 }
 
 void TForm1::BuildMenus() {

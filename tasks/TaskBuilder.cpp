@@ -17,14 +17,10 @@ constexpr const char* kScriptedExtension = ".rmvb";
 // The engine option that keeps existing files.
 constexpr const char* kNeverReplace = "n";
 
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string FileNamePart(const std::string& path) {
-  return path.substr(path.find_last_of('/') + 1);
+// The folder of `path` with its trailing "/".
+std::string FolderPart(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
 }
 
 std::string ExtensionPart(const std::string& path) {
@@ -52,7 +48,7 @@ class Builder {
     const int count = c_.list.Count();
     task_.entry = NextEntry(previousEntry);
     task_.lastEntry = task_.entry >= count - 1;
-    if (task_.entry >= count || !c_.list.At(task_.entry).Checked) {
+    if (task_.entry >= count || !Wanted(task_.entry)) {
       task_.outcome = BuildOutcome::NothingLeft;
       return task_;
     }
@@ -61,11 +57,16 @@ class Builder {
   }
 
  private:
-  // The next checked entry after `previous`, or the last entry when none is left.
+  bool Wanted(int entry) const {
+    const FileEntry& item = c_.list.At(entry);
+    return item.Checked && !(c_.skipDone && item.IsDone());
+  }
+
+  // The next wanted entry after `previous`, or the last entry when none is left.
   int NextEntry(int previous) const {
     const int last = c_.list.Count() - 1;
     int entry = previous + 1;
-    while (entry < last && !c_.list.At(entry).Checked) ++entry;
+    while (entry < last && !Wanted(entry)) ++entry;
     return entry;
   }
 
@@ -73,7 +74,8 @@ class Builder {
     int taskIndex = -1;
     try {
       const FileEntry& item = c_.list.At(task_.entry);
-      std::string input = Trimmed(item.Caption);
+      // Names are used as they are: on Linux a blank is part of a name.
+      std::string input = item.Caption;
       task_.outputPath = OutputPath(input);
       if (AsciiLower(ExtensionPart(input)) == kScriptedExtension) input = WrapInScript(input);
       task_.inputPath = input;
@@ -116,7 +118,8 @@ class Builder {
   }
 
   std::string OutputPath(const std::string& input) {
-    std::string folder = Trimmed(c_.settings.OutputFolder);
+    std::string folder =
+        c_.settings.SaveNextToSource ? FolderPart(input) : c_.settings.OutputFolder;
     if (!folder.ends_with('/')) folder += '/';
     const std::string base = folder + FileNamePart(input);
     if (!c_.settings.OverwriteExisting) return UniqueOutputName(base, targetExtension_);

@@ -25,6 +25,9 @@ struct TaskBuilderContext {
   const ConversionSettings& settings;
   std::string programFolder;  // the running program's folder, ending in "/"
   std::string scriptFolder;   // where script inputs are written, ending in "/"
+  // A run that goes on with what is left: entries already done are passed over like
+  // unchecked ones.
+  bool skipDone = false;
 };
 
 // What one call did.
@@ -41,5 +44,6 @@ struct BuiltTask {
 
 // Walks from the entry after `previousEntry` (-1 before the first) over unchecked entries
 // to the next checked one, or to the last entry when none is checked, and builds its task.
+// Outputs go to the output folder, or with SaveNextToSource to the input's own folder.
 // Clears the scripts of earlier tasks first.
 BuiltTask BuildNextTask(const TaskBuilderContext& context, int previousEntry);

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -22,6 +23,17 @@ constexpr int kButtonsTop = 172;
 constexpr int kSeekRefreshMs = 1000;
 constexpr QPoint kSpeakerMenuOffset{-40, -40};
 constexpr QSize kButtonSize{38, 30};
+
+// A click on the seek bar's track puts the handle where the click lands and holds it
+// there, as a drag does, so the release seeks to that point.
+class SeekBarStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == SH_Slider_AbsoluteSetButtons) return Qt::LeftButton;
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+};
 
 }  // namespace
 
@@ -71,6 +83,10 @@ PreviewPanel::PreviewPanel(PreviewWindow& window, QWidget* parent)
   seekBar_->setTickPosition(QSlider::NoTicks);
   seekBar_->setGeometry((kPanelWidth - kSeekBarWidth) / 2, kSeekBarTop, kSeekBarWidth, 22);
   seekBar_->setRange(0, 0);
+  // Made after the bar, so that it goes after the bar.
+  auto* seekStyle = new SeekBarStyle;
+  seekStyle->setParent(this);
+  seekBar_->setStyle(seekStyle);
   connect(seekBar_, &QSlider::sliderPressed, this, [this] { controller_.SeekBarPressed(); });
   connect(seekBar_, &QSlider::sliderReleased, this,
           [this] { controller_.SeekBarReleased(seekBar_->value(), seekBar_->maximum()); });

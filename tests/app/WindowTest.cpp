@@ -277,18 +277,38 @@ class WindowTest : public QObject {
     QVERIFY(WaitForProgress(w, 0, "Abort"));
   }
 
-  void closingIsRefusedWhileConverting() {
+  // While a run is under way, in any state but Idle, closing asks first; No keeps the
+  // window and the run, Yes stops the run and closes.
+  void closingAsksWhileARunIsUnderWay() {
     WindowUnderTest w;
-    w.AddFiles({longClip_});
+    w.AddFiles({Path(Fixture::Avi), longClip_, Path(Fixture::Avi)});
     ChooseOutputFolder(w);
     w.Click("ButtonConvert");
     QVERIFY(!w->close());
     QVERIFY(w->isVisible());
-    QVERIFY2(w.dialogs.messages.empty(), "refused without a message");
+    QCOMPARE(w.dialogs.Texts(), QStringList{"Stop all conversions?"});
+    QCOMPARE(w.dialogs.messages.back().caption, "Confirmation");
+
+    // Between two entries: nothing converts, and the rest of the queue is still to come.
+    QVERIFY(WaitForProgress(w, 0, "Done"));
+    auto& timer = Child<QTimer>(*w, "TimerConvertAgain");
+    timer.stop();  // held between the entries
+    QVERIFY(!w->IsConverting());
+    QVERIFY(!w->close());
+    QCOMPARE(w.dialogs.Texts().size(), 2);
+    timer.start();
+    QVERIFY(QTest::qWaitFor([&] { return w->IsConverting(); }, kConversionTimeoutMs));
+
     w.dialogs.confirmAnswers = {true};
-    w.Click("ButtonStopConvert");
     QVERIFY(w->close());
     QVERIFY(!w->isVisible());
+    QCOMPARE(w.Cell(1, ViewColumn(Column::Progress)), "Abort");
+    QCOMPARE(w.Cell(2, ViewColumn(Column::Progress)), "");
+
+    // Idle again: no question.
+    WindowUnderTest idle;
+    QVERIFY(idle->close());
+    QVERIFY(idle.dialogs.messages.empty());
   }
 
   void separatorRowRestoresThePreviousFormat() {

@@ -175,17 +175,55 @@ TEST_F(Builder, OverwritingNeverNamesTheInput) {
   }
 }
 
+// On Linux a blank is part of a name: "clip.avi " and "out " name other files than
+// "clip.avi" and "out", and the builder must not trim them into those.
+TEST_F(Builder, NamesAreUsedAsTheyAre) {
+  fs::create_directory(out.Path() / "out ");
+  Add(Fixture::Avi, "clip.avi");
+  Add(Fixture::Mp3, "clip.avi ");
+  const struct {
+    std::string folder;
+    int entry;
+    std::string input, output;
+  } cases[] = {
+      {out / "out ", 1, out / "clip.avi ", out / "out /clip.flv"},
+      {out / "out", 0, out / "clip.avi", out / "out/clip.flv"},
+  };
+  for (const auto& c : cases) {
+    settings.OutputFolder = c.folder;
+    previous = c.entry - 1;
+    const BuiltTask task = Build();
+    EXPECT_EQ(task.outcome, BuildOutcome::HandedOver) << task.reason;
+    EXPECT_EQ(component.TaskInputOptions(0).FileName, c.input);
+    EXPECT_EQ(task.outputPath, c.output);
+  }
+}
+
+// Beside the source: the input's folder, with the same name rules, and never the input.
+TEST_F(Builder, SavesNextToTheSource) {
+  Format("MP4 - MPEG4 Video (*.mp4)");
+  settings.SaveNextToSource = true;
+  fs::create_directory(out.Path() / "clips");
+  const std::string source = out / "clips/movie.mp4";
+  fs::copy_file(FixturePath(Fixture::Mp4), source);
+  fs::copy_file(FixturePath(Fixture::Avi), out / "clips/talk.avi");
+  AddPath(source);
+  AddPath(out / "clips/talk.avi");
+  std::ofstream(out / "clips/talk.mp4") << "old";
+
+  for (bool overwrite : {false, true}) {
+    settings.OverwriteExisting = overwrite;
+    previous = -1;
+    EXPECT_EQ(Build().outputPath, out / "clips/movie-1.mp4") << overwrite;
+    EXPECT_EQ(Build().outputPath, out / (overwrite ? "clips/talk.mp4" : "clips/talk-1.mp4"));
+  }
+}
+
 TEST_F(Builder, WrapsRealMediaVbrInAScript) {
   Format("MP4 - MPEG4 Video (*.mp4)");
-  // A trailing blank in the caption is not part of the path.
   const std::string input = out / "clip.RMVB";
   fs::copy_file(FixturePath(Fixture::RealMediaVbr), input);
-  const int entry = AddPath(input);
-  list.SetColumn(Column::Progress, "");
-  FileEntry padded = list.At(entry);
-  list.Clear();
-  padded.Caption += "  ";
-  list.Add(padded);
+  AddPath(input);
 
   const BuiltTask task = Build();
   EXPECT_EQ(task.outcome, BuildOutcome::HandedOver) << task.reason;

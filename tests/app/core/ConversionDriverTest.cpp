@@ -164,8 +164,6 @@ TEST_F(Driver, StartChecksTheListAndTheFolder) {
 TEST_F(Driver, ConvertsTheCheckedEntriesInOrder) {
   Add({Avi(), Avi(), FixturePath(Fixture::Mp3).string()});
   list.SetChecked(1, false);
-  // A trimmed folder text is a folder.
-  settings.OutputFolder = " " + settings.OutputFolder;
   driver->Start();
   EXPECT_FALSE(view.controlsEnabled);
   EXPECT_TRUE(view.timer);
@@ -193,6 +191,35 @@ TEST_F(Driver, ConvertsTheCheckedEntriesInOrder) {
   EXPECT_EQ(audio.container, "flv");
   EXPECT_EQ(audio.audio, AV_CODEC_ID_MP3);
   EXPECT_EQ(ReadMediaFacts(dir / "out/tone.flv").audio, AV_CODEC_ID_MP3);
+}
+
+// On Linux a blank is part of a name: the entry "clip.avi " and the folder "out " are
+// not "clip.avi" and "out", which stand beside them.
+TEST_F(Driver, NamesAreUsedAsTheyAre) {
+  const fs::path padded = dir / "clip.avi ";
+  fs::copy_file(FixturePath(Fixture::Avi), padded);
+  ClipSpec other{.fileName = "clip.avi"};
+  other.width = 160;
+  other.height = 120;
+  WriteClip(other, dir.Path());
+  fs::create_directory(dir / "out ");
+  settings.OutputFolder = dir / "out ";
+  Add({padded.string()});
+  driver->Start();
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(Progress(0), "Done");
+  ASSERT_EQ(view.ends.size(), 1u);
+  EXPECT_EQ(view.ends[0].output, dir / "out /clip.flv");
+  EXPECT_EQ(ReadMediaFacts(dir / "out /clip.flv").width, 320) << "the padded name's file";
+  EXPECT_TRUE(fs::is_empty(dir / "out"));
+
+  // A folder text with a blank before it is not the folder without.
+  settings.OutputFolder = " " + (dir / "out");
+  driver->Start();
+  EXPECT_EQ(view.messages.back(), "The output folder \" " + (dir / "out") +
+                                      "\"\n\rdoes not exist or has been deleted!\n\r"
+                                      "Please choose a new output folder.");
+  EXPECT_FALSE(driver->Running());
 }
 
 TEST_F(Driver, AllEntriesUnchecked) {
