@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/core/FileAdding.h"
+
 namespace {
 
 // A speed measured over less tells more about the start of a task than about the run.
@@ -14,6 +16,18 @@ constexpr int64_t kMsPerSecond = 1000;
 std::string CountsText(const RunCounts& counts) {
   return std::to_string(counts.done) + " done, " + std::to_string(counts.failed) + " failed, " +
          std::to_string(counts.stopped) + " stopped";
+}
+
+RunStatusTexts StatusTexts(const RunStatus& status) {
+  if (!status.converting) return {"Ready", "", ""};
+  const std::string left =
+      status.timeLeftMs
+          ? FormatDuration(':', static_cast<double>(*status.timeLeftMs / kMsPerSecond))
+          : "Unknown";
+  return {"Converting " + std::to_string(status.position) + " of " + std::to_string(status.total) +
+              ": " + status.fileName,
+          "Files Done : " + std::to_string(status.ended) + " of " + std::to_string(status.total),
+          "Time Left : " + left};
 }
 
 std::optional<int64_t> DurationColumnMs(std::string_view text) {

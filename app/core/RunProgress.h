@@ -31,6 +31,16 @@ struct RunStatus {
   std::optional<int64_t> timeLeftMs;
 };
 
+// The texts a view shows for `status`: the state ("Converting 2 of 7: clip.mp4", or "Ready"
+// without a run), the files ended ("Files Done : 2 of 7") and the time left ("Time Left :
+// 00:03:20", with "Unknown" until it can be told); the last two are empty without a run.
+struct RunStatusTexts {
+  std::string state;
+  std::string files;
+  std::string timeLeft;
+};
+RunStatusTexts StatusTexts(const RunStatus& status);
+
 // An entry's Duration column ("01:02:05") in milliseconds; none for "Unknown" or any
 // other text.
 std::optional<int64_t> DurationColumnMs(std::string_view text);

@@ -15,7 +15,9 @@
 
 namespace {
 
-constexpr int kPanelWidth = 217;
+// The panel at the window's smallest size; what it grows beyond goes to the surface.
+constexpr QSize kPanelSize{217, 210};
+constexpr int kPanelWidth = kPanelSize.width();
 constexpr QSize kSurfaceSize{170, 141};
 constexpr int kSeekBarWidth = 209;
 constexpr int kSeekBarTop = 146;
@@ -118,6 +120,7 @@ PreviewPanel::PreviewPanel(PreviewWindow& window, QWidget* parent)
     button->setAutoRaise(true);
     button->setGeometry(QRect(QPoint(x, kButtonsTop), kButtonSize));
     x += kButtonSize.width();
+    buttons_.push_back(button);
     connect(button, &QToolButton::clicked, this, row.action);
     if (row.glyph == PreviewGlyph::SpeakerFull) volumeButton_ = button;
   }
@@ -134,6 +137,24 @@ PreviewPanel::PreviewPanel(PreviewWindow& window, QWidget* parent)
 }
 
 PreviewPanel::~PreviewPanel() { controller_.Close(); }
+
+void PreviewPanel::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  // The surface takes all the room the panel has beyond its smallest size.
+  const QSize extra = (size() - kPanelSize).expandedTo(QSize(0, 0));
+  const QSize surface = kSurfaceSize + extra;
+  surface_->setFixedSize(surface);
+  surface_->move((width() - surface.width()) / 2, 0);
+  graph_.SetSurfaceSize(surface.width(), surface.height());
+  const int barWidth = kSeekBarWidth + extra.width();
+  seekBar_->setGeometry((width() - barWidth) / 2, kSeekBarTop + extra.height(), barWidth,
+                        seekBar_->height());
+  int x = (width() - kButtonSize.width() * static_cast<int>(buttons_.size())) / 2;
+  for (QToolButton* button : buttons_) {
+    button->move(x, kButtonsTop + extra.height());
+    x += kButtonSize.width();
+  }
+}
 
 void PreviewPanel::PlayerNotified() {
   graph_.ProcessEvents();

@@ -68,7 +68,7 @@ class WindowTest : public QObject {
     const ShownFileDialog& open = w.dialogs.fileDialogs.at(0);
     QCOMPARE(open.mode, QFileDialog::ExistingFiles);
     QVERIFY(open.nameFilters.value(0).startsWith("All Supported Files (*.avi *.mpeg"));
-    QCOMPARE(open.nameFilters.size(), 24);
+    QCOMPARE(open.nameFilters.size(), 25);
 
     QCOMPARE(w.Rows(), 4);
     const struct {
@@ -126,7 +126,12 @@ class WindowTest : public QObject {
     QVERIFY(w->Settings().model.ComboOutputFormat.Text().starts_with("FLV"));
     QVERIFY(!w.Control<QToolButton>("ButtonConvert").isEnabled());
     QVERIFY(!w.Control<QComboBox>("ComboOutputFormat").isEnabled());
-    for (QAction* entry : w->menuBar()->actions()) QVERIFY(!entry->isEnabled());
+    // The log, the help and the about box stay at hand.
+    for (QAction* entry : w->menuBar()->actions()) {
+      const bool kept =
+          entry->menu()->objectName() == "MenuHelp" || entry->menu()->objectName() == "MenuView";
+      QCOMPARE(entry->isEnabled(), kept);
+    }
     QVERIFY(w.Control<QToolButton>("ButtonStopConvert").isEnabled());
     // No folder chooser and no pop-up menu while converting.
     w.Click("ButtonBrowseForFolder");
