@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "profiles/FormatCatalogue.h"
+#include "tests/app/WindowTestMedia.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/fixtures/MediaFacts.h"
 #include "tests/fixtures/MediaFixtures.h"
@@ -29,36 +30,20 @@ QString Path(Fixture fixture) { return QString::fromStdString(FixturePath(fixtur
 class WindowTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir scratch_;
-  QString junk_;  // a file no demuxer reads
-  // Converts for longer than the test takes between its Start and its next step.
-  QString longClip_;
+  WindowTestMedia media_;
+  QString junk_;      // a file no demuxer reads
+  QString longClip_;  // converts for longer than the test takes between its steps
 
-  // An existing output folder, chosen through the folder button.
-  QString ChooseOutputFolder(WindowUnderTest& w) {
-    const QString folder = scratch_.filePath(QString("out-%1").arg(++folders_));
-    QDir().mkpath(folder);
-    w.dialogs.fileAnswers.push_back({folder});
-    w.Click("ButtonBrowseForFolder");
-    return folder;
-  }
-  bool WaitForMessage(WindowUnderTest& w, const QString& text) {
-    return QTest::qWaitFor([&] { return w.dialogs.Texts().contains(text); }, kConversionTimeoutMs);
-  }
+  QString ChooseOutputFolder(WindowUnderTest& w) { return media_.ChooseOutputFolder(w); }
   bool WaitForProgress(WindowUnderTest& w, int row, const QString& text) {
     return QTest::qWaitFor([&] { return w.Cell(row, ViewColumn(Column::Progress)) == text; },
                            kConversionTimeoutMs);
   }
-  int folders_ = 0;
-
  private slots:
   void initTestCase() {
-    QVERIFY(scratch_.isValid());
-    junk_ = scratch_.filePath("junk.avi");
-    std::ofstream(junk_.toStdString()) << "not media";
-    ClipSpec spec{.fileName = "long.avi"};
-    spec.seconds = 30;
-    longClip_ = QString::fromStdString(WriteClip(spec, scratch_.path().toStdString()).string());
+    QVERIFY(media_.Make());
+    junk_ = media_.Junk();
+    longClip_ = media_.LongClip();
   }
 
   void addedFilesShowTheirFacts() {
@@ -217,10 +202,10 @@ class WindowTest : public QObject {
     QVERIFY(chooser.dirsOnly);
     QCOMPARE(w.Control<QLineEdit>("EditOutputFolder").text(), "");
 
-    const QString gone = scratch_.filePath("gone");
+    const QString gone = media_.FilePath("gone");
     w->Settings().OutputFolder = " " + gone.toStdString();
     w->ShowSettings();
-    const QString chosen = scratch_.path();
+    const QString chosen = media_.Folder();
     w.dialogs.fileAnswers.push_back({chosen});
     w.Click("ButtonConvert");
     QCOMPARE(w.dialogs.Texts().back(),

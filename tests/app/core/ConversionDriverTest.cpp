@@ -59,6 +59,12 @@ class TestView : public DriverView {
                   const std::string& outputPath) override {
     ends.push_back({index, OutcomeText(outcome), message, outputPath});
   }
+  void RunUnderWay(bool underWay) override { runs.push_back(underWay); }
+  void ShowRunStatus(const RunStatus& status) override { statuses.push_back(status); }
+  void RunCompleted(const RunCounts& counts) override {
+    completedCounts.push_back(CountsText(counts));
+    DriverView::RunCompleted(counts);
+  }
 
   struct End {
     int index;
@@ -74,6 +80,9 @@ class TestView : public DriverView {
   std::function<void()> whileAsking;
   int folderChoosers = 0;
   std::vector<End> ends;
+  std::vector<bool> runs;
+  std::vector<RunStatus> statuses;
+  std::vector<std::string> completedCounts;
 
  private:
   std::mutex mutex_;
@@ -520,6 +529,139 @@ TEST_F(Driver, ListCommandsWaitForTheAdding) {
   ASSERT_TRUE(PumpUntilIdle());
   driver->ClearAll();
   EXPECT_EQ(list.Count(), 0);
+}
+
+// Why an entry failed stays with it, and the run's log tells the whole story.
+TEST_F(Driver, FailuresAreExplained) {
+  component.SetLogLevel(llInfo);
+  const std::string junk = dir / "junk.avi";
+  std::ofstream(junk) << "not media";
+  Add({junk, Avi(), junk});
+  EXPECT_EQ(list.At(0).Failure().rfind(junk, 0), 0u) << "the probe's reason, before a run";
+  driver->Start();
+  ASSERT_TRUE(PumpUntilIdle());
+
+  const FileEntry& failed = list.At(0);
+  EXPECT_EQ(failed.Outcome, EntryOutcome::Failed);
+  EXPECT_NE(failed.Reason.find("Unknown format"), std::string::npos);
+  EXPECT_EQ(failed.Failure(), failed.Reason);
+  EXPECT_EQ(failed.OutputPath, dir / "out/junk.flv");
+  const FileEntry& done = list.At(1);
+  EXPECT_TRUE(done.IsDone());
+  EXPECT_EQ(done.Failure(), "");
+  EXPECT_EQ(done.OutputPath, view.ends.at(1).output);
+  EXPECT_FALSE(done.Log.empty());
+  EXPECT_TRUE(done.Log.ends_with("Done\n")) << done.Log;
+
+  EXPECT_EQ(view.completedCounts, std::vector<std::string>{"1 done, 2 failed, 0 stopped"});
+  const std::string& log = driver->RunLog();
+  EXPECT_NE(log.find(Avi() + " -> " + done.OutputPath + "\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(junk + ": Fail: " + failed.Reason), std::string::npos) << log;
+  EXPECT_NE(log.find("\n  "), std::string::npos) << "the engine's lines, indented";
+  EXPECT_TRUE(log.ends_with("All Conversions Completed: 1 done, 2 failed, 0 stopped\n")) << log;
+
+  // The next Start begins a new story.
+  driver->Start();
+  EXPECT_EQ(driver->RunLog().find("All Conversions Completed"), std::string::npos);
+  ASSERT_TRUE(PumpUntilIdle());
+}
+
+TEST_F(Driver, TheRunsStatus) {
+  Add({Avi(), Avi(), Avi()});
+  list.SetChecked(1, false);
+  driver->Start();
+  EXPECT_EQ(view.runs, std::vector<bool>{true});
+  ASSERT_FALSE(view.statuses.empty());
+  const RunStatus first = view.statuses.back();
+  EXPECT_TRUE(first.converting);
+  EXPECT_EQ(first.position, 1);
+  EXPECT_EQ(first.total, 2);
+  EXPECT_EQ(first.ended, 0);
+  EXPECT_EQ(first.fileName, "clip.avi");
+  ASSERT_TRUE(Pump([&] { return driver->State().CurrentIndex == 2; }));
+  EXPECT_EQ(view.statuses.back().position, 2);
+  EXPECT_EQ(view.statuses.back().ended, 1);
+  EXPECT_GE(view.statuses.back().percent, 50);
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(view.runs, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(view.statuses.back().converting) << "an empty status once the run is over";
+  EXPECT_EQ(view.completedCounts, std::vector<std::string>{"2 done, 0 failed, 0 stopped"});
+
+  // A stop ends the run too, without the completion.
+  Add({LongClip()});
+  driver->Start();
+  view.answers = {true};
+  driver->Stop();
+  EXPECT_EQ(view.runs, (std::vector<bool>{true, false, true, false}));
+  EXPECT_FALSE(view.statuses.back().converting);
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_FALSE(view.statuses.back().converting) << "the stopped task's end changes nothing";
+  EXPECT_EQ(view.completedCounts.size(), 1u);
+}
+
+// A Start after an interrupted run converts what is left and keeps what is done; a Start
+// over a list that is all done converts it all again.
+TEST_F(Driver, StartGoesOnWithWhatIsLeft) {
+  Add({Avi(), FixturePath(Fixture::Mp3).string(), FixturePath(Fixture::Wav).string()});
+  list.SetChecked(2, false);
+  driver->Start();
+  ASSERT_TRUE(PumpUntilIdle());
+  ASSERT_TRUE(list.At(0).IsDone() && list.At(1).IsDone());
+  const std::string firstOutput = list.At(0).OutputPath;
+
+  // More files come in: what is done stays done.
+  Add({FixturePath(Fixture::Mp4).string()});
+  list.SetChecked(2, true);
+  EXPECT_EQ(Progress(0), "Done");
+  EXPECT_EQ(Progress(1), "Done");
+  view.ends.clear();
+  driver->Start();
+  ASSERT_TRUE(PumpUntilIdle());
+  ASSERT_EQ(view.ends.size(), 2u);
+  EXPECT_EQ(view.ends[0].index, 2);
+  EXPECT_EQ(view.ends[1].index, 3);
+  EXPECT_EQ(Progress(0), "Done");
+  EXPECT_EQ(list.At(0).OutputPath, firstOutput) << "a done entry is not converted again";
+  EXPECT_EQ(view.completedCounts.back(), "2 done, 0 failed, 0 stopped");
+  EXPECT_EQ(view.statuses.at(view.statuses.size() - 2).total, 2);
+
+  view.ends.clear();
+  driver->Start();
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(view.ends.size(), 4u);
+  EXPECT_NE(list.At(0).OutputPath, firstOutput);
+
+  // An entry done for another format is not done for this one.
+  list.SetChecked(3, false);
+  driver->Start();
+  ASSERT_TRUE(PumpUntilIdle());
+  list.SetOutputLabel("MP4");
+  for (int i = 0; i < list.Count(); ++i) {
+    EXPECT_FALSE(list.At(i).Outcome) << i;
+    EXPECT_EQ(list.At(i).Text(Column::Output), "MP4");
+  }
+}
+
+// The close query asks in every state but Idle and, on Yes, shows the stopped entry as
+// stopped: the handlers go, and its end would never be shown.
+TEST_F(Driver, ClosingAsksWhileARunIsUnderWay) {
+  Add({Avi(), LongClip(), Avi()});
+  driver->Start();
+  ASSERT_TRUE(Pump([&] { return Progress(0) == "Done"; }));
+  while (driver->State().IsConverting) view.RunPosted();  // between two entries
+  EXPECT_TRUE(driver->RunUnderWay());
+  EXPECT_FALSE(driver->CanClose());
+  EXPECT_EQ(view.questions, std::vector<std::string>{"Stop all conversions?"});
+  EXPECT_TRUE(driver->RunUnderWay());
+  ASSERT_TRUE(Pump([&] { return Progress(1).ends_with('%'); }));
+  view.answers = {true};
+  EXPECT_TRUE(driver->CanClose());
+  EXPECT_EQ(view.questions.size(), 2u);
+  EXPECT_EQ(list.At(1).Outcome, EntryOutcome::Stopped);
+  EXPECT_EQ(Progress(2), "");
+  EXPECT_FALSE(driver->RunUnderWay());
+  EXPECT_FALSE(component.OnTerminate());
+  EXPECT_FALSE(component.OnLog());
 }
 
 }  // namespace
