@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/AboutBox.h"
 #include "app/ControlEnabling.h"
@@ -142,7 +143,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == client_ && event->type() == QEvent::Resize) {
-    anchors_.Apply(client_->size() - client_->minimumSize());
+    const QSize extra = client_->size() - client_->minimumSize();
+    anchors_.Apply(extra);
+    // The file names have the list's new width.
+    ListView1->setColumnWidth(0, kListColumns[0].width + std::max(extra.width(), 0));
   } else if (watched == ListView1->viewport()) {
     if (ListDropEvent(event)) return true;
   } else if (watched == ListView1 && event->type() == QEvent::KeyPress) {

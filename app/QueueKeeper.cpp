@@ -18,7 +18,11 @@ QueueKeeper::QueueKeeper(FileList& list, QObject* parent) : QObject(parent), lis
   list_.AddObserver(this);
 }
 
-QueueKeeper::~QueueKeeper() { list_.RemoveObserver(this); }
+QueueKeeper::~QueueKeeper() {
+  // File > Exit closes nothing: a change still waiting is written now.
+  if (timer_.isActive()) SaveNow();
+  list_.RemoveObserver(this);
+}
 
 std::string QueueKeeper::FilePath() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString() +

@@ -1,6 +1,7 @@
 #pragma once
 // Keeps the file list on disk between starts of the program: saved a moment after each
-// change and when the window closes, read back when the window opens. The file lives
+// change, when the window closes and when the keeper goes; read back when the window
+// opens. The file lives
 // with the user's data (XDG_DATA_HOME), in Quenlo/Flarovex/queue.
 
 #include <QObject>

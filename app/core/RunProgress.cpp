@@ -20,9 +20,11 @@ std::string CountsText(const RunCounts& counts) {
 
 RunStatusTexts StatusTexts(const RunStatus& status) {
   if (!status.converting) return {"Ready", "", ""};
+  // Whole seconds, rounded up: a run that is not over has a second left at least.
   const std::string left =
       status.timeLeftMs
-          ? FormatDuration(':', static_cast<double>(*status.timeLeftMs / kMsPerSecond))
+          ? FormatDuration(
+                ':', static_cast<double>((*status.timeLeftMs + kMsPerSecond - 1) / kMsPerSecond))
           : "Unknown";
   return {"Converting " + std::to_string(status.position) + " of " + std::to_string(status.total) +
               ": " + status.fileName,

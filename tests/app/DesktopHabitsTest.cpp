@@ -314,6 +314,7 @@ class DesktopHabitsTest : public QObject {
     QCOMPARE(list.height(), listBefore.height() + 15);
     QCOMPARE(w.Control<QWidget>("GroupVideo").geometry(), videoGroup.translated(0, 15));
     QCOMPARE(surface.size(), QSize(170 + 40, 141 + 15));
+    QCOMPARE(list.columnWidth(0), 310 + 40);
     QCOMPARE(w.Control<QWidget>("GroupVideo").size(), videoGroup.size());
 
     w->resize(smallest - QSize(100, 100));
@@ -404,6 +405,18 @@ class DesktopHabitsTest : public QObject {
     QCOMPARE(Progress(w, 0), "Done");
     QCOMPARE(Progress(w, 2), "Done");
     QVERIFY(!QFile::exists(QDir(folder).filePath("clip-1.flv")));
+  }
+
+  // File > Exit closes nothing, yet the list as it was at the end is kept.
+  void exitKeepsTheLastChange() {
+    WindowUnderTest w;
+    w.AddFiles({Path(Fixture::Avi)});
+    QTimer::singleShot(0, &Child<QAction>(*w, "MenuExit"), &QAction::trigger);
+    QCOMPARE(QApplication::exec(), 0);
+    w.window.reset();  // as the program's end does
+    w.window = OpenMainWindow(w.dialogs);
+    QCOMPARE(w.Rows(), 1);
+    QCOMPARE(w.Cell(0, 0), Path(Fixture::Avi));
   }
 
   // What a done entry made, in the desktop's programs.

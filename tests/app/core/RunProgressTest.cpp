@@ -87,7 +87,11 @@ TEST(RunProgress, Texts) {
   RunStatusTexts texts = StatusTexts(status);
   EXPECT_EQ(texts.state, "Converting 2 of 7: clip.mp4");
   EXPECT_EQ(texts.files, "Files Done : 1 of 7");
-  EXPECT_EQ(texts.timeLeft, "Time Left : 00:03:20");
+  EXPECT_EQ(texts.timeLeft, "Time Left : 00:03:21");
+  status.timeLeftMs = 1;
+  EXPECT_EQ(StatusTexts(status).timeLeft, "Time Left : 00:00:01");
+  status.timeLeftMs = 0;
+  EXPECT_EQ(StatusTexts(status).timeLeft, "Time Left : 00:00:00");
   status.timeLeftMs.reset();
   EXPECT_EQ(StatusTexts(status).timeLeft, "Time Left : Unknown");
   texts = StatusTexts(RunStatus{});
