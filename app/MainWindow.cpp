@@ -97,10 +97,15 @@ TForm1::TForm1(DialogRunner& dialogs, QWidget* parent) : QMainWindow(parent), di
 }
 
 TForm1::~TForm1() {
-  // The controls go first: they point into the settings and the list.
+  // The controls go first: they point into the settings and the list. Half taken apart,
+  // they must not reach this window's event filter.
   options_.reset();
   about_.reset();
   delete queue_;
+  if (client_ != nullptr) {
+    client_->removeEventFilter(this);
+    for (QObject* control : client_->findChildren<QObject*>()) control->removeEventFilter(this);
+  }
   delete takeCentralWidget();
   driver_.reset();
 }

@@ -39,14 +39,19 @@ bool PumpUntil(Done done, std::chrono::milliseconds timeout = 10s) {
   return true;
 }
 
-TEST(PreviewPanel, PlaysIntoItsSurface) {
-  ScratchFolder dir;
+// A window around the panel whose entry is a clip of one colour per second.
+Window WindowWithClip(const ScratchFolder& dir, double seconds) {
   ClipSpec spec{.fileName = "clip.avi", .pictures = ClipSpec::Pictures::ColourPerSecond};
-  spec.seconds = 3;
+  spec.seconds = seconds;
   Window window;
   window.clip = WriteClip(spec, dir.Path()).string();
   window.folder = dir.Path().string();
+  return window;
+}
 
+TEST(PreviewPanel, PlaysIntoItsSurface) {
+  ScratchFolder dir;
+  Window window = WindowWithClip(dir, 3);
   PreviewPanel panel(window, nullptr);
   panel.resize(217, 210);
   panel.show();
@@ -93,11 +98,7 @@ TEST(PreviewPanel, PlaysIntoItsSurface) {
 // the next refresh.
 TEST(PreviewPanel, AClickOnTheSeekBarSeeksThere) {
   ScratchFolder dir;
-  ClipSpec spec{.fileName = "clip.avi", .pictures = ClipSpec::Pictures::ColourPerSecond};
-  spec.seconds = 10;
-  Window window;
-  window.clip = WriteClip(spec, dir.Path()).string();
-  window.folder = dir.Path().string();
+  Window window = WindowWithClip(dir, 10);
   PreviewPanel panel(window, nullptr);
   panel.resize(217, 210);
   panel.show();
