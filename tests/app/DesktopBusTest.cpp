@@ -5,6 +5,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +36,8 @@ struct PrivateBus {
     if (pipe(ends) != 0) return;
     pid = fork();
     if (pid == 0) {
+      // Goes with the test, however the test ends.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
       close(ends[0]);
       const std::string printTo = "--print-address=" + std::to_string(ends[1]);
       execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", printTo.c_str(), nullptr);
