@@ -17,6 +17,10 @@ class DialogRunner {
   virtual QStringList Answer(QFileDialog& dialog) = 0;
 };
 
+// The files an accepted dialog gives: its selection, and with ExistingFiles also every
+// name typed into its name field that is a file, whether its filter shows it or not.
+QStringList ChosenFiles(const QFileDialog& dialog);
+
 // The user answers.
 class DesktopDialogs : public DialogRunner {
  public:

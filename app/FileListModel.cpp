@@ -2,10 +2,10 @@
 
 FileListModel::FileListModel(FileList& list, QObject* parent)
     : QAbstractTableModel(parent), list_(list), rows_(list.Count()) {
-  list_.SetObserver(this);
+  list_.AddObserver(this);
 }
 
-FileListModel::~FileListModel() { list_.SetObserver(nullptr); }
+FileListModel::~FileListModel() { list_.RemoveObserver(this); }
 
 int FileListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : rows_;
@@ -26,6 +26,10 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     case Qt::CheckStateRole:
       if (column == 0) return entry.Checked ? Qt::Checked : Qt::Unchecked;
       return {};
+    case Qt::ToolTipRole:
+      // Why the entry failed, wherever the pointer rests on it.
+      if (entry.Failure().empty()) return {};
+      return QString::fromStdString(entry.Failure());
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::Alignment(kListColumns[column].alignment | Qt::AlignVCenter));
     default:

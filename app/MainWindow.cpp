@@ -1,32 +1,44 @@
 #include "app/MainWindow.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QSlider>
 #include <QTableView>
 #include <QTimer>
+#include <QUrl>
+#include <algorithm>
 
 #include "app/AboutBox.h"
 #include "app/ControlEnabling.h"
+#include "app/DesktopNotification.h"
 #include "app/DialogRunner.h"
 #include "app/FileListModel.h"
 #include "app/FormFont.h"
+#include "app/LogView.h"
 #include "app/OpenDialogFilter.h"
 #include "app/OptionsDialog.h"
+#include "app/QueueKeeper.h"
 #include "app/QueuedCall.h"
 #include "app/SettingsStore.h"
+#include "app/SleepInhibitor.h"
 #include "app/ToolGlyphs.h"
+#include "app/core/FolderScan.h"
 #include "app/preview/PreviewPanel.h"
 #include "media/ProgramFolder.h"
 #include "profiles/ApplyQualityPreset.h"
@@ -36,19 +48,28 @@
 namespace {
 
 constexpr const char* kFolderHeadline = "Choose the required output folder below :";
+constexpr const char* kAddFolderTitle = "Add Folder";
+constexpr const char* kLogTitle = "Conversion Log";
+constexpr const char* kInhibitReason = "Converting videos";
 // While files are added, the list is drawn this often.
 constexpr qint64 kListDrawIntervalMs = 50;
 
 std::string PathText(const QString& path) { return QFile::encodeName(path).toStdString(); }
 QString PathString(const std::string& path) { return QFile::decodeName(path.c_str()); }
 
+// The local files and folders of a drag; none when it carries anything else.
+std::vector<std::string> DraggedPaths(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (data == nullptr || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) paths.push_back(PathText(url.toLocalFile()));
+  }
+  return paths;
+}
+
 }  // namespace
 
-TForm1::TForm1(DialogRunner& dialogs, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint),
-      dialogs_(dialogs) {
+TForm1::TForm1(DialogRunner& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
   setObjectName("TForm1");
   setFont(FormFont());
   AdjustFormFont(*this);
@@ -68,20 +89,38 @@ TForm1::TForm1(DialogRunner& dialogs, QWidget* parent)
       std::make_unique<ConversionDriver>(VUDozuvEVA1, list_, settings_, *this, ProgramFolder());
   about_ = std::make_unique<AboutBox>(this);
   options_ = std::make_unique<TForm4>(*this, settings_, [this] { ShowSettings(); });
+  logView_ = new LogView(this);
+  inhibitor_ = new SleepInhibitor(this);
+  queue_ = new QueueKeeper(list_, this);
+  queue_->Restore();
   ShowSettings();
 }
 
 TForm1::~TForm1() {
-  // The controls go first: they point into the settings and the list.
+  // The controls go first: they point into the settings and the list. Half taken apart,
+  // they must not reach this window's event filter.
   options_.reset();
   about_.reset();
+  delete queue_;
+  if (client_ != nullptr) {
+    client_->removeEventFilter(this);
+    for (QObject* control : client_->findChildren<QObject*>()) control->removeEventFilter(this);
+  }
   delete takeCentralWidget();
   driver_.reset();
 }
 
 void TForm1::ShowSettings() {
   combos_->Show(controlsEnabled_);
-  EditOutputFolder->setText(PathString(settings_.OutputFolder));
+  // A folder being typed keeps its text and the place of its cursor.
+  if (PathText(EditOutputFolder->text()) != settings_.OutputFolder)
+    EditOutputFolder->setText(PathString(settings_.OutputFolder));
+  CheckBoxNextToSource->setChecked(settings_.SaveNextToSource);
+}
+
+void TForm1::RestoreGeometry() {
+  const QByteArray geometry = LoadWindowGeometry();
+  if (!geometry.isEmpty()) restoreGeometry(geometry);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -100,12 +139,24 @@ void TForm1::closeEvent(QCloseEvent* event) {
     return;
   }
   SaveSettings(settings_, options_->DropDownItems());
+  SaveWindowGeometry(saveGeometry());
+  queue_->SaveNow();
   preview_->Controller().Close();
+  logView_->hide();
   event->accept();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Enter) {
+  if (watched == client_ && event->type() == QEvent::Resize) {
+    const QSize extra = client_->size() - client_->minimumSize();
+    anchors_.Apply(extra);
+    // The file names have the list's new width.
+    ListView1->setColumnWidth(0, kListColumns[0].width + std::max(extra.width(), 0));
+  } else if (watched == ListView1->viewport()) {
+    if (ListDropEvent(event)) return true;
+  } else if (watched == ListView1 && event->type() == QEvent::KeyPress) {
+    if (ListKeyEvent(static_cast<QKeyEvent*>(event))) return true;
+  } else if (event->type() == QEvent::Enter) {
     // The quality boxes' hints name the bit rate the quality stands for.
     const struct {
       ModelBox quality;
@@ -123,7 +174,59 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
+bool TForm1::ListDropEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDropEvent*>(event);
+      // Files come in only when Add File would take them.
+      if (controlsEnabled_ && !driver_->IsAddingFiles() && !DraggedPaths(drag->mimeData()).empty())
+        drag->acceptProposedAction();
+      else
+        drag->ignore();
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      const std::vector<std::string> paths = DraggedPaths(drop->mimeData());
+      if (!controlsEnabled_ || paths.empty()) return true;
+      drop->acceptProposedAction();
+      // After the drop has returned to the program it came from.
+      QTimer::singleShot(0, this, [this, paths] { AddPaths([&paths] { return paths; }); });
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool TForm1::ListKeyEvent(QKeyEvent* event) {
+  // Space checks or unchecks the current entry, whichever of its cells is current.
+  if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier) return false;
+  const QModelIndex current = ListView1->currentIndex();
+  if (!current.isValid()) return false;
+  const int row = current.row();
+  list_.SetChecked(row, !list_.At(row).Checked);
+  return true;
+}
+
 void TForm1::AddFile() {
+  AddPaths([this] { return ChooseFiles(); });
+}
+
+void TForm1::AddFolder() {
+  AddPaths([this] {
+    QFileDialog dialog(this, kAddFolderTitle);
+    dialog.setObjectName("AddFolderChooser");
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    std::vector<std::string> folders;
+    for (const QString& path : dialogs_.Answer(dialog)) folders.push_back(PathText(path));
+    return folders;
+  });
+}
+
+void TForm1::AddPaths(const std::function<std::vector<std::string>()>& choose) {
   // Events are handled after every file, so the window takes clicks between files. Once
   // files come in, the list is drawn, scrolled to the newest entry, only every so often:
   // drawing it after every file would cost more than probing the file.
@@ -133,7 +236,7 @@ void TForm1::AddFile() {
   });
   QElapsedTimer sinceDrawn;
   int last = -1;
-  driver_->AddFiles([this] { return ChooseFiles(); },
+  driver_->AddFiles([&choose] { return WithFoldersExpanded(choose(), SupportedExtensions()); },
                     [&](int index) {
                       last = index;
                       if (!throttled) {
@@ -158,10 +261,7 @@ void TForm1::AddFile() {
 std::vector<std::string> TForm1::ChooseFiles() {
   QFileDialog dialog(this);
   dialog.setObjectName("OpenDialog1");
-  dialog.setFileMode(QFileDialog::ExistingFiles);
-  dialog.setNameFilters(DialogNameFilters(OpenDialogFilterText()));
-  // The descriptions name their patterns already.
-  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  PrepareOpenDialog(dialog);
   std::vector<std::string> paths;
   for (const QString& path : dialogs_.Answer(dialog)) paths.push_back(PathText(path));
   return paths;
@@ -197,7 +297,7 @@ void TForm1::BoxChosen(ModelBox box) {
 void TForm1::OutputFormatChosen() {
   const int userRows = options_->DropDownItems();
   if (OutputFormatChanged(settings_.model, userRows) == FormatChange::Applied)
-    list_.SetColumn(Column::Output, settings_.model.OutputLabel);
+    list_.SetOutputLabel(settings_.model.OutputLabel);
   ShowSettings();
 }
 
@@ -209,7 +309,51 @@ void TForm1::VolumeMoved(int position) {
 
 void TForm1::ShowPopupMenu(const QPoint& position) {
   if (!controlsEnabled_) return;
+  // What belongs to a done entry's output shows on a done entry only.
+  const int entry = SelectedEntry();
+  const bool done = entry >= 0 && list_.At(entry).IsDone() && !list_.At(entry).OutputPath.empty();
+  for (const char* name : {"PopupOpenFolder", "PopupPlayOutput"})
+    PopupListView1->findChild<QAction*>(name)->setVisible(done);
+  PopupListView1->findChild<QAction*>("PopupShowLog")->setEnabled(entry >= 0);
   PopupListView1->popup(ListView1->viewport()->mapToGlobal(position));
+}
+
+void TForm1::ShowLog(int entry) {
+  logEntry_ = entry < list_.Count() ? entry : -1;
+  RefreshLog();
+  logView_->show();
+  logView_->raise();
+  logView_->activateWindow();
+}
+
+void TForm1::LogChanged() {
+  // A hidden log window is filled when it is next shown.
+  if (logView_->isVisible()) RefreshLog();
+}
+
+void TForm1::RefreshLog() {
+  if (logEntry_ >= list_.Count()) logEntry_ = -1;
+  if (logEntry_ < 0) {
+    logView_->ShowText(kLogTitle, driver_->RunLog());
+    return;
+  }
+  const FileEntry& entry = list_.At(logEntry_);
+  std::string text = entry.Caption + "\n";
+  if (!entry.ProbeError.empty()) text += "Error: " + entry.ProbeError + "\n";
+  text += entry.Log;
+  logView_->ShowText(QString(kLogTitle) + " : " + PathString(FileNamePart(entry.Caption)), text);
+}
+
+void TForm1::OpenOutputFolder() {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(PathString(settings_.OutputFolder)));
+}
+
+void TForm1::OpenOutput(bool folder) {
+  const int entry = SelectedEntry();
+  if (entry < 0 || !list_.At(entry).IsDone()) return;
+  const QFileInfo output(PathString(list_.At(entry).OutputPath));
+  QDesktopServices::openUrl(
+      QUrl::fromLocalFile(folder ? output.absolutePath() : output.absoluteFilePath()));
 }
 
 void TForm1::Post(std::function<void()> call) { PostQueued(this, std::move(call)); }
@@ -224,6 +368,7 @@ void TForm1::SetTimerEnabled(bool enabled) {
 void TForm1::SetControlsEnabled(bool enabled) {
   controlsEnabled_ = enabled;
   SetLockedControlsEnabled(*this, *menuBar(), enabled);
+  ActionRemove->setEnabled(enabled);
   combos_->Show(enabled);
 }
 
@@ -252,6 +397,33 @@ bool TForm1::Confirm(const std::string& text) {
 void TForm1::ChooseOutputFolder() { BrowseForFolder(); }
 
 void TForm1::StopPreview() { preview_->Controller().StopForConversion(); }
+
+void TForm1::StopPreviewPlayback() { preview_->Controller().StopForAdding(); }
+
+void TForm1::RunUnderWay(bool underWay) {
+  if (underWay)
+    inhibitor_->Take(kInhibitReason);
+  else
+    inhibitor_->Release();
+}
+
+void TForm1::ShowRunStatus(const RunStatus& status) {
+  const RunStatusTexts texts = StatusTexts(status);
+  StatusPanelState->setText(QString::fromStdString(texts.state));
+  LabelFilesDone->setText(QString::fromStdString(texts.files));
+  LabelTimeLeft->setText(QString::fromStdString(texts.timeLeft));
+  ProgressBarTotal->setValue(status.percent);
+}
+
+void TForm1::RunCompleted(const RunCounts& counts) {
+  const QString detail = QString::fromStdString(CountsText(counts));
+  // Someone busy elsewhere hears of it from the desktop.
+  if (!isActiveWindow()) NotifyDesktop(kAllConversionsCompleted, detail);
+  QMessageBox box(QMessageBox::Information, "Information", kAllConversionsCompleted,
+                  QMessageBox::Ok, this);
+  box.setInformativeText(detail);
+  dialogs_.Answer(box);
+}
 
 bool TForm1::IsConverting() const { return driver_ && driver_->State().IsConverting; }
 

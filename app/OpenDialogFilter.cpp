@@ -1,5 +1,8 @@
 #include "app/OpenDialogFilter.h"
 
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -10,12 +13,15 @@ struct FilterPair {
 };
 
 // The blanks after some semicolons and the blank missing before "(*.wma" are the texts
-// as users know them.
-constexpr std::array<FilterPair, 24> kFilterPairs{{
+// as users know them. The supported files end with the containers of later years, which
+// the media libraries read as well.
+constexpr std::array<FilterPair, 25> kFilterPairs{{
     {"All Supported Files",
      "*.avi;*.mpeg;*.mpg;*.mpa;*.m1v;*.mv2;*.wma;*.wmv;*.asf;*.asx;*.mov; *.qt; "
      "*.m4v;*.3gp;*.3g2;*.mp3;*.mp2;*.ogg;*.aac;*.mp4;*.m4a;*.rm;*.rmvb;*.ram;*.ra;*.vob; "
-     "*.dat;*.cda;*.dv; *.dif;*.wav; *.au; *.aiff;*.mjpg; *.mjpeg;*.ac3; *.gif; *.swf; *.flv"},
+     "*.dat;*.cda;*.dv; *.dif;*.wav; *.au; *.aiff;*.mjpg; *.mjpeg;*.ac3; *.gif; *.swf; *.flv;"
+     "*.mkv;*.mka;*.webm;*.ts;*.m2ts;*.mts;*.m2v;*.ogv;*.oga;*.opus;*.flac;*.f4v;*.3gpp;"
+     "*.aif;*.caf;*.wv;*.mxf"},
     {"3GPP Files (*.3gp)", "*.3gp"},
     {"3GPP2 Files (*.3g2)", "*.3g2"},
     {"AAC Files (*.aac)", "*.aac"},
@@ -39,6 +45,7 @@ constexpr std::array<FilterPair, 24> kFilterPairs{{
     {"VCD DAT Files (*.dat)", "*.dat"},
     {"WAV Files (*.wav, *.au, *.aiff)", "*.wav; *.au; *.aiff"},
     {"Windows Media Files(*.wma, *.wmv, *.asf, *.asx)", "*.wma;*.wmv;*.asf;*.asx"},
+    {"All Files (*)", "*"},
 }};
 
 }  // namespace
@@ -52,6 +59,20 @@ std::string OpenDialogFilterText() {
   return text;
 }
 
+std::vector<std::string> SupportedExtensions() {
+  std::vector<std::string> extensions;
+  const std::string_view patterns = kFilterPairs[0].patterns;
+  size_t start = 0;
+  while (start < patterns.size()) {
+    const size_t end = std::min(patterns.find(';', start), patterns.size());
+    std::string_view pattern = patterns.substr(start, end - start);
+    while (pattern.starts_with(' ')) pattern.remove_prefix(1);
+    if (pattern.starts_with("*.")) extensions.emplace_back(pattern.substr(1));
+    start = end + 1;
+  }
+  return extensions;
+}
+
 QStringList DialogNameFilters(std::string_view filterText) {
   const QStringList parts =
       QString::fromUtf8(filterText.data(), static_cast<qsizetype>(filterText.size())).split(u'|');
@@ -63,4 +84,14 @@ QStringList DialogNameFilters(std::string_view filterText) {
     filters.append(parts[i] + " (" + patterns.join(u' ') + ")");
   }
   return filters;
+}
+
+void PrepareOpenDialog(QFileDialog& dialog) {
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setNameFilters(DialogNameFilters(OpenDialogFilterText()));
+  // The descriptions name their patterns already.
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  // Qt's own dialog (the desktop's has no such model) refuses a typed name its filter
+  // hides; greyed, the file is still there to be named.
+  if (auto* files = dialog.findChild<QFileSystemModel*>()) files->setNameFilterDisables(true);
 }

@@ -1,6 +1,7 @@
 #include "app/SettingsStore.h"
 
 #include <QSettings>
+#include <QStandardPaths>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -10,6 +11,10 @@ namespace {
 constexpr const char* kOrganization = "Quenlo";
 constexpr const char* kApplication = "Flarovex";
 constexpr const char* kOutputFolder = "Output Folder";
+// Kept apart from the values above, which are read in order up to the first missing one:
+// a store from before these were kept reads its values as ever.
+constexpr const char* kSaveNextToSource = "SaveNextToSource";
+constexpr const char* kWindowGeometry = "WindowGeometry";
 
 void SelectStoredRow(ComboBox& box, int row) {
   if (row >= 0) box.SelectRow(row);
@@ -61,6 +66,7 @@ void Save(QSettings& store, const ConversionSettings& settings, int dropDownItem
   store.setValue(kOutputFolder, QString::fromStdString(settings.OutputFolder));
   for (const IntegerValue& value : kIntegerValues)
     store.setValue(value.name, value.current(settings, dropDownItems));
+  store.setValue(kSaveNextToSource, settings.SaveNextToSource ? 1 : 0);
   store.sync();
 }
 
@@ -68,7 +74,12 @@ void Save(QSettings& store, const ConversionSettings& settings, int dropDownItem
 
 void LoadSettings(ConversionSettings& settings, int& dropDownItems) {
   QSettings store(kOrganization, kApplication);
-  settings.OutputFolder = store.value(kOutputFolder).toString().toStdString();
+  // A first run starts with the user's videos folder.
+  settings.OutputFolder =
+      store.contains(kOutputFolder)
+          ? store.value(kOutputFolder).toString().toStdString()
+          : QStandardPaths::writableLocation(QStandardPaths::MoviesLocation).toStdString();
+  settings.SaveNextToSource = ReadInteger(store, kSaveNextToSource).value_or(0) != 0;
   for (const IntegerValue& value : kIntegerValues) {
     const std::optional<int> number = ReadInteger(store, value.name);
     if (!number) {
@@ -82,4 +93,14 @@ void LoadSettings(ConversionSettings& settings, int& dropDownItems) {
 void SaveSettings(const ConversionSettings& settings, int dropDownItems) {
   QSettings store(kOrganization, kApplication);
   Save(store, settings, dropDownItems);
+}
+
+QByteArray LoadWindowGeometry() {
+  return QSettings(kOrganization, kApplication).value(kWindowGeometry).toByteArray();
+}
+
+void SaveWindowGeometry(const QByteArray& geometry) {
+  QSettings store(kOrganization, kApplication);
+  store.setValue(kWindowGeometry, geometry);
+  store.sync();
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The choices kept from one run to the next, in the user's settings of
 // QSettings("Quenlo", "Flarovex"): the output folder, the output format, the overwrite
-// option, the format list's drop-down rows, the letterbox and the two qualities.
-// Integers and the boolean are stored as integers.
+// option, the format list's drop-down rows, the letterbox and the two qualities; then the
+// option to save next to the source and the window's size and place. Integers and the
+// booleans are stored as integers.
+
+#include <QByteArray>
 
 #include "profiles/ConversionSettings.h"
 
@@ -13,8 +16,14 @@ inline constexpr int kMaxDropDownItems = 47;
 // Reads the values in their stored order into `settings` and `dropDownItems`. A value
 // that is missing or not an integer ends the reading there: what was read stays, and
 // SaveSettings writes the current state, so a first run writes the defaults. Negative
-// indexes are ignored; an index past a box's items leaves it without a selection.
+// indexes are ignored; an index past a box's items leaves it without a selection. With
+// no output folder kept, it is the user's videos folder (XDG). The option to save next
+// to the source is read on its own and is off when missing.
 void LoadSettings(ConversionSettings& settings, int& dropDownItems);
 
 // Writes every value from `settings` and `dropDownItems`; failures are ignored.
 void SaveSettings(const ConversionSettings& settings, int dropDownItems);
+
+// The window's size and place as QWidget::saveGeometry gave them; empty before the first.
+QByteArray LoadWindowGeometry();
+void SaveWindowGeometry(const QByteArray& geometry);

@@ -23,6 +23,8 @@ std::unique_ptr<TForm1> OpenMainWindow(DialogRunner& dialogs) {
     dialogs.Answer(box);
     return nullptr;
   }
+  window->resize(window->minimumSizeHint());
+  window->RestoreGeometry();
   window->show();
   return window;
 }

@@ -50,6 +50,14 @@ void DrawFolder(QPainter& p) {
   p.drawRect(3, 11, 26, 16);
 }
 
+void DrawFolderPlus(QPainter& p) {
+  DrawFolder(p);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x2e, 0x8b, 0x3a));
+  p.drawRect(18, 14, 4, 12);
+  p.drawRect(14, 18, 12, 4);
+}
+
 void DrawProgram(QPainter& p) {
   p.setBrush(QColor(0x1f, 0x5f, 0xa8));
   p.drawRoundedRect(1, 4, 30, 24, 4, 4);
@@ -67,8 +75,9 @@ struct GlyphSource {
   void (*draw)(QPainter&);
 };
 
-constexpr std::array<GlyphSource, 7> kGlyphSources{{
+constexpr std::array<GlyphSource, 8> kGlyphSources{{
     {Glyph::AddFile, "list-add", DrawPlus},
+    {Glyph::AddFolder, nullptr, DrawFolderPlus},
     {Glyph::RemoveFile, "list-remove", DrawMinus},
     {Glyph::ClearAll, "edit-clear", DrawCross},
     {Glyph::Stop, "media-playback-stop", DrawSquare},

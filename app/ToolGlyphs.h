@@ -4,6 +4,6 @@
 
 #include <QIcon>
 
-enum class Glyph { AddFile, RemoveFile, ClearAll, Stop, Start, Folder, Program };
+enum class Glyph { AddFile, AddFolder, RemoveFile, ClearAll, Stop, Start, Folder, Program };
 
 QIcon ToolGlyph(Glyph glyph);

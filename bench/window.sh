@@ -20,6 +20,8 @@ config=$(mktemp -d)
 trap 'rm -rf "$config"' EXIT
 # The start-up writes the first-run settings: keep them out of the user's.
 export XDG_CONFIG_HOME=$config
+# And the kept file list: a start-up reads it.
+export XDG_DATA_HOME=$config/data
 
 times=()
 for _ in $(seq "$runs"); do

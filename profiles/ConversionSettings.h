@@ -1,6 +1,6 @@
 #pragma once
 // Everything the user chose that a conversion task is built from: the settings boxes,
-// the volume, the overwrite option and the output folder.
+// the volume, the overwrite option and where outputs go.
 
 #include <string>
 
@@ -12,4 +12,5 @@ struct ConversionSettings {
   int VolumeValue = VolumeAt(kInitialVolumePosition).value;
   bool OverwriteExisting = false;  // the options dialog's "Overwrite" check box
   std::string OutputFolder;        // the output folder's text as shown
+  bool SaveNextToSource = false;   // each output goes into its input's folder instead
 };

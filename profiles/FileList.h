@@ -1,22 +1,55 @@
 #pragma once
 // The file checklist as plain data: one entry per listed media file, with a check box,
-// its path as caption and seven texts (six shown columns and one hidden text). The
-// window's list view and the batch mode are views of it; the task builder reads it.
-// Used on one thread (the user-interface thread); observers are told of every change.
+// its path as caption and seven texts (six shown columns and one hidden text), and what
+// its last conversion came to. The window's list view, the kept queue and the batch mode
+// are views of it; the task builder reads it. Used on one thread (the user-interface
+// thread); observers are told of every change.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 enum class Column { VideoSize, FrameRate, Duration, Output, Progress, Frames, Hidden };
 inline constexpr int kColumnCount = 7;
 
+// How an entry's conversion ended. Logic compares these; the Progress column shows
+// OutcomeText.
+enum class EntryOutcome { Done, Failed, Stopped };
+
+// "Done", "Fail" or "Abort".
+const char* OutcomeText(EntryOutcome outcome);
+
+// The file name of a path: what follows its last "/".
+std::string FileNamePart(const std::string& path);
+
+// Appends `line` and a line end to `log` while it holds less than `maxBytes`; the line
+// that would pass the bound is replaced by a note that the rest is left out.
+void AppendLogLine(std::string& log, const std::string& line, size_t maxBytes);
+
 struct FileEntry {
   std::string Caption;
   std::array<std::string, kColumnCount> SubItems{};
   bool Checked = true;
+  // Why the probe could not open the file ("Error" in the Progress column); empty when
+  // it could.
+  std::string ProbeError;
+  // The last conversion's end; none before the first and after the Progress column was
+  // emptied.
+  std::optional<EntryOutcome> Outcome;
+  std::string Reason;      // the engine's text for a failure
+  std::string OutputPath;  // the file the conversion wrote, or was to write
+  std::string Log;         // what the engine logged while converting it
 
   const std::string& Text(Column column) const { return SubItems[static_cast<int>(column)]; }
+  bool IsDone() const { return Outcome == EntryOutcome::Done; }
+  // Why the entry failed: its conversion's reason, or before any outcome the probe's;
+  // empty when it did not fail.
+  const std::string& Failure() const {
+    static const std::string none;
+    if (Outcome) return Outcome == EntryOutcome::Failed ? Reason : none;
+    return ProbeError;
+  }
 };
 
 class FileListObserver {
@@ -35,7 +68,7 @@ class FileList {
   // Throws std::out_of_range for an index outside the list.
   const FileEntry& At(int index) const { return entries_.at(index); }
 
-  // Appends a checked entry; returns its index.
+  // Appends an entry; returns its index.
   int Add(FileEntry entry);
   void Remove(int index);
   void Clear();
@@ -46,10 +79,29 @@ class FileList {
   // The same text in one column of every entry.
   void SetColumn(Column column, const std::string& text);
 
-  // Not owned; null to stop observing.
-  void SetObserver(FileListObserver* observer) { observer_ = observer; }
+  // The entry's conversion ended: its outcome, the reason for a failure and its output
+  // file; the Progress column shows the outcome.
+  void SetOutcome(int index, EntryOutcome outcome, std::string reason, std::string outputPath);
+  // Empties the Progress column and forgets the outcomes and logs of the last
+  // conversions; with `keepDone`, entries that are done keep all of it.
+  void ResetProgress(bool keepDone);
+  // The output format's label in every entry's Output column. Entries done for another
+  // label are not done for this one: they lose their outcome.
+  void SetOutputLabel(const std::string& label);
+  // Adds a line to the entry's log, up to a bound. Observers are not told.
+  void AppendLog(int index, const std::string& line);
+
+  // Not owned; each must be removed before it goes.
+  void AddObserver(FileListObserver* observer);
+  void RemoveObserver(FileListObserver* observer);
 
  private:
+  template <class Call>
+  void Tell(Call call) {
+    for (FileListObserver* observer : observers_) call(*observer);
+  }
+  void ResetEntryProgress(FileEntry& entry);
+
   std::vector<FileEntry> entries_;
-  FileListObserver* observer_ = nullptr;
+  std::vector<FileListObserver*> observers_;
 };

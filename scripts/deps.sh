@@ -11,6 +11,7 @@ packages=(
   libopencore-amrnb-dev
   qt6-base-dev qt6-qpa-plugins fonts-wine xdg-utils
   libmpv-dev
+  dbus-daemon
   libgtest-dev
 )
 

@@ -1,7 +1,9 @@
 #pragma once
-// The task builder: turns the next checked entry of the file list into one engine task
-// (output name, script input, option records) and starts it. Runs on the user-interface
-// thread, called by the conversion driver only while no task runs.
+// The task builder: walks to the next checked entry of the file list and queues it in the
+// engine component as one task (output name, script input, option records). It reports
+// what it did and changes no state of the run: the conversion driver, its one caller,
+// decides what follows and alone stops, clears and starts the component. Runs on the
+// user-interface thread while no task runs.
 
 #include <string>
 
@@ -9,47 +11,39 @@
 #include "profiles/ConversionSettings.h"
 #include "profiles/FileList.h"
 
-// The conversion driver's state, which the builder reads and advances.
-struct DriverState {
-  bool IsConverting = false;  // a task is being started or is running
-  bool IsAborted = false;     // the user confirmed the stop
-  bool ListFinished = false;  // no further entry is to be started
-  bool LastEntry = false;     // the current entry is the list's last one
-  int CurrentIndex = -1;      // the entry of the current step; -1 before the first
-  int IdleTicks = 0;          // timer ticks seen in a row with nothing running
-};
-
-// What the builder's failure paths ask of the driver.
-class TaskBuilderHost {
- public:
-  virtual ~TaskBuilderHost() = default;
-  virtual void SetProgressPosition(int percent) = 0;
-  // The entry that could not be handed over was the last one: the run ends now.
-  virtual void CompleteRun() = 0;
-  virtual void EnableControlsAfterConversion() = 0;
-  // Why the task's entry failed before the task could run.
-  virtual void EntryFailed(const struct BuiltTask& task, const std::string& reason) = 0;
-  // The component holds no task of an earlier step any more; events from here on
-  // concern the task this call starts.
-  virtual void TasksCleared() = 0;
+enum class BuildOutcome {
+  HandedOver,   // the entry's task is queued with its output, ready to start
+  Refused,      // the engine refused the entry's input or output; nothing is queued
+  Failed,       // the task could not be built (a box that does not read, a script that
+                // cannot be written); nothing is queued
+  NothingLeft,  // no checked entry after the previous one
 };
 
 struct TaskBuilderContext {
   VUDozuvEVA& component;
-  FileList& list;
+  const FileList& list;
   const ConversionSettings& settings;
-  DriverState& state;
-  TaskBuilderHost& host;
   std::string programFolder;  // the running program's folder, ending in "/"
   std::string scriptFolder;   // where script inputs are written, ending in "/"
+  // A run that goes on with what is left: entries already done are passed over like
+  // unchecked ones.
+  bool skipDone = false;
 };
 
-// What one call handed to the engine.
+// What one call did.
 struct BuiltTask {
-  int entry = -1;         // -1: no checked entry was left
-  bool started = false;   // a task was queued and started
-  std::string inputPath;  // the entry's file, or the script standing for it
+  BuildOutcome outcome = BuildOutcome::NothingLeft;
+  // The entry the walk stopped at: the one built, or for NothingLeft the list's last.
+  int entry = -1;
+  bool lastEntry = false;    // `entry` is the list's last one
+  bool scriptInput = false;  // the engine reads a script standing for the entry's file
+  std::string inputPath;     // the entry's file, or the script standing for it
   std::string outputPath;
+  std::string reason;  // why the entry failed (Refused, Failed)
 };
 
-BuiltTask BuildNextTask(TaskBuilderContext& context);
+// Walks from the entry after `previousEntry` (-1 before the first) over unchecked entries
+// to the next checked one, or to the last entry when none is checked, and builds its task.
+// Outputs go to the output folder, or with SaveNextToSource to the input's own folder.
+// Clears the scripts of earlier tasks first.
+BuiltTask BuildNextTask(const TaskBuilderContext& context, int previousEntry);

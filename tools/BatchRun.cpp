@@ -44,18 +44,23 @@ class BatchView : public DriverView {
   void Inform(const std::string&) override {}
   bool Confirm(const std::string&) override { return true; }
   void ChooseOutputFolder() override {}
-  void EntryEnded(int index, const std::string& outcome, const std::string& message,
+  void EntryEnded(int index, EntryOutcome outcome, const std::string& message,
                   const std::string& outputPath) override {
     running_ = -1;
-    std::string line = list_.At(index).Caption + " -> " + outputPath + ": " + outcome;
-    if (outcome == "Fail" && !message.empty()) line += ": " + message;
+    std::string line = list_.At(index).Caption + " -> " + outputPath + ": " + OutcomeText(outcome);
+    if (outcome == EntryOutcome::Failed && !message.empty()) line += ": " + message;
     console_.Summary(line);
-    if (outcome == "Done")
-      ++done_;
-    else if (outcome == "Fail")
-      ++failed_;
-    else
-      ++aborted_;
+    switch (outcome) {
+      case EntryOutcome::Done:
+        ++done_;
+        break;
+      case EntryOutcome::Failed:
+        ++failed_;
+        break;
+      case EntryOutcome::Stopped:
+        ++aborted_;
+        break;
+    }
   }
 
   // Runs posted calls and timer ticks while `running` holds.

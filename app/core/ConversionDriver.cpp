@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <utility>
 
 #include "app/core/FileAdding.h"
@@ -11,7 +12,11 @@
 namespace {
 
 constexpr int kIdleTicksBeforeNextStep = 2;
-constexpr const char* kAllDone = "All Conversions Completed";
+constexpr const char* kStopAll = "Stop all conversions?";
+// The run's log keeps the whole of a long batch's outcomes, and its engine lines up to here.
+constexpr size_t kMaxRunLogBytes = 4 * 1024 * 1024;
+// Lines a view's thread that is held up leaves waiting; more are dropped.
+constexpr size_t kMaxWaitingLogLines = 10'000;
 
 }  // namespace
 
@@ -37,12 +42,15 @@ ConversionDriver::ConversionDriver(VUDozuvEVA& component, FileList& list,
     PostForCurrentTask(
         [=, this, written = std::move(written)] { ShowEnd(index, exception, message, written); });
   });
+  component_.SetOnLog(
+      [this](int index, TLogLevel, const std::string& text) { LogLine(index, text); });
 }
 
 ConversionDriver::~ConversionDriver() {
   // Taking the slots waits for a handler that is running to return.
   component_.SetOnProgress(nullptr);
   component_.SetOnTerminate(nullptr);
+  component_.SetOnLog(nullptr);
 }
 
 void ConversionDriver::PostForCurrentTask(std::function<void()> call) {
@@ -59,15 +67,25 @@ void ConversionDriver::Start() {
   // A run in progress keeps its controls disabled; a stopped task whose end has not
   // arrived yet does not hold up a new run.
   if (isAddingFiles_ || timerEnabled_) return;
-  list_.SetColumn(Column::Progress, "");
+  bool someDone = false, someLeft = false;
+  for (int i = 0; i < list_.Count(); ++i) {
+    const FileEntry& entry = list_.At(i);
+    if (!entry.Checked) continue;
+    (entry.IsDone() ? someDone : someLeft) = true;
+  }
+  const bool goOn = someDone && someLeft;
+  list_.ResetProgress(goOn);
   if (list_.Count() == 0) {
     view_.Inform("Please Add Files To Convert!");
     return;
   }
-  if (const auto problem = OutputFolderProblem(settings_.OutputFolder)) {
-    view_.Inform(*problem);
-    view_.ChooseOutputFolder();
-    return;
+  // Beside their sources, outputs do not need the folder.
+  if (!settings_.SaveNextToSource) {
+    if (const auto problem = OutputFolderProblem(settings_.OutputFolder)) {
+      view_.Inform(*problem);
+      view_.ChooseOutputFolder();
+      return;
+    }
   }
   state_.IsConverting = true;
   SetTimer(true);
@@ -75,20 +93,94 @@ void ConversionDriver::Start() {
   view_.SetControlsEnabled(false);
   component_.ClearAllTasks();
   state_.CurrentIndex = -1;
+  skipDone_ = goOn;
+  meter_.Begin(RunMeter::Clock::now());
+  runLog_.clear();
+  view_.RunUnderWay(true);
+  view_.LogChanged();
   Step();
 }
 
 void ConversionDriver::Step() {
-  TaskBuilderContext context{component_, list_,          settings_,    state_,
-                             *this,      programFolder_, scriptFolder_};
-  const BuiltTask task = BuildNextTask(context);
-  currentOutput_ = task.outputPath;
-  awaitingEnd_ = task.started;
-}
-
-void ConversionDriver::TasksCleared() {
+  component_.StopConversion();
+  component_.ClearAllTasks();
+  view_.SetProgressPosition(0);
+  state_.LastEntry = false;
+  state_.ListFinished = false;
+  component_.ClearAllTasks();
+  // The component holds no task of an earlier step any more: events from here on
+  // concern the task this step starts.
   ++step_;
   awaitingEnd_ = false;
+
+  const BuiltTask task = BuildNextTask(
+      TaskBuilderContext{component_, list_, settings_, programFolder_, scriptFolder_, skipDone_},
+      state_.CurrentIndex);
+  state_.CurrentIndex = task.entry;
+  state_.LastEntry = task.lastEntry;
+  currentOutput_ = task.outputPath;
+  if (task.outcome != BuildOutcome::NothingLeft) {
+    const FileEntry& entry = list_.At(task.entry);
+    meter_.EntryBegun(FileNamePart(entry.Caption), DurationColumnMs(entry.Text(Column::Duration)));
+    AddToRunLog(entry.Caption + " -> " + task.outputPath);
+    ShowRunStatus();
+  }
+  switch (task.outcome) {
+    case BuildOutcome::HandedOver:
+      // Until the engine reports progress on the script standing for the file.
+      if (task.scriptInput) list_.SetText(task.entry, Column::Progress, "Loading");
+      StartTask();
+      break;
+    case BuildOutcome::Refused:
+      EntryNotHandedOver(task);
+      if (task.lastEntry) {
+        CompleteRun();
+      } else {
+        state_.IdleTicks = 0;
+        state_.IsConverting = false;
+      }
+      return;
+    case BuildOutcome::Failed:
+      EntryNotHandedOver(task);
+      component_.StopConversion();
+      view_.SetProgressPosition(0);
+      state_.IdleTicks = 0;
+      state_.IsConverting = false;
+      break;
+    case BuildOutcome::NothingLeft:
+      state_.IsConverting = false;
+      break;
+  }
+  if (state_.LastEntry) state_.ListFinished = true;
+}
+
+void ConversionDriver::StartTask() {
+  try {
+    component_.StartConversion(1);
+    awaitingEnd_ = component_.TaskCount() > 0;
+  } catch (const std::exception&) {
+    component_.StopConversion();
+    EnableControlsAfterConversion();
+  }
+}
+
+void ConversionDriver::EntryNotHandedOver(const BuiltTask& task) {
+  MarkEnded(task.entry, EntryOutcome::Failed, task.reason, task.outputPath);
+}
+
+void ConversionDriver::MarkEnded(int entry, EntryOutcome outcome, const std::string& message,
+                                 const std::string& outputPath) {
+  const bool failed = outcome == EntryOutcome::Failed;
+  list_.SetOutcome(entry, outcome, failed ? message : std::string(), outputPath);
+  view_.EntryEnded(entry, outcome, message, outputPath);
+  meter_.EntryEnded(outcome);
+  std::string line = OutcomeText(outcome);
+  if (failed && !message.empty()) line += ": " + message;
+  list_.AppendLog(entry, line);
+  AddToRunLog(list_.At(entry).Caption + ": " + line);
+  view_.LogChanged();
+  // A stopped run's last end comes after the run is over.
+  if (timerEnabled_) ShowRunStatus();
 }
 
 void ConversionDriver::Tick() {
@@ -96,7 +188,8 @@ void ConversionDriver::Tick() {
   if (state_.ListFinished) {
     SetTimer(false);
     component_.ClearAllTasks();
-    view_.Inform(kAllDone);
+    EndRun(true);
+    view_.RunCompleted(meter_.Counts());
     view_.SetProgressPosition(0);
     EnableControlsAfterConversion();
     state_.IsConverting = false;
@@ -108,28 +201,48 @@ void ConversionDriver::Tick() {
   Step();
 }
 
+bool ConversionDriver::AskToStop() {
+  // Paused, the task raises no event while the question is open.
+  const bool converting = state_.IsConverting;
+  if (converting) component_.PauseConversion();
+  asking_ = true;
+  const bool yes = view_.Confirm(kStopAll);
+  asking_ = false;
+  if (!yes && converting) component_.ResumeConversion();
+  return yes;
+}
+
 void ConversionDriver::Stop() {
   if (state_.IsConverting) {
-    component_.PauseConversion();
-    asking_ = true;
-    const bool yes = view_.Confirm("Stop all conversions?");
-    asking_ = false;
-    if (!yes) {
-      component_.ResumeConversion();
-      return;
-    }
+    if (!AskToStop()) return;
     state_.IsAborted = true;
   }
+  StopRun();
+}
+
+void ConversionDriver::StopRun() {
+  const bool underWay = timerEnabled_;
   state_.ListFinished = true;
   SetTimer(false);
   component_.StopConversion();
   view_.SetProgressPosition(0);
   EnableControlsAfterConversion();
   state_.IsConverting = false;
+  if (underWay) EndRun(false);
 }
 
 bool ConversionDriver::CanClose() {
-  if (state_.IsConverting) return false;
+  if (timerEnabled_) {
+    if (!AskToStop()) return false;
+    state_.IsAborted = true;
+    // The handlers go below, so the stopped task's end would not be shown: it is shown
+    // now, and whatever the task still raises is dropped.
+    if (awaitingEnd_ && state_.CurrentIndex >= 0 && state_.CurrentIndex < list_.Count())
+      MarkEnded(state_.CurrentIndex, EntryOutcome::Stopped, {}, currentOutput_);
+    awaitingEnd_ = false;
+    ++step_;
+    StopRun();
+  }
   component_.SetOnBeforeHook(nullptr);
   component_.SetOnCustomHook(nullptr);
   component_.SetOnLog(nullptr);
@@ -141,7 +254,8 @@ bool ConversionDriver::CanClose() {
 
 void ConversionDriver::CompleteRun() {
   SetTimer(false);
-  view_.Inform(kAllDone);
+  EndRun(true);
+  view_.RunCompleted(meter_.Counts());
   component_.StopConversion();
   view_.SetProgressPosition(0);
   EnableControlsAfterConversion();
@@ -149,18 +263,32 @@ void ConversionDriver::CompleteRun() {
   state_.ListFinished = true;
 }
 
+void ConversionDriver::EndRun(bool completed) {
+  if (completed)
+    AddToRunLog(std::string(kAllConversionsCompleted) + ": " + CountsText(meter_.Counts()));
+  view_.ShowRunStatus(RunStatus{});
+  view_.RunUnderWay(false);
+  view_.LogChanged();
+}
+
 void ConversionDriver::EnableControlsAfterConversion() {
   ApplyAudioOnlyControls(settings_.model);
   view_.SetControlsEnabled(true);
 }
 
-void ConversionDriver::EntryFailed(const BuiltTask& task, const std::string& reason) {
-  view_.EntryEnded(task.entry, "Fail", reason, task.outputPath);
-}
-
 void ConversionDriver::SetTimer(bool enabled) {
   timerEnabled_ = enabled;
   view_.SetTimerEnabled(enabled);
+}
+
+void ConversionDriver::ShowRunStatus() {
+  std::vector<std::optional<int64_t>> comingMs;
+  for (int i = state_.CurrentIndex + 1; i < list_.Count(); ++i) {
+    const FileEntry& entry = list_.At(i);
+    if (entry.Checked && !(skipDone_ && entry.IsDone()))
+      comingMs.push_back(DurationColumnMs(entry.Text(Column::Duration)));
+  }
+  view_.ShowRunStatus(meter_.Status(RunMeter::Clock::now(), comingMs));
 }
 
 void ConversionDriver::ShowProgress(int frameNumber, int currentDurationMs,
@@ -177,6 +305,8 @@ void ConversionDriver::ShowProgress(int frameNumber, int currentDurationMs,
   const auto kilobytes = static_cast<int64_t>(std::nearbyint(currentSizeBytes / 1000.0));
   view_.SetStatusText("File Size : " + std::to_string(kilobytes) + " KBytes");
   list_.SetText(entry, Column::Frames, frameNumber == -1 ? " " : std::to_string(frameNumber));
+  meter_.Progress(currentDurationMs, totalOutputDurationMs);
+  if (timerEnabled_) ShowRunStatus();
 }
 
 void ConversionDriver::ShowEnd(int index, bool exception, const std::string& message,
@@ -184,12 +314,12 @@ void ConversionDriver::ShowEnd(int index, bool exception, const std::string& mes
   state_.IsConverting = false;
   if (index >= 0) {
     awaitingEnd_ = false;
-    const char* outcome = exception ? "Fail" : state_.IsAborted ? "Abort" : "Done";
+    const EntryOutcome outcome = exception          ? EntryOutcome::Failed
+                                 : state_.IsAborted ? EntryOutcome::Stopped
+                                                    : EntryOutcome::Done;
     const int entry = state_.CurrentIndex;
-    if (entry >= 0 && entry < list_.Count()) {
-      list_.SetText(entry, Column::Progress, outcome);
-      view_.EntryEnded(entry, outcome, message, writtenPath.empty() ? currentOutput_ : writtenPath);
-    }
+    if (entry >= 0 && entry < list_.Count())
+      MarkEnded(entry, outcome, message, writtenPath.empty() ? currentOutput_ : writtenPath);
   }
   if (state_.ListFinished && index < 0) {
     component_.ClearAllTasks();
@@ -198,12 +328,58 @@ void ConversionDriver::ShowEnd(int index, bool exception, const std::string& mes
   }
 }
 
+void ConversionDriver::LogLine(int taskIndex, const std::string& text) {
+  bool first = false;
+  {
+    std::lock_guard lock(logMutex_);
+    if (loggedLines_.size() >= kMaxWaitingLogLines) return;
+    first = loggedLines_.empty();
+    loggedLines_.push_back({step_.load(), taskIndex, text});
+  }
+  if (!first) return;
+  // One call takes all the lines that arrive until it runs.
+  std::weak_ptr<ConversionDriver*> driver = self_;
+  view_.Post([driver = std::move(driver)] {
+    if (const auto alive = driver.lock()) (*alive)->TakeLogLines();
+  });
+}
+
+void ConversionDriver::TakeLogLines() {
+  std::vector<LoggedLine> lines;
+  {
+    std::lock_guard lock(logMutex_);
+    lines.swap(loggedLines_);
+  }
+  // Outside a run (the probe while files are added) the lines tell the user nothing.
+  if (!Running()) return;
+  bool taken = false;
+  for (LoggedLine& line : lines) {
+    while (!line.text.empty() && (line.text.back() == '\n' || line.text.back() == '\r'))
+      line.text.pop_back();
+    if (line.text.empty()) continue;
+    if (line.taskIndex >= 0) {
+      // A line of a task from before this step belongs to an entry already shown ended.
+      if (line.step != step_.load()) continue;
+      const int entry = state_.CurrentIndex;
+      if (entry >= 0 && entry < list_.Count()) list_.AppendLog(entry, line.text);
+    }
+    AddToRunLog("  " + line.text);
+    taken = true;
+  }
+  if (taken) view_.LogChanged();
+}
+
+void ConversionDriver::AddToRunLog(const std::string& line) {
+  AppendLogLine(runLog_, line, kMaxRunLogBytes);
+}
+
 void ConversionDriver::AddFiles(const std::function<std::vector<std::string>()>& chooseFiles,
                                 const std::function<void(int index)>& afterEach) {
-  view_.StopPreview();
-  if (state_.IsConverting) return;
+  view_.StopPreviewPlayback();
+  if (state_.IsConverting || timerEnabled_) return;
   component_.ClearAllTasks();
-  list_.SetColumn(Column::Progress, "");
+  // What is done stays done: a run started after the adding goes on with the rest.
+  list_.ResetProgress(true);
   if (isAddingFiles_) return;
   isAddingFiles_ = true;
   struct Done {
@@ -216,12 +392,13 @@ void ConversionDriver::AddFiles(const std::function<std::vector<std::string>()>&
 }
 
 void ConversionDriver::RemoveEntry(int index) {
-  if (isAddingFiles_ || index < 0 || index >= list_.Count()) return;
+  // During a run the entries after the current one would move under the walk.
+  if (isAddingFiles_ || timerEnabled_ || index < 0 || index >= list_.Count()) return;
   list_.Remove(index);
 }
 
 void ConversionDriver::ClearAll() {
-  if (isAddingFiles_ || state_.IsConverting) return;
+  if (isAddingFiles_ || state_.IsConverting || timerEnabled_) return;
   component_.ClearAllTasks();
   list_.Clear();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The conversion driver: after Start it walks the file list from top to bottom and has
-// the task builder start one engine task per checked entry; each task's end marks its
-// entry, and the view's 200 ms timer starts the next entry after two idle ticks.
+// the task builder queue one engine task per checked entry, which it starts; each task's
+// end marks its entry, and the view's 200 ms timer starts the next entry after two idle
+// ticks. It alone changes the run's state and drives the component.
 //
 // Runs on the view's thread. The engine component raises its events on the task's
 // worker thread inside its lock; the driver copies them and posts them to the view's
@@ -12,39 +13,55 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/core/DriverView.h"
+#include "app/core/RunProgress.h"
 #include "component/VUDozuvEVA.h"
 #include "profiles/ConversionSettings.h"
 #include "profiles/FileList.h"
 #include "profiles/ScriptFiles.h"
 #include "tasks/TaskBuilder.h"
 
-class ConversionDriver : private TaskBuilderHost {
+// The driver's state. Only the driver changes it; the component's handlers reach it
+// through calls posted to the view's thread.
+struct DriverState {
+  bool IsConverting = false;  // a task is being started or is running
+  bool IsAborted = false;     // the user confirmed the stop
+  bool ListFinished = false;  // no further entry is to be started
+  bool LastEntry = false;     // the current entry is the list's last one
+  int CurrentIndex = -1;      // the entry of the current step; -1 before the first
+  int IdleTicks = 0;          // timer ticks seen in a row with nothing running
+};
+
+class ConversionDriver {
  public:
-  // `programFolder` ends in "/". Installs the component's progress and termination
+  // `programFolder` ends in "/". Installs the component's progress, termination and log
   // handlers; all references must outlive the driver.
   ConversionDriver(VUDozuvEVA& component, FileList& list, ConversionSettings& settings,
                    DriverView& view, std::string programFolder,
                    std::string scriptFolder = ScriptFolderPath());
-  ~ConversionDriver() override;
+  ~ConversionDriver();
   ConversionDriver(const ConversionDriver&) = delete;
   ConversionDriver& operator=(const ConversionDriver&) = delete;
 
-  // Start: checks the list and the output folder, then runs the first step.
+  // Start: checks the list and the output folder, then runs the first step. When some
+  // checked entries are done and others not, the run goes on with the others and the
+  // done ones stay done; otherwise every checked entry is converted.
   void Start();
   // Stop: while a task runs, pauses it and asks; No lets it go on, Yes stops the run.
   void Stop();
   // One tick of the view's timer.
   void Tick();
-  // The close query: false while converting; otherwise the component's handlers are
-  // cleared and its run stopped.
+  // The close query: while a run is under way, in any state but Idle, it asks first; No
+  // keeps the run and refuses. Then the component's handlers are cleared and its run
+  // stopped.
   bool CanClose();
 
-  // The list commands. Adding is refused during a conversion; a second Add File while
-  // one runs only clears the Progress column. Remove and Clear wait for the adding.
+  // The list commands. Adding is refused during a run; a second Add File while one runs
+  // only clears the Progress column. Remove and Clear wait for the adding and the run.
   void AddFiles(const std::function<std::vector<std::string>()>& chooseFiles,
                 const std::function<void(int index)>& afterEach);
   void RemoveEntry(int index);
@@ -54,25 +71,45 @@ class ConversionDriver : private TaskBuilderHost {
   bool IsAddingFiles() const { return isAddingFiles_; }
   // True from Start until the run is over and its last task's end has been shown.
   bool Running() const { return timerEnabled_ || awaitingEnd_; }
+  // A run is under way: any state but Idle.
+  bool RunUnderWay() const { return timerEnabled_; }
+  // What the last run did and what the engine logged meanwhile, a line each.
+  const std::string& RunLog() const { return runLog_; }
 
  private:
-  // TaskBuilderHost
-  void SetProgressPosition(int percent) override { view_.SetProgressPosition(percent); }
-  void CompleteRun() override;
-  void EnableControlsAfterConversion() override;
-  void EntryFailed(const BuiltTask& task, const std::string& reason) override;
-  void TasksCleared() override;
-
+  // One driver step: the next checked entry's task is built and started.
   void Step();
+  // The entry of `task` could not be handed over: marked failed.
+  void EntryNotHandedOver(const BuiltTask& task);
+  void StartTask();
+  // The entry that could not be handed over was the last one: the run ends now.
+  void CompleteRun();
+  // The run is over, `completed` through the list or stopped: the view hears it, with its
+  // status emptied.
+  void EndRun(bool completed);
+  // Pauses a running task and asks whether to stop all; resumes it on No.
+  bool AskToStop();
+  // The run stops: timer off, the component stopped, the controls back.
+  void StopRun();
+  void EnableControlsAfterConversion();
+  void MarkEnded(int entry, EntryOutcome outcome, const std::string& message,
+                 const std::string& outputPath);
+
   void SetTimer(bool enabled);
   void ShowProgress(int frameNumber, int currentDurationMs, int64_t currentSizeBytes,
                     int totalOutputDurationMs);
   // `writtenPath`: the output file the run left, or empty.
   void ShowEnd(int index, bool exception, const std::string& message,
                const std::string& writtenPath);
+  void ShowRunStatus();
   // Posts `call` for this driver's current task; it runs only while the driver lives
   // and no newer step has begun.
   void PostForCurrentTask(std::function<void()> call);
+
+  // The log: lines arrive on any thread and wait here until the view's thread takes them.
+  void LogLine(int taskIndex, const std::string& text);
+  void TakeLogLines();
+  void AddToRunLog(const std::string& line);
 
   VUDozuvEVA& component_;
   FileList& list_;
@@ -86,10 +123,21 @@ class ConversionDriver : private TaskBuilderHost {
   bool timerEnabled_ = false;
   bool asking_ = false;       // the stop question is open
   bool awaitingEnd_ = false;  // a started task's end has not been shown yet
+  bool skipDone_ = false;     // the run goes on with what is left
   std::string currentOutput_;
+  RunMeter meter_;
+  std::string runLog_;
 
   // Steps so far; read by the component's threads to tag their events.
   std::atomic<uint64_t> step_{0};
   // Posted calls hold it weakly: once the driver is gone they do nothing.
   std::shared_ptr<ConversionDriver*> self_;
+
+  struct LoggedLine {
+    uint64_t step;
+    int taskIndex;  // -1: from a thread that runs no task
+    std::string text;
+  };
+  std::mutex logMutex_;  // protects loggedLines_
+  std::vector<LoggedLine> loggedLines_;
 };

@@ -5,6 +5,11 @@
 #include <functional>
 #include <string>
 
+#include "app/core/RunProgress.h"
+#include "profiles/FileList.h"
+
+inline constexpr const char* kAllConversionsCompleted = "All Conversions Completed";
+
 class DriverView {
  public:
   virtual ~DriverView() = default;
@@ -31,13 +36,28 @@ class DriverView {
   virtual bool Confirm(const std::string& text) = 0;
   // The folder chooser, after Start found no usable output folder.
   virtual void ChooseOutputFolder() = 0;
-  // Start and Add File stop the preview player first.
+  // Start stops the preview player and lets it go.
   virtual void StopPreview() {}
+  // Adding files stops the preview's playback only.
+  virtual void StopPreviewPlayback() {}
 
-  // An entry's outcome: "Done", "Fail" or "Abort", with the engine's text for a failure
-  // and the output file: the one the run wrote, else the one the task was given.
-  virtual void EntryEnded(int index, const std::string& outcome, const std::string& message,
+  // An entry's outcome, with the engine's text for a failure and the output file: the
+  // one the run wrote, else the one the task was given.
+  virtual void EntryEnded(int index, EntryOutcome outcome, const std::string& message,
                           const std::string& outputPath) {
     (void)index, (void)outcome, (void)message, (void)outputPath;
   }
+
+  // A run begins (true) or is over (false), by its completion, a stop or the closing.
+  virtual void RunUnderWay(bool underWay) { (void)underWay; }
+  // Where the run is; an empty status once it is over.
+  virtual void ShowRunStatus(const RunStatus& status) { (void)status; }
+  // The run went through the list to its end: "All Conversions Completed", with what
+  // its entries came to.
+  virtual void RunCompleted(const RunCounts& counts) {
+    (void)counts;
+    Inform(kAllConversionsCompleted);
+  }
+  // The run's log or an entry's grew.
+  virtual void LogChanged() {}
 };

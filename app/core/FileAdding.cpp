@@ -53,12 +53,14 @@ char UserDecimalPoint() {
 
 int AddFileEntry(FileList& list, TAVProbe& probe, const std::string& path,
                  const std::string& outputLabel, char decimalPoint) {
-  FileEntry entry{.Caption = path};
+  FileEntry entry;
+  entry.Caption = path;
   auto set = [&entry](Column column, std::string text) {
     entry.SubItems[static_cast<int>(column)] = std::move(text);
   };
   if (!probe.Open(path)) {
     set(Column::Progress, "Error");
+    entry.ProbeError = probe.OpenError().empty() ? path + ": cannot be opened" : probe.OpenError();
     return list.Add(std::move(entry));
   }
   set(Column::VideoSize, " ");

@@ -5,8 +5,6 @@
 #include <string>
 
 // The message for an output folder text that cannot be used: empty, or not an existing
-// folder once blanks are trimmed. None when the folder is usable.
+// folder. The text is the folder's name as it is: blanks are part of a name. None when
+// the folder is usable.
 std::optional<std::string> OutputFolderProblem(const std::string& folderText);
-
-// The folder text without surrounding blanks.
-std::string TrimmedFolder(const std::string& folderText);

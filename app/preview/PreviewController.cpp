@@ -2,15 +2,8 @@
 
 #include "app/core/OutputFolderCheck.h"
 #include "app/preview/PreviewVolume.h"
+#include "profiles/FileList.h"
 #include "profiles/OutputNames.h"
-
-namespace {
-
-std::string FileNamePart(const std::string& path) {
-  return path.substr(path.find_last_of('/') + 1);
-}
-
-}  // namespace
 
 void PreviewController::Play() {
   if (host_.IsConverting()) return;
@@ -24,7 +17,8 @@ void PreviewController::Play() {
   const int selected = host_.SelectedEntry();
   if (selected < 0) return;
   playingIndex_ = selected;
-  playingFile_ = TrimmedFolder(host_.EntryCaption(selected));
+  // The name as it is: on Linux a blank is part of a name.
+  playingFile_ = host_.EntryCaption(selected);
   paused_ = false;
   // A fresh, empty player for every file.
   graph_.Deactivate();
@@ -50,6 +44,11 @@ void PreviewController::Stop() {
 void PreviewController::StopForConversion() {
   graph_.Stop();
   graph_.Deactivate();
+  paused_ = false;
+}
+
+void PreviewController::StopForAdding() {
+  graph_.Stop();
   paused_ = false;
 }
 
@@ -79,7 +78,7 @@ std::string PreviewController::Snapshot() {
   std::string saved;
   if (const auto frame = graph_.CopyFrame()) {
     const std::string path =
-        UniqueOutputName(TrimmedFolder(folderText) + "/" + FileNamePart(playingFile_), ".bmp");
+        UniqueOutputName(folderText + "/" + FileNamePart(playingFile_), ".bmp");
     std::string error;
     if (SaveBitmap(*frame, path, error)) saved = path;
   }

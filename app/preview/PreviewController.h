@@ -44,8 +44,11 @@ class PreviewController {
   void Play();
   void Pause();
   void Stop();
-  // Start and Add File: playback stops, and the next Play loads the selected file again.
+  // Start: playback stops and the player goes, and the next Play loads the selected file
+  // again.
   void StopForConversion();
+  // Adding files: playback stops; the player stays for the next Play.
+  void StopForAdding();
   void EntrySelected(int index);
   // The speaker menu's entry (a row of kSpeakerChoices); works during a conversion too.
   void ChooseVolume(int choice);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "app/preview/MpvOptions.h"
 #include "app/preview/PreviewVolume.h"
@@ -35,7 +36,7 @@ const mpv_node* MapValue(const mpv_node& map, const char* key) {
 }  // namespace
 
 PreviewGraph::PreviewGraph(int surfaceWidth, int surfaceHeight, std::function<void()> notify)
-    : width_(surfaceWidth), height_(surfaceHeight), notify_(std::move(notify)) {
+    : notify_(std::move(notify)), width_(surfaceWidth), height_(surfaceHeight) {
   ClearPicture();
 }
 
@@ -220,8 +221,24 @@ Picture PreviewGraph::LatestPicture() const {
   return picture_;
 }
 
+void PreviewGraph::SetSurfaceSize(int width, int height) {
+  {
+    std::lock_guard lock(mutex_);
+    if (width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
+    if (!loaded_) ClearPicture_locked();
+    redrawPending_ = true;
+  }
+  wake_.notify_one();
+}
+
 void PreviewGraph::ClearPicture() {
   std::lock_guard lock(mutex_);
+  ClearPicture_locked();
+}
+
+void PreviewGraph::ClearPicture_locked() {
   picture_ = Picture{.width = width_,
                      .height = height_,
                      .bytesPerPixel = kBytesPerPixel,
@@ -235,6 +252,7 @@ void PreviewGraph::StartRenderThread() {
     std::lock_guard lock(mutex_);
     stopRendering_ = false;
     updatePending_ = false;
+    redrawPending_ = false;
   }
   renderThread_ = std::thread([this] { RenderLoop(); });
 }
@@ -251,21 +269,29 @@ void PreviewGraph::StopRenderThread() {
 // Only mpv_render_* calls here: the player's core may wait for this thread, so it must
 // never wait for anything the core or the user-interface thread holds.
 void PreviewGraph::RenderLoop() {
-  Picture back{.width = width_,
-               .height = height_,
-               .bytesPerPixel = kBytesPerPixel,
-               .stride = static_cast<size_t>(width_) * kBytesPerPixel,
-               .pixels = {}};
-  back.pixels.assign(back.stride * height_, 0);
+  Picture back;
   for (;;) {
+    bool redraw = false;
+    int size[2] = {0, 0};
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return updatePending_ || stopRendering_; });
+      wake_.wait(lock, [this] { return updatePending_ || redrawPending_ || stopRendering_; });
       if (stopRendering_) return;
       updatePending_ = false;
+      redraw = std::exchange(redrawPending_, false);
+      size[0] = width_;
+      size[1] = height_;
     }
-    if ((mpv_render_context_update(renderer_) & MPV_RENDER_UPDATE_FRAME) == 0) continue;
-    int size[2] = {width_, height_};
+    const bool frame = (mpv_render_context_update(renderer_) & MPV_RENDER_UPDATE_FRAME) != 0;
+    if (!frame && !redraw) continue;
+    if (back.width != size[0] || back.height != size[1]) {
+      back = Picture{.width = size[0],
+                     .height = size[1],
+                     .bytesPerPixel = kBytesPerPixel,
+                     .stride = static_cast<size_t>(size[0]) * kBytesPerPixel,
+                     .pixels = {}};
+      back.pixels.assign(back.stride * size[1], 0);
+    }
     size_t stride = back.stride;
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_SW_SIZE, size},

@@ -67,15 +67,17 @@ class PreviewGraph {
   // The last picture drawn for the surface (black before the first and after a failed
   // load), as blue-green-red-unused rows.
   Picture LatestPicture() const;
+  // Pictures are drawn at this size from now on; the one on screen is drawn again.
+  void SetSurfaceSize(int width, int height);
 
  private:
   void StartRenderThread();
   void StopRenderThread();
   void RenderLoop();
+  // Expects mutex_ held.
+  void ClearPicture_locked();
   void ClearPicture();
 
-  const int width_;
-  const int height_;
   std::function<void()> notify_;
   mpv_handle* player_ = nullptr;
   mpv_render_context* renderer_ = nullptr;
@@ -84,7 +86,10 @@ class PreviewGraph {
   std::thread renderThread_;
   mutable std::mutex mutex_;  // protects everything below
   std::condition_variable wake_;
+  int width_;
+  int height_;
   bool updatePending_ = false;
+  bool redrawPending_ = false;  // the size changed: draw again even without a new frame
   bool stopRendering_ = false;
   Picture picture_;
 };

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -14,7 +15,9 @@
 
 namespace {
 
-constexpr int kPanelWidth = 217;
+// The panel at the window's smallest size; what it grows beyond goes to the surface.
+constexpr QSize kPanelSize{217, 210};
+constexpr int kPanelWidth = kPanelSize.width();
 constexpr QSize kSurfaceSize{170, 141};
 constexpr int kSeekBarWidth = 209;
 constexpr int kSeekBarTop = 146;
@@ -22,6 +25,17 @@ constexpr int kButtonsTop = 172;
 constexpr int kSeekRefreshMs = 1000;
 constexpr QPoint kSpeakerMenuOffset{-40, -40};
 constexpr QSize kButtonSize{38, 30};
+
+// A click on the seek bar's track puts the handle where the click lands and holds it
+// there, as a drag does, so the release seeks to that point.
+class SeekBarStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == SH_Slider_AbsoluteSetButtons) return Qt::LeftButton;
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+};
 
 }  // namespace
 
@@ -71,6 +85,10 @@ PreviewPanel::PreviewPanel(PreviewWindow& window, QWidget* parent)
   seekBar_->setTickPosition(QSlider::NoTicks);
   seekBar_->setGeometry((kPanelWidth - kSeekBarWidth) / 2, kSeekBarTop, kSeekBarWidth, 22);
   seekBar_->setRange(0, 0);
+  // Made after the bar, so that it goes after the bar.
+  auto* seekStyle = new SeekBarStyle;
+  seekStyle->setParent(this);
+  seekBar_->setStyle(seekStyle);
   connect(seekBar_, &QSlider::sliderPressed, this, [this] { controller_.SeekBarPressed(); });
   connect(seekBar_, &QSlider::sliderReleased, this,
           [this] { controller_.SeekBarReleased(seekBar_->value(), seekBar_->maximum()); });
@@ -102,6 +120,7 @@ PreviewPanel::PreviewPanel(PreviewWindow& window, QWidget* parent)
     button->setAutoRaise(true);
     button->setGeometry(QRect(QPoint(x, kButtonsTop), kButtonSize));
     x += kButtonSize.width();
+    buttons_.push_back(button);
     connect(button, &QToolButton::clicked, this, row.action);
     if (row.glyph == PreviewGlyph::SpeakerFull) volumeButton_ = button;
   }
@@ -118,6 +137,24 @@ PreviewPanel::PreviewPanel(PreviewWindow& window, QWidget* parent)
 }
 
 PreviewPanel::~PreviewPanel() { controller_.Close(); }
+
+void PreviewPanel::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  // The surface takes all the room the panel has beyond its smallest size.
+  const QSize extra = (size() - kPanelSize).expandedTo(QSize(0, 0));
+  const QSize surface = kSurfaceSize + extra;
+  surface_->setFixedSize(surface);
+  surface_->move((width() - surface.width()) / 2, 0);
+  graph_.SetSurfaceSize(surface.width(), surface.height());
+  const int barWidth = kSeekBarWidth + extra.width();
+  seekBar_->setGeometry((width() - barWidth) / 2, kSeekBarTop + extra.height(), barWidth,
+                        seekBar_->height());
+  int x = (width() - kButtonSize.width() * static_cast<int>(buttons_.size())) / 2;
+  for (QToolButton* button : buttons_) {
+    button->move(x, kButtonsTop + extra.height());
+    x += kButtonSize.width();
+  }
+}
 
 void PreviewPanel::PlayerNotified() {
   graph_.ProcessEvents();

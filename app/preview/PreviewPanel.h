@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/preview/PreviewController.h"
 
@@ -20,6 +21,10 @@ class PreviewPanel : public QFrame, private PreviewHost {
 
   PreviewController& Controller() { return controller_; }
   PreviewGraph& Graph() { return graph_; }
+
+ protected:
+  // Beyond its smallest size the panel gives the room to the video surface.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   class Surface;
@@ -45,5 +50,6 @@ class PreviewPanel : public QFrame, private PreviewHost {
   QSlider* seekBar_;
   QTimer* seekTimer_;
   QToolButton* volumeButton_;
+  std::vector<QToolButton*> buttons_;
   QMenu* speakerMenu_;
 };

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -27,9 +28,11 @@
 
 namespace {
 
+// The texts as shown: the "&" before a menu's Alt letter is not part of them.
 QStringList Texts(const QList<QAction*>& actions) {
   QStringList texts;
-  for (const QAction* action : actions) texts.append(action->isSeparator() ? "|" : action->text());
+  for (const QAction* action : actions)
+    texts.append(action->isSeparator() ? "|" : QString(action->text()).remove(u'&'));
   return texts;
 }
 
@@ -51,11 +54,13 @@ class LayoutTest : public QObject {
   void mainWindow() {
     WindowUnderTest w;
     QCOMPARE(w->windowTitle(), "Flarovex");
-    QCOMPARE(w->minimumSize(), w->maximumSize());
+    // It opens at its smallest size, the designer's layout, and grows from there.
+    QCOMPARE(w->size(), w->minimumSize());
+    QVERIFY(w->maximumWidth() > 753 && w->maximumHeight() > 532);
     QCOMPARE(w->centralWidget()->width(), 753);
     QCOMPARE(w->centralWidget()->height() + w->statusBar()->height(), 532);
     QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w->windowFlags() & Qt::WindowMaximizeButtonHint);
     QCOMPARE(QFontInfo(w->font()).family(), "Tahoma");
     QCOMPARE(w->font().pointSize(), 8);
 
@@ -75,8 +80,11 @@ class LayoutTest : public QObject {
     QVERIFY(w.Control<QToolButton>("ButtonConvert").font().bold());
 
     auto& folder = w.Control<QLineEdit>("EditOutputFolder");
-    QVERIFY(folder.isReadOnly());
-    QVERIFY(!folder.isEnabled());
+    QVERIFY(!folder.isReadOnly());
+    QVERIFY(folder.isEnabled());
+    QCOMPARE(w.Control<QCheckBox>("CheckBoxNextToSource").text(), "Save next to the source file");
+    QVERIFY(!w.Control<QCheckBox>("CheckBoxNextToSource").isChecked());
+    QCOMPARE(w.Control<QToolButton>("ButtonAddFolder").text(), "Add Folder");
     auto& volume = w.Control<QSlider>("TrackBar1");
     QCOMPARE(volume.minimum(), 0);
     QCOMPARE(volume.maximum(), 10);
@@ -99,9 +107,15 @@ class LayoutTest : public QObject {
                   {"StatusPanelLast", 50, ""}};
     for (const auto& panel : panels) {
       auto& label = Child<QLabel>(*w->statusBar(), panel.name);
-      QCOMPARE(label.width(), panel.width);
+      QCOMPARE(label.minimumWidth(), panel.width);
       QCOMPARE(label.text(), panel.text);
     }
+    // The state takes the room the others leave, for a file's name.
+    QVERIFY(Child<QLabel>(*w->statusBar(), "StatusPanelState").width() > 150);
+    QCOMPARE(Child<QLabel>(*w->statusBar(), "StatusPanelSize").width(), 300);
+    for (const char* name : {"LabelFilesDone", "LabelTimeLeft"})
+      QCOMPARE(w.Control<QLabel>(name).text(), "");
+    QCOMPARE(w.Control<QProgressBar>("ProgressBarTotal").value(), 0);
   }
 
   void fileListView() {
@@ -137,17 +151,32 @@ class LayoutTest : public QObject {
     auto& popup = Child<QMenu>(*w, "PopupListView1");
     QCOMPARE(Texts(popup.actions()),
              QStringList({"Check All Items", "Uncheck All Items", "|", "Remove Selected Item",
-                          "Clear All Items", "|", "Play Selected File"}));
+                          "Clear All Items", "|", "Play Selected File", "|", "Show Log",
+                          "Open Containing Folder", "Play Output File"}));
   }
 
   void mainMenu() {
     WindowUnderTest w;
     const QList<QAction*> menus = w->menuBar()->actions();
-    QCOMPARE(Texts(menus), QStringList({"File", "Options", "Help"}));
-    QCOMPARE(Texts(menus[0]->menu()->actions()), QStringList({"Add Files", "Convert", "Exit"}));
+    QCOMPARE(Texts(menus), QStringList({"File", "Options", "View", "Help"}));
+    QCOMPARE(Texts(menus[0]->menu()->actions()), QStringList({"Add Files", "Add Folder", "Convert",
+                                                              "Open Output Folder", "|", "Exit"}));
     QCOMPARE(Texts(menus[1]->menu()->actions()), QStringList({"Set Options"}));
-    QCOMPARE(Texts(menus[2]->menu()->actions()),
+    QCOMPARE(Texts(menus[2]->menu()->actions()), QStringList({"Conversion Log"}));
+    QCOMPARE(Texts(menus[3]->menu()->actions()),
              QStringList({"Open Help File", "Visit Quenlo Software Website", "About"}));
+    // Every menu and entry has its Alt letter, none twice in one menu.
+    for (QAction* menu : menus) {
+      QVERIFY2(menu->text().contains(u'&'), qPrintable(menu->text()));
+      QSet<QChar> letters;
+      for (QAction* entry : menu->menu()->actions()) {
+        if (entry->isSeparator()) continue;
+        const qsizetype amp = entry->text().indexOf(u'&');
+        QVERIFY2(amp >= 0, qPrintable(entry->text()));
+        QVERIFY2(!letters.contains(entry->text()[amp + 1].toLower()), qPrintable(entry->text()));
+        letters.insert(entry->text()[amp + 1].toLower());
+      }
+    }
   }
 
   void optionsDialog() {

@@ -53,6 +53,30 @@ class PreviewWindowTest : public QObject {
     QCOMPARE(w->Preview().Controller().PlayingFile(), second_.toStdString());
   }
 
+  // Adding files stops the playback; the player stays, and its hints stay up as long as
+  // the window's others.
+  void addingStopsThePlaybackOnly() {
+    WindowUnderTest w;
+    w.AddFiles({first_});
+    w.Control<QTableView>("ListView1").selectRow(0);
+    w.Click("ButtonPlay");
+    QVERIFY(PlayingPast(w, 200));
+    w.Click("ButtonPause");
+    w.AddFiles({second_});
+    QVERIFY(Graph(w).Active());
+    QVERIFY(!w->Preview().Controller().PreviewPaused());
+    QVERIFY(QTest::qWaitFor([&] { return !Graph(w).Loaded(); }, 5000));
+    w.Click("ButtonPlay");
+    QVERIFY(PlayingPast(w, 100));
+
+    for (const char* name :
+         {"ButtonPlay", "ButtonPause", "ButtonStop", "ButtonVolume", "ButtonSnapshot"}) {
+      auto& button = Child<QToolButton>(w->Preview(), name);
+      QVERIFY2(!button.toolTip().isEmpty(), name);
+      QCOMPARE(button.toolTipDuration(), 30000);
+    }
+  }
+
   void aConversionStopsThePreviewAndLocksIt() {
     WindowUnderTest w;
     w.AddFiles({first_});

@@ -14,6 +14,7 @@ struct ShownMessage {
   QString text;
   QMessageBox::Icon icon;
   QMessageBox::StandardButtons buttons;
+  QString detail;  // the line under the text
 };
 
 struct ShownFileDialog {
@@ -27,7 +28,8 @@ struct ShownFileDialog {
 class ScriptedDialogs : public DialogRunner {
  public:
   int Answer(QMessageBox& box) override {
-    messages.push_back({box.windowTitle(), box.text(), box.icon(), box.standardButtons()});
+    messages.push_back(
+        {box.windowTitle(), box.text(), box.icon(), box.standardButtons(), box.informativeText()});
     if (whileAsking) whileAsking();
     if (box.standardButtons() & QMessageBox::Yes) {
       const bool yes = !confirmAnswers.empty() && confirmAnswers.front();

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -50,10 +52,21 @@ class SettingsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The output folder starts as the user's videos folder, as the desktop names it.
   void firstRunWritesTheDefaults() {
-    WindowUnderTest w;
+    QTemporaryDir home;
+    const QString videos = home.filePath("My Videos");
+    WindowUnderTest w([&](QSettings&) {
+      const QDir config(qEnvironmentVariable("XDG_CONFIG_HOME"));
+      QVERIFY(config.mkpath("."));
+      QFile dirs(config.filePath("user-dirs.dirs"));
+      QVERIFY(dirs.open(QIODevice::WriteOnly));
+      dirs.write("XDG_VIDEOS_DIR=\"" + videos.toUtf8() + "\"\n");
+    });
     QVERIFY(QFileInfo::exists(w.settings.FilePath()));
-    QCOMPARE(StoredTexts(), QStringList({"", "0", "0", "26", "0", "2", "2"}));
+    QCOMPARE(StoredTexts(), QStringList({videos, "0", "0", "26", "0", "2", "2"}));
+    QCOMPARE(w.Control<QLineEdit>("EditOutputFolder").text(), videos);
+    QCOMPARE(QSettings("Quenlo", "Flarovex").value("SaveNextToSource").toInt(), 0);
   }
 
   void choicesSurviveARestart() {

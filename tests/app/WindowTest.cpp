@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "profiles/FormatCatalogue.h"
+#include "tests/app/WindowTestMedia.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/fixtures/MediaFacts.h"
 #include "tests/fixtures/MediaFixtures.h"
@@ -29,36 +30,20 @@ QString Path(Fixture fixture) { return QString::fromStdString(FixturePath(fixtur
 class WindowTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir scratch_;
-  QString junk_;  // a file no demuxer reads
-  // Converts for longer than the test takes between its Start and its next step.
-  QString longClip_;
+  WindowTestMedia media_;
+  QString junk_;      // a file no demuxer reads
+  QString longClip_;  // converts for longer than the test takes between its steps
 
-  // An existing output folder, chosen through the folder button.
-  QString ChooseOutputFolder(WindowUnderTest& w) {
-    const QString folder = scratch_.filePath(QString("out-%1").arg(++folders_));
-    QDir().mkpath(folder);
-    w.dialogs.fileAnswers.push_back({folder});
-    w.Click("ButtonBrowseForFolder");
-    return folder;
-  }
-  bool WaitForMessage(WindowUnderTest& w, const QString& text) {
-    return QTest::qWaitFor([&] { return w.dialogs.Texts().contains(text); }, kConversionTimeoutMs);
-  }
+  QString ChooseOutputFolder(WindowUnderTest& w) { return media_.ChooseOutputFolder(w); }
   bool WaitForProgress(WindowUnderTest& w, int row, const QString& text) {
     return QTest::qWaitFor([&] { return w.Cell(row, ViewColumn(Column::Progress)) == text; },
                            kConversionTimeoutMs);
   }
-  int folders_ = 0;
-
  private slots:
   void initTestCase() {
-    QVERIFY(scratch_.isValid());
-    junk_ = scratch_.filePath("junk.avi");
-    std::ofstream(junk_.toStdString()) << "not media";
-    ClipSpec spec{.fileName = "long.avi"};
-    spec.seconds = 30;
-    longClip_ = QString::fromStdString(WriteClip(spec, scratch_.path().toStdString()).string());
+    QVERIFY(media_.Make());
+    junk_ = media_.Junk();
+    longClip_ = media_.LongClip();
   }
 
   void addedFilesShowTheirFacts() {
@@ -68,7 +53,7 @@ class WindowTest : public QObject {
     const ShownFileDialog& open = w.dialogs.fileDialogs.at(0);
     QCOMPARE(open.mode, QFileDialog::ExistingFiles);
     QVERIFY(open.nameFilters.value(0).startsWith("All Supported Files (*.avi *.mpeg"));
-    QCOMPARE(open.nameFilters.size(), 24);
+    QCOMPARE(open.nameFilters.size(), 25);
 
     QCOMPARE(w.Rows(), 4);
     const struct {
@@ -126,7 +111,12 @@ class WindowTest : public QObject {
     QVERIFY(w->Settings().model.ComboOutputFormat.Text().starts_with("FLV"));
     QVERIFY(!w.Control<QToolButton>("ButtonConvert").isEnabled());
     QVERIFY(!w.Control<QComboBox>("ComboOutputFormat").isEnabled());
-    for (QAction* entry : w->menuBar()->actions()) QVERIFY(!entry->isEnabled());
+    // The log, the help and the about box stay at hand.
+    for (QAction* entry : w->menuBar()->actions()) {
+      const bool kept =
+          entry->menu()->objectName() == "MenuHelp" || entry->menu()->objectName() == "MenuView";
+      QCOMPARE(entry->isEnabled(), kept);
+    }
     QVERIFY(w.Control<QToolButton>("ButtonStopConvert").isEnabled());
     // No folder chooser and no pop-up menu while converting.
     w.Click("ButtonBrowseForFolder");
@@ -212,10 +202,10 @@ class WindowTest : public QObject {
     QVERIFY(chooser.dirsOnly);
     QCOMPARE(w.Control<QLineEdit>("EditOutputFolder").text(), "");
 
-    const QString gone = scratch_.filePath("gone");
+    const QString gone = media_.FilePath("gone");
     w->Settings().OutputFolder = " " + gone.toStdString();
     w->ShowSettings();
-    const QString chosen = scratch_.path();
+    const QString chosen = media_.Folder();
     w.dialogs.fileAnswers.push_back({chosen});
     w.Click("ButtonConvert");
     QCOMPARE(w.dialogs.Texts().back(),
@@ -277,18 +267,38 @@ class WindowTest : public QObject {
     QVERIFY(WaitForProgress(w, 0, "Abort"));
   }
 
-  void closingIsRefusedWhileConverting() {
+  // While a run is under way, in any state but Idle, closing asks first; No keeps the
+  // window and the run, Yes stops the run and closes.
+  void closingAsksWhileARunIsUnderWay() {
     WindowUnderTest w;
-    w.AddFiles({longClip_});
+    w.AddFiles({Path(Fixture::Avi), longClip_, Path(Fixture::Avi)});
     ChooseOutputFolder(w);
     w.Click("ButtonConvert");
     QVERIFY(!w->close());
     QVERIFY(w->isVisible());
-    QVERIFY2(w.dialogs.messages.empty(), "refused without a message");
+    QCOMPARE(w.dialogs.Texts(), QStringList{"Stop all conversions?"});
+    QCOMPARE(w.dialogs.messages.back().caption, "Confirmation");
+
+    // Between two entries: nothing converts, and the rest of the queue is still to come.
+    QVERIFY(WaitForProgress(w, 0, "Done"));
+    auto& timer = Child<QTimer>(*w, "TimerConvertAgain");
+    timer.stop();  // held between the entries
+    QVERIFY(!w->IsConverting());
+    QVERIFY(!w->close());
+    QCOMPARE(w.dialogs.Texts().size(), 2);
+    timer.start();
+    QVERIFY(QTest::qWaitFor([&] { return w->IsConverting(); }, kConversionTimeoutMs));
+
     w.dialogs.confirmAnswers = {true};
-    w.Click("ButtonStopConvert");
     QVERIFY(w->close());
     QVERIFY(!w->isVisible());
+    QCOMPARE(w.Cell(1, ViewColumn(Column::Progress)), "Abort");
+    QCOMPARE(w.Cell(2, ViewColumn(Column::Progress)), "");
+
+    // Idle again: no question.
+    WindowUnderTest idle;
+    QVERIFY(idle->close());
+    QVERIFY(idle.dialogs.messages.empty());
   }
 
   void separatorRowRestoresThePreviousFormat() {

@@ -11,23 +11,42 @@
 #include <QToolButton>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
 #include "tests/app/ScriptedDialogs.h"
 
-// Points the user's settings at a new empty folder while it lives.
+// Points the user's settings, data and configuration (XDG_DATA_HOME, XDG_CONFIG_HOME) at
+// a new empty folder while it lives.
 class PrivateSettings {
  public:
-  PrivateSettings() {
+  PrivateSettings() : dataHome_(qgetenv("XDG_DATA_HOME")), configHome_(qgetenv("XDG_CONFIG_HOME")) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder_.path());
+    qputenv("XDG_DATA_HOME", folder_.filePath("data").toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", ConfigFolder().toLocal8Bit());
+  }
+  ~PrivateSettings() {
+    for (const auto& [name, value] :
+         {std::pair{"XDG_DATA_HOME", dataHome_}, std::pair{"XDG_CONFIG_HOME", configHome_}}) {
+      if (value.isEmpty())
+        qunsetenv(name);
+      else
+        qputenv(name, value);
+    }
   }
   // The file QSettings("Quenlo", "Flarovex") uses.
   QString FilePath() const { return QSettings("Quenlo", "Flarovex").fileName(); }
+  QString ConfigFolder() const { return folder_.filePath("config"); }
 
  private:
   QTemporaryDir folder_;
+  QByteArray dataHome_;
+  QByteArray configHome_;
 };
+
+// What a window finds kept when no test says otherwise: an output folder not chosen yet.
+inline void KeptEmptyOutputFolder(QSettings& store) { store.setValue("Output Folder", ""); }
 
 template <class Widget>
 Widget& Child(QObject& parent, const char* name) {
@@ -38,7 +57,7 @@ Widget& Child(QObject& parent, const char* name) {
 
 struct WindowUnderTest {
   // `stored` writes what the window finds in its settings when it opens.
-  explicit WindowUnderTest(const std::function<void(QSettings&)>& stored = nullptr) {
+  explicit WindowUnderTest(const std::function<void(QSettings&)>& stored = KeptEmptyOutputFolder) {
     if (stored) {
       QSettings store("Quenlo", "Flarovex");
       stored(store);

@@ -22,21 +22,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Records what the builder asks of the driver.
-struct RecordingHost : TaskBuilderHost {
-  void SetProgressPosition(int percent) override { positions.push_back(percent); }
-  void CompleteRun() override { ++completions; }
-  void EnableControlsAfterConversion() override { ++enables; }
-  void EntryFailed(const BuiltTask& task, const std::string& reason) override {
-    failures.emplace_back(task.entry, reason);
-  }
-  void TasksCleared() override { ++clears; }
-
-  std::vector<int> positions;
-  int completions = 0, enables = 0, clears = 0;
-  std::vector<std::pair<int, std::string>> failures;
-};
-
 class Builder : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,19 +50,22 @@ class Builder : public ::testing::Test {
     return index;
   }
 
+  // The next step's task, after the previous one's; the component is emptied first, as
+  // the driver does before each step.
   BuiltTask Build() {
-    TaskBuilderContext context{component,       list, settings, state, host, "/opt/flarovex/",
-                               out / "scripts/"};
-    return BuildNextTask(context);
+    component.StopConversion();
+    component.ClearAllTasks();
+    const BuiltTask task = BuildNextTask(
+        TaskBuilderContext{component, list, settings, "/opt/flarovex/", out / "scripts/"},
+        previous);
+    previous = task.entry;
+    return task;
   }
-
-  std::string Progress(int entry) const { return list.At(entry).Text(Column::Progress); }
 
   VUDozuvEVA component;
   FileList list;
   ConversionSettings settings;
-  DriverState state;
-  RecordingHost host;
+  int previous = -1;
   ScratchFolder out;
 };
 
@@ -88,18 +76,17 @@ TEST_F(Builder, WalksOverUncheckedEntries) {
 
   BuiltTask task = Build();
   EXPECT_EQ(task.entry, 0);
-  EXPECT_TRUE(task.started);
+  EXPECT_EQ(task.outcome, BuildOutcome::HandedOver);
+  EXPECT_EQ(component.TaskCount(), 1) << "queued; the driver starts it";
   EXPECT_EQ(task.outputPath, out / "out/a.flv");
-  EXPECT_FALSE(state.LastEntry);
-  EXPECT_FALSE(state.ListFinished);
+  EXPECT_FALSE(task.lastEntry);
 
   task = Build();
   EXPECT_EQ(task.entry, 2);
+  EXPECT_EQ(task.outcome, BuildOutcome::HandedOver);
   EXPECT_EQ(component.TaskInputOptions(0).FileName, out / "c.avi");
-  EXPECT_TRUE(state.LastEntry);
-  EXPECT_TRUE(state.ListFinished);
-  EXPECT_EQ(host.clears, 2);
-  EXPECT_TRUE(host.failures.empty());
+  EXPECT_TRUE(task.lastEntry);
+  EXPECT_TRUE(task.reason.empty());
 }
 
 TEST_F(Builder, NothingLeftAfterTheLastCheckedEntry) {
@@ -107,16 +94,12 @@ TEST_F(Builder, NothingLeftAfterTheLastCheckedEntry) {
   Add(Fixture::Avi, "b.avi", false);
   Add(Fixture::Avi, "c.avi", false);
   Build();
-  state.IsConverting = true;
 
   const BuiltTask task = Build();
-  EXPECT_EQ(task.entry, -1);
-  EXPECT_FALSE(task.started);
-  EXPECT_EQ(state.CurrentIndex, 2);
-  EXPECT_FALSE(state.IsConverting);
-  EXPECT_TRUE(state.ListFinished);
+  EXPECT_EQ(task.outcome, BuildOutcome::NothingLeft);
+  EXPECT_EQ(task.entry, 2);
+  EXPECT_TRUE(task.lastEntry);
   EXPECT_EQ(component.TaskCount(), 0);
-  EXPECT_EQ(host.completions, 0) << "the driver's next tick ends the run";
 }
 
 TEST_F(Builder, RecordsFromTheSettingsAndTheEntry) {
@@ -156,7 +139,7 @@ TEST_F(Builder, NamesOutputsBesideExistingFiles) {
   EXPECT_EQ(component.TaskOutputOptions(0).ExtOptions, "n");
 
   settings.OverwriteExisting = true;
-  state.CurrentIndex = -1;
+  previous = -1;
   EXPECT_EQ(Build().outputPath, out / "out/movie.mp4");
   EXPECT_EQ(component.TaskOutputOptions(0).ExtOptions, "");
 }
@@ -183,7 +166,7 @@ TEST_F(Builder, OverwritingNeverNamesTheInput) {
     settings.OutputFolder = c.folder;
     list.Clear();
     AddPath(c.input);
-    state = {};
+    previous = -1;
     const BuiltTask task = Build();
     EXPECT_EQ(task.outputPath, c.expected) << c.input;
     component.StopConversion();
@@ -192,20 +175,59 @@ TEST_F(Builder, OverwritingNeverNamesTheInput) {
   }
 }
 
+// On Linux a blank is part of a name: "clip.avi " and "out " name other files than
+// "clip.avi" and "out", and the builder must not trim them into those.
+TEST_F(Builder, NamesAreUsedAsTheyAre) {
+  fs::create_directory(out.Path() / "out ");
+  Add(Fixture::Avi, "clip.avi");
+  Add(Fixture::Mp3, "clip.avi ");
+  const struct {
+    std::string folder;
+    int entry;
+    std::string input, output;
+  } cases[] = {
+      {out / "out ", 1, out / "clip.avi ", out / "out /clip.flv"},
+      {out / "out", 0, out / "clip.avi", out / "out/clip.flv"},
+  };
+  for (const auto& c : cases) {
+    settings.OutputFolder = c.folder;
+    previous = c.entry - 1;
+    const BuiltTask task = Build();
+    EXPECT_EQ(task.outcome, BuildOutcome::HandedOver) << task.reason;
+    EXPECT_EQ(component.TaskInputOptions(0).FileName, c.input);
+    EXPECT_EQ(task.outputPath, c.output);
+  }
+}
+
+// Beside the source: the input's folder, with the same name rules, and never the input.
+TEST_F(Builder, SavesNextToTheSource) {
+  Format("MP4 - MPEG4 Video (*.mp4)");
+  settings.SaveNextToSource = true;
+  fs::create_directory(out.Path() / "clips");
+  const std::string source = out / "clips/movie.mp4";
+  fs::copy_file(FixturePath(Fixture::Mp4), source);
+  fs::copy_file(FixturePath(Fixture::Avi), out / "clips/talk.avi");
+  AddPath(source);
+  AddPath(out / "clips/talk.avi");
+  std::ofstream(out / "clips/talk.mp4") << "old";
+
+  for (bool overwrite : {false, true}) {
+    settings.OverwriteExisting = overwrite;
+    previous = -1;
+    EXPECT_EQ(Build().outputPath, out / "clips/movie-1.mp4") << overwrite;
+    EXPECT_EQ(Build().outputPath, out / (overwrite ? "clips/talk.mp4" : "clips/talk-1.mp4"));
+  }
+}
+
 TEST_F(Builder, WrapsRealMediaVbrInAScript) {
   Format("MP4 - MPEG4 Video (*.mp4)");
-  // A trailing blank in the caption is not part of the path.
   const std::string input = out / "clip.RMVB";
   fs::copy_file(FixturePath(Fixture::RealMediaVbr), input);
-  const int entry = AddPath(input);
-  list.SetColumn(Column::Progress, "");
-  FileEntry padded = list.At(entry);
-  list.Clear();
-  padded.Caption += "  ";
-  list.Add(padded);
+  AddPath(input);
 
   const BuiltTask task = Build();
-  EXPECT_EQ(Progress(0), "Loading");
+  EXPECT_EQ(task.outcome, BuildOutcome::HandedOver) << task.reason;
+  EXPECT_TRUE(task.scriptInput);
   EXPECT_EQ(task.inputPath, out / "scripts/r.avs");
   EXPECT_EQ(component.TaskInputOptions(0).FileName, out / "scripts/r.avs");
   EXPECT_EQ(task.outputPath, out / "out/clip.mp4");
@@ -213,11 +235,10 @@ TEST_F(Builder, WrapsRealMediaVbrInAScript) {
             "LoadPlugin(\"/opt/flarovex/DirectShowSource.dll\")\r\n"
             "DirectShowSource(\"" +
                 input + "\", fps=25, convertfps=true)\r\n");
-  EXPECT_TRUE(host.failures.empty()) << host.failures.front().second;
 
   // The next call clears the scripts of earlier tasks first.
   std::ofstream(out / "scripts/r-1.avs") << "stale";
-  state.CurrentIndex = -1;
+  previous = -1;
   Build();
   EXPECT_FALSE(fs::exists(out / "scripts/r-1.avs"));
   EXPECT_TRUE(fs::exists(out / "scripts/r.avs"));
@@ -228,16 +249,12 @@ TEST_F(Builder, AScriptThatCannotBeWrittenFailsTheEntryOnly) {
   fs::copy_file(FixturePath(Fixture::RealMediaVbr), quoted);
   AddPath(quoted);
   Add(Fixture::Avi, "next.avi");
-  state.IsConverting = true;
 
   BuiltTask task = Build();
-  EXPECT_EQ(Progress(0), "Fail");
-  ASSERT_EQ(host.failures.size(), 1u);
-  EXPECT_NE(host.failures[0].second.find("double quote"), std::string::npos);
-  EXPECT_FALSE(task.started);
-  EXPECT_FALSE(state.IsConverting);
-  EXPECT_EQ(state.IdleTicks, 0);
-  EXPECT_FALSE(state.ListFinished);
+  EXPECT_EQ(task.outcome, BuildOutcome::Failed);
+  EXPECT_NE(task.reason.find("double quote"), std::string::npos);
+  EXPECT_FALSE(task.lastEntry);
+  EXPECT_EQ(component.TaskCount(), 0);
   EXPECT_TRUE(fs::is_empty(out / "scripts"));
 
   // A script folder others could change is refused, and the walk goes on.
@@ -245,16 +262,14 @@ TEST_F(Builder, AScriptThatCannotBeWrittenFailsTheEntryOnly) {
   list.Clear();
   Add(Fixture::RealMediaVbr, "clip.rmvb");
   Add(Fixture::Avi, "next.avi");
-  state = {};
-  host.failures.clear();
+  previous = -1;
   task = Build();
-  EXPECT_EQ(Progress(0), "Fail");
-  ASSERT_EQ(host.failures.size(), 1u);
-  EXPECT_NE(host.failures[0].second.find("open to others"), std::string::npos);
+  EXPECT_EQ(task.outcome, BuildOutcome::Failed);
+  EXPECT_NE(task.reason.find("open to others"), std::string::npos);
   EXPECT_TRUE(fs::is_empty(out / "scripts"));
   task = Build();
   EXPECT_EQ(task.entry, 1);
-  EXPECT_TRUE(task.started);
+  EXPECT_EQ(task.outcome, BuildOutcome::HandedOver);
 }
 
 TEST_F(Builder, AnInputTheEngineCannotOpen) {
@@ -262,27 +277,21 @@ TEST_F(Builder, AnInputTheEngineCannotOpen) {
   std::ofstream(junk) << "not media";
   AddPath(junk);
   Add(Fixture::Avi, "last.avi");
-  state.IsConverting = true;
-  state.IdleTicks = 1;
 
   BuiltTask task = Build();
-  EXPECT_EQ(Progress(0), "Fail");
-  EXPECT_FALSE(task.started);
-  EXPECT_FALSE(state.IsConverting);
-  EXPECT_EQ(state.IdleTicks, 0);
-  EXPECT_EQ(host.completions, 0);
-  ASSERT_EQ(host.failures.size(), 1u);
-  EXPECT_NE(host.failures[0].second.find("Unknown format"), std::string::npos);
+  EXPECT_EQ(task.outcome, BuildOutcome::Refused);
+  EXPECT_NE(task.reason.find("Unknown format"), std::string::npos);
+  EXPECT_EQ(task.outputPath, out / "out/junk.flv");
+  EXPECT_EQ(component.TaskCount(), 0);
 
-  // The same failure on the last entry ends the run from within the call.
   list.Clear();
   Add(Fixture::Avi, "first.avi");
   AddPath(junk);
-  state = {};
+  previous = -1;
   Build();
   task = Build();
-  EXPECT_EQ(Progress(1), "Fail");
-  EXPECT_EQ(host.completions, 1);
+  EXPECT_EQ(task.outcome, BuildOutcome::Refused);
+  EXPECT_TRUE(task.lastEntry);
   EXPECT_EQ(component.TaskCount(), 0);
 }
 
@@ -293,12 +302,10 @@ TEST_F(Builder, AnOutputTheEngineRefusesIsDeleted) {
   Add(Fixture::Avi, "next.avi");
 
   const BuiltTask task = Build();
-  EXPECT_EQ(Progress(0), "Fail");
-  EXPECT_FALSE(task.started);
+  EXPECT_EQ(task.outcome, BuildOutcome::Refused);
   EXPECT_EQ(component.TaskCount(), 0) << "the refused task is deleted";
-  ASSERT_EQ(host.failures.size(), 1u);
-  EXPECT_NE(host.failures[0].second.find("multiple of 2"), std::string::npos);
-  EXPECT_FALSE(state.ListFinished);
+  EXPECT_NE(task.reason.find("multiple of 2"), std::string::npos);
+  EXPECT_FALSE(task.lastEntry);
 }
 
 // The task queued before the box was read is dropped: nothing runs, and no end of a task
@@ -309,16 +316,13 @@ TEST_F(Builder, ABoxThatDoesNotReadFailsTheEntry) {
   settings.model.ComboSamplingRate.SetItems(std::vector<std::string_view>{"many Hz"});
   settings.model.ComboSamplingRate.SelectRow(0);
   Add(Fixture::Avi, "a.avi");
-  state.IsConverting = true;
 
   const BuiltTask task = Build();
-  EXPECT_EQ(Progress(0), "Fail");
-  ASSERT_EQ(host.failures.size(), 1u);
-  EXPECT_NE(host.failures[0].second.find("many Hz"), std::string::npos);
-  EXPECT_FALSE(task.started);
+  EXPECT_EQ(task.outcome, BuildOutcome::Failed);
+  EXPECT_NE(task.reason.find("many Hz"), std::string::npos);
+  EXPECT_TRUE(task.lastEntry);
   EXPECT_EQ(component.TaskCount(), 0);
-  EXPECT_FALSE(state.IsConverting);
-  EXPECT_TRUE(state.ListFinished);
+  component.StartConversion(1);
   component.ClearAllTasks();
   EXPECT_EQ(ends, 0);
 }

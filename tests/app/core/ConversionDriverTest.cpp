@@ -55,9 +55,15 @@ class TestView : public DriverView {
     return answer;
   }
   void ChooseOutputFolder() override { ++folderChoosers; }
-  void EntryEnded(int index, const std::string& outcome, const std::string& message,
+  void EntryEnded(int index, EntryOutcome outcome, const std::string& message,
                   const std::string& outputPath) override {
-    ends.push_back({index, outcome, message, outputPath});
+    ends.push_back({index, OutcomeText(outcome), message, outputPath});
+  }
+  void RunUnderWay(bool underWay) override { runs.push_back(underWay); }
+  void ShowRunStatus(const RunStatus& status) override { statuses.push_back(status); }
+  void RunCompleted(const RunCounts& counts) override {
+    completedCounts.push_back(CountsText(counts));
+    DriverView::RunCompleted(counts);
   }
 
   struct End {
@@ -74,6 +80,9 @@ class TestView : public DriverView {
   std::function<void()> whileAsking;
   int folderChoosers = 0;
   std::vector<End> ends;
+  std::vector<bool> runs;
+  std::vector<RunStatus> statuses;
+  std::vector<std::string> completedCounts;
 
  private:
   std::mutex mutex_;
@@ -164,8 +173,6 @@ TEST_F(Driver, StartChecksTheListAndTheFolder) {
 TEST_F(Driver, ConvertsTheCheckedEntriesInOrder) {
   Add({Avi(), Avi(), FixturePath(Fixture::Mp3).string()});
   list.SetChecked(1, false);
-  // A trimmed folder text is a folder.
-  settings.OutputFolder = " " + settings.OutputFolder;
   driver->Start();
   EXPECT_FALSE(view.controlsEnabled);
   EXPECT_TRUE(view.timer);
@@ -193,6 +200,35 @@ TEST_F(Driver, ConvertsTheCheckedEntriesInOrder) {
   EXPECT_EQ(audio.container, "flv");
   EXPECT_EQ(audio.audio, AV_CODEC_ID_MP3);
   EXPECT_EQ(ReadMediaFacts(dir / "out/tone.flv").audio, AV_CODEC_ID_MP3);
+}
+
+// On Linux a blank is part of a name: the entry "clip.avi " and the folder "out " are
+// not "clip.avi" and "out", which stand beside them.
+TEST_F(Driver, NamesAreUsedAsTheyAre) {
+  const fs::path padded = dir / "clip.avi ";
+  fs::copy_file(FixturePath(Fixture::Avi), padded);
+  ClipSpec other{.fileName = "clip.avi"};
+  other.width = 160;
+  other.height = 120;
+  WriteClip(other, dir.Path());
+  fs::create_directory(dir / "out ");
+  settings.OutputFolder = dir / "out ";
+  Add({padded.string()});
+  driver->Start();
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(Progress(0), "Done");
+  ASSERT_EQ(view.ends.size(), 1u);
+  EXPECT_EQ(view.ends[0].output, dir / "out /clip.flv");
+  EXPECT_EQ(ReadMediaFacts(dir / "out /clip.flv").width, 320) << "the padded name's file";
+  EXPECT_TRUE(fs::is_empty(dir / "out"));
+
+  // A folder text with a blank before it is not the folder without.
+  settings.OutputFolder = " " + (dir / "out");
+  driver->Start();
+  EXPECT_EQ(view.messages.back(), "The output folder \" " + (dir / "out") +
+                                      "\"\n\rdoes not exist or has been deleted!\n\r"
+                                      "Please choose a new output folder.");
+  EXPECT_FALSE(driver->Running());
 }
 
 TEST_F(Driver, AllEntriesUnchecked) {
@@ -236,6 +272,102 @@ TEST_F(Driver, FailuresMarkTheirEntryAndTheRunGoesOn) {
   EXPECT_NE(view.ends[0].message.find("Unknown format"), std::string::npos);
   EXPECT_EQ(view.ends[0].output, dir / "out/junk.flv");
   EXPECT_TRUE(view.controlsEnabled);
+}
+
+// What each step leaves in the driver's state, the builder having told what it did.
+TEST_F(Driver, StepsWalkOverUncheckedEntries) {
+  Add({Avi(), Avi(), FixturePath(Fixture::Mp3).string()});
+  list.SetChecked(1, false);
+  driver->Start();
+  EXPECT_EQ(driver->State().CurrentIndex, 0);
+  EXPECT_FALSE(driver->State().LastEntry);
+  EXPECT_FALSE(driver->State().ListFinished);
+  ASSERT_TRUE(Pump([&] { return driver->State().CurrentIndex == 2; }));
+  EXPECT_TRUE(driver->State().IsConverting);
+  EXPECT_TRUE(driver->State().LastEntry);
+  EXPECT_TRUE(driver->State().ListFinished);
+  EXPECT_EQ(component.TaskInputOptions(0).FileName, FixturePath(Fixture::Mp3).string());
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(view.ends.size(), 2u);
+}
+
+TEST_F(Driver, NothingLeftEndsTheRunOnTheNextTick) {
+  Add({Avi(), Avi(), Avi()});
+  list.SetChecked(1, false);
+  list.SetChecked(2, false);
+  driver->Start();
+  ASSERT_TRUE(Pump([&] { return driver->State().CurrentIndex == 2; }));
+  EXPECT_FALSE(driver->State().IsConverting);
+  EXPECT_TRUE(driver->State().ListFinished);
+  EXPECT_EQ(component.TaskCount(), 0);
+  EXPECT_TRUE(view.messages.empty()) << "the driver's next tick ends the run";
+  driver->Tick();
+  EXPECT_EQ(view.messages, std::vector<std::string>{kAllDone});
+}
+
+TEST_F(Driver, AScriptInputShowsLoadingUntilItsProgress) {
+  Add({FixturePath(Fixture::RealMediaVbr).string()});
+  driver->Start();
+  EXPECT_EQ(Progress(0), "Loading");
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_NE(Progress(0), "Loading");
+}
+
+// The builder's own failure: the entry fails, and the next one follows after the pause.
+TEST_F(Driver, AnEntryThatCannotBeBuiltFailsAlone) {
+  const std::string quoted = dir / "say \"hi\".rmvb";
+  fs::copy_file(FixturePath(Fixture::RealMediaVbr), quoted);
+  Add({quoted, Avi()});
+  driver->Start();
+  EXPECT_EQ(Progress(0), "Fail");
+  ASSERT_EQ(view.ends.size(), 1u);
+  EXPECT_NE(view.ends[0].message.find("double quote"), std::string::npos);
+  EXPECT_FALSE(driver->State().IsConverting);
+  EXPECT_EQ(driver->State().IdleTicks, 0);
+  EXPECT_FALSE(driver->State().ListFinished);
+  EXPECT_EQ(component.TaskCount(), 0);
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(Progress(1), "Done");
+  EXPECT_EQ(view.messages, std::vector<std::string>{kAllDone});
+}
+
+// On the last entry the run ends on the next tick, not from within the step.
+TEST_F(Driver, ABoxThatDoesNotReadFailsTheLastEntry) {
+  settings.model.ComboSamplingRate.SetItems(std::vector<std::string_view>{"many Hz"});
+  settings.model.ComboSamplingRate.SelectRow(0);
+  Add({Avi()});
+  driver->Start();
+  EXPECT_EQ(Progress(0), "Fail");
+  ASSERT_EQ(view.ends.size(), 1u);
+  EXPECT_NE(view.ends[0].message.find("many Hz"), std::string::npos);
+  EXPECT_FALSE(driver->State().IsConverting);
+  EXPECT_TRUE(driver->State().ListFinished);
+  EXPECT_TRUE(view.messages.empty());
+  driver->Tick();
+  EXPECT_EQ(view.messages, std::vector<std::string>{kAllDone});
+  EXPECT_TRUE(view.controlsEnabled);
+}
+
+// The engine's refusal: the next entry follows after the pause; on the last entry the
+// run ends from within the step.
+TEST_F(Driver, AnOutputTheEngineRefusesFailsItsEntry) {
+  settings.model.ComboVideoSize.SetItems(std::vector<std::string_view>{"641 x 480"});
+  settings.model.ComboVideoSize.SelectRow(0);
+  Add({Avi(), Avi()});
+  driver->Start();
+  EXPECT_EQ(Progress(0), "Fail");
+  ASSERT_EQ(view.ends.size(), 1u);
+  EXPECT_NE(view.ends[0].message.find("multiple of 2"), std::string::npos);
+  EXPECT_FALSE(driver->State().IsConverting);
+  EXPECT_EQ(driver->State().IdleTicks, 0);
+  EXPECT_FALSE(driver->State().ListFinished);
+  EXPECT_EQ(component.TaskCount(), 0);
+  EXPECT_TRUE(view.messages.empty());
+  ASSERT_TRUE(Pump([&] { return driver->State().CurrentIndex == 1; }));
+  EXPECT_EQ(Progress(1), "Fail");
+  EXPECT_EQ(view.messages, std::vector<std::string>{kAllDone});
+  EXPECT_TRUE(driver->State().ListFinished);
+  EXPECT_FALSE(driver->Running());
 }
 
 TEST_F(Driver, StopBetweenEntriesEndsTheRunWithoutAsking) {
@@ -397,6 +529,139 @@ TEST_F(Driver, ListCommandsWaitForTheAdding) {
   ASSERT_TRUE(PumpUntilIdle());
   driver->ClearAll();
   EXPECT_EQ(list.Count(), 0);
+}
+
+// Why an entry failed stays with it, and the run's log tells the whole story.
+TEST_F(Driver, FailuresAreExplained) {
+  component.SetLogLevel(llInfo);
+  const std::string junk = dir / "junk.avi";
+  std::ofstream(junk) << "not media";
+  Add({junk, Avi(), junk});
+  EXPECT_EQ(list.At(0).Failure().rfind(junk, 0), 0u) << "the probe's reason, before a run";
+  driver->Start();
+  ASSERT_TRUE(PumpUntilIdle());
+
+  const FileEntry& failed = list.At(0);
+  EXPECT_EQ(failed.Outcome, EntryOutcome::Failed);
+  EXPECT_NE(failed.Reason.find("Unknown format"), std::string::npos);
+  EXPECT_EQ(failed.Failure(), failed.Reason);
+  EXPECT_EQ(failed.OutputPath, dir / "out/junk.flv");
+  const FileEntry& done = list.At(1);
+  EXPECT_TRUE(done.IsDone());
+  EXPECT_EQ(done.Failure(), "");
+  EXPECT_EQ(done.OutputPath, view.ends.at(1).output);
+  EXPECT_FALSE(done.Log.empty());
+  EXPECT_TRUE(done.Log.ends_with("Done\n")) << done.Log;
+
+  EXPECT_EQ(view.completedCounts, std::vector<std::string>{"1 done, 2 failed, 0 stopped"});
+  const std::string& log = driver->RunLog();
+  EXPECT_NE(log.find(Avi() + " -> " + done.OutputPath + "\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(junk + ": Fail: " + failed.Reason), std::string::npos) << log;
+  EXPECT_NE(log.find("\n  "), std::string::npos) << "the engine's lines, indented";
+  EXPECT_TRUE(log.ends_with("All Conversions Completed: 1 done, 2 failed, 0 stopped\n")) << log;
+
+  // The next Start begins a new story.
+  driver->Start();
+  EXPECT_EQ(driver->RunLog().find("All Conversions Completed"), std::string::npos);
+  ASSERT_TRUE(PumpUntilIdle());
+}
+
+TEST_F(Driver, TheRunsStatus) {
+  Add({Avi(), Avi(), Avi()});
+  list.SetChecked(1, false);
+  driver->Start();
+  EXPECT_EQ(view.runs, std::vector<bool>{true});
+  ASSERT_FALSE(view.statuses.empty());
+  const RunStatus first = view.statuses.back();
+  EXPECT_TRUE(first.converting);
+  EXPECT_EQ(first.position, 1);
+  EXPECT_EQ(first.total, 2);
+  EXPECT_EQ(first.ended, 0);
+  EXPECT_EQ(first.fileName, "clip.avi");
+  ASSERT_TRUE(Pump([&] { return driver->State().CurrentIndex == 2; }));
+  EXPECT_EQ(view.statuses.back().position, 2);
+  EXPECT_EQ(view.statuses.back().ended, 1);
+  EXPECT_GE(view.statuses.back().percent, 50);
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(view.runs, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(view.statuses.back().converting) << "an empty status once the run is over";
+  EXPECT_EQ(view.completedCounts, std::vector<std::string>{"2 done, 0 failed, 0 stopped"});
+
+  // A stop ends the run too, without the completion.
+  Add({LongClip()});
+  driver->Start();
+  view.answers = {true};
+  driver->Stop();
+  EXPECT_EQ(view.runs, (std::vector<bool>{true, false, true, false}));
+  EXPECT_FALSE(view.statuses.back().converting);
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_FALSE(view.statuses.back().converting) << "the stopped task's end changes nothing";
+  EXPECT_EQ(view.completedCounts.size(), 1u);
+}
+
+// A Start after an interrupted run converts what is left and keeps what is done; a Start
+// over a list that is all done converts it all again.
+TEST_F(Driver, StartGoesOnWithWhatIsLeft) {
+  Add({Avi(), FixturePath(Fixture::Mp3).string(), FixturePath(Fixture::Wav).string()});
+  list.SetChecked(2, false);
+  driver->Start();
+  ASSERT_TRUE(PumpUntilIdle());
+  ASSERT_TRUE(list.At(0).IsDone() && list.At(1).IsDone());
+  const std::string firstOutput = list.At(0).OutputPath;
+
+  // More files come in: what is done stays done.
+  Add({FixturePath(Fixture::Mp4).string()});
+  list.SetChecked(2, true);
+  EXPECT_EQ(Progress(0), "Done");
+  EXPECT_EQ(Progress(1), "Done");
+  view.ends.clear();
+  driver->Start();
+  ASSERT_TRUE(PumpUntilIdle());
+  ASSERT_EQ(view.ends.size(), 2u);
+  EXPECT_EQ(view.ends[0].index, 2);
+  EXPECT_EQ(view.ends[1].index, 3);
+  EXPECT_EQ(Progress(0), "Done");
+  EXPECT_EQ(list.At(0).OutputPath, firstOutput) << "a done entry is not converted again";
+  EXPECT_EQ(view.completedCounts.back(), "2 done, 0 failed, 0 stopped");
+  EXPECT_EQ(view.statuses.at(view.statuses.size() - 2).total, 2);
+
+  view.ends.clear();
+  driver->Start();
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(view.ends.size(), 4u);
+  EXPECT_NE(list.At(0).OutputPath, firstOutput);
+
+  // An entry done for another format is not done for this one.
+  list.SetChecked(3, false);
+  driver->Start();
+  ASSERT_TRUE(PumpUntilIdle());
+  list.SetOutputLabel("MP4");
+  for (int i = 0; i < list.Count(); ++i) {
+    EXPECT_FALSE(list.At(i).Outcome) << i;
+    EXPECT_EQ(list.At(i).Text(Column::Output), "MP4");
+  }
+}
+
+// The close query asks in every state but Idle and, on Yes, shows the stopped entry as
+// stopped: the handlers go, and its end would never be shown.
+TEST_F(Driver, ClosingAsksWhileARunIsUnderWay) {
+  Add({Avi(), LongClip(), Avi()});
+  driver->Start();
+  ASSERT_TRUE(Pump([&] { return Progress(0) == "Done"; }));
+  while (driver->State().IsConverting) view.RunPosted();  // between two entries
+  EXPECT_TRUE(driver->RunUnderWay());
+  EXPECT_FALSE(driver->CanClose());
+  EXPECT_EQ(view.questions, std::vector<std::string>{"Stop all conversions?"});
+  EXPECT_TRUE(driver->RunUnderWay());
+  ASSERT_TRUE(Pump([&] { return Progress(1).ends_with('%'); }));
+  view.answers = {true};
+  EXPECT_TRUE(driver->CanClose());
+  EXPECT_EQ(view.questions.size(), 2u);
+  EXPECT_EQ(list.At(1).Outcome, EntryOutcome::Stopped);
+  EXPECT_EQ(Progress(2), "");
+  EXPECT_FALSE(driver->RunUnderWay());
+  EXPECT_FALSE(component.OnTerminate());
+  EXPECT_FALSE(component.OnLog());
 }
 
 }  // namespace

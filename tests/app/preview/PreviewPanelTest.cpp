@@ -39,14 +39,19 @@ bool PumpUntil(Done done, std::chrono::milliseconds timeout = 10s) {
   return true;
 }
 
-TEST(PreviewPanel, PlaysIntoItsSurface) {
-  ScratchFolder dir;
+// A window around the panel whose entry is a clip of one colour per second.
+Window WindowWithClip(const ScratchFolder& dir, double seconds) {
   ClipSpec spec{.fileName = "clip.avi", .pictures = ClipSpec::Pictures::ColourPerSecond};
-  spec.seconds = 3;
+  spec.seconds = seconds;
   Window window;
   window.clip = WriteClip(spec, dir.Path()).string();
   window.folder = dir.Path().string();
+  return window;
+}
 
+TEST(PreviewPanel, PlaysIntoItsSurface) {
+  ScratchFolder dir;
+  Window window = WindowWithClip(dir, 3);
   PreviewPanel panel(window, nullptr);
   panel.resize(217, 210);
   panel.show();
@@ -87,6 +92,31 @@ TEST(PreviewPanel, PlaysIntoItsSurface) {
   EXPECT_FALSE(panel.Graph().Active());
   QApplication::processEvents();
   EXPECT_EQ(surface->grab().toImage().pixelColor(85, 70), QColor(Qt::black));
+}
+
+// A click on the track seeks to where it lands: not a page further, and not put back by
+// the next refresh.
+TEST(PreviewPanel, AClickOnTheSeekBarSeeksThere) {
+  ScratchFolder dir;
+  Window window = WindowWithClip(dir, 10);
+  PreviewPanel panel(window, nullptr);
+  panel.resize(217, 210);
+  panel.show();
+  auto* bar = panel.findChild<QSlider*>("DSTrackBar1");
+  QTest::mouseClick(panel.findChild<QToolButton*>("ButtonPlay"), Qt::LeftButton);
+  ASSERT_TRUE(PumpUntil([&] { return panel.Graph().Loaded() && bar->maximum() == 10; }));
+  ASSERT_LT(panel.Graph().PositionMs(), 4000);
+
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() * 3 / 4, bar->height() / 2));
+  const int landed = bar->value();
+  EXPECT_GE(landed, 6);
+  EXPECT_LE(landed, 9);
+  ASSERT_TRUE(PumpUntil([&] { return std::abs(panel.Graph().PositionMs() - landed * 1000) < 900; }))
+      << panel.Graph().PositionMs();
+  // The refresh follows the playback from there.
+  QTest::qWait(1100);
+  EXPECT_GE(bar->value(), landed);
+  EXPECT_FALSE(panel.Graph().Paused());
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ class Preview : public ::testing::Test {
     ClipSpec spec{.fileName = "clip.avi", .pictures = ClipSpec::Pictures::ColourPerSecond};
     spec.seconds = 4;
     clip = WriteClip(spec, dir.Path()).string();
-    host.captions = {clip + " ", clip};
+    host.captions = {clip, clip};
     host.selected = 0;
     fs::create_directory(dir.Path() / "out");
     host.folder = dir / "out";
@@ -119,7 +119,7 @@ class Preview : public ::testing::Test {
 
 TEST_F(Preview, PlayPauseResumeStop) {
   preview.Play();
-  EXPECT_EQ(preview.PlayingFile(), clip) << "the caption, trimmed";
+  EXPECT_EQ(preview.PlayingFile(), clip);
   EXPECT_EQ(preview.PlayingIndex(), 0);
   ASSERT_TRUE(PlayingPast(300));
   EXPECT_TRUE(PumpUntil([&] { return !Black(graph.LatestPicture()); })) << "pictures arrive";
@@ -143,6 +143,25 @@ TEST_F(Preview, PlayPauseResumeStop) {
   EXPECT_FALSE(preview.PreviewStopped());
   ASSERT_TRUE(PumpUntil([&] { return graph.Loaded(); }));
   EXPECT_LT(graph.PositionMs(), pausedAt);
+}
+
+// On Linux a blank is part of a name: "clip.avi " is its own file beside "clip.avi", and
+// "out " its own folder beside "out".
+TEST_F(Preview, NamesAreUsedAsTheyAre) {
+  ClipSpec spec{.fileName = "clip.avi ", .format = "avi"};
+  spec.seconds = 2;
+  const std::string padded = WriteClip(spec, dir.Path()).string();
+  ASSERT_EQ(padded, clip + " ");
+  host.captions = {padded};
+  fs::create_directory(dir / "out ");
+  host.folder = dir / "out ";
+  preview.Play();
+  EXPECT_EQ(preview.PlayingFile(), padded);
+  ASSERT_TRUE(PlayingPast(100));
+  EXPECT_NEAR(graph.DurationMs(), 2000, 200) << "the padded name's clip is the shorter one";
+  EXPECT_EQ(preview.Snapshot(), dir / "out /clip.bmp");
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(fs::is_empty(dir / "out"));
 }
 
 TEST_F(Preview, PlayWithoutASelectionLoadsNothing) {
@@ -281,7 +300,10 @@ TEST_F(Preview, NothingButTheVolumeDuringAConversion) {
   EXPECT_EQ(preview.PlayingIndex(), 0);
   preview.ChooseVolume(1);
   EXPECT_EQ(host.glyph, "spkhalf");
-  // Start and Add File stop the preview themselves.
+  // Start stops the preview itself and lets the player go; adding files only stops it.
+  preview.StopForAdding();
+  EXPECT_TRUE(graph.Active());
+  EXPECT_TRUE(PumpUntil([&] { return !graph.Loaded(); }));
   preview.StopForConversion();
   EXPECT_FALSE(graph.Active());
 }

@@ -1,0 +1,144 @@
+#include "app/core/RunProgress.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/core/FileAdding.h"
+
+namespace {
+
+// A speed measured over less tells more about the start of a task than about the run.
+constexpr int64_t kMinMeasuredMs = 2000;
+constexpr int64_t kMsPerSecond = 1000;
+
+}  // namespace
+
+std::string CountsText(const RunCounts& counts) {
+  return std::to_string(counts.done) + " done, " + std::to_string(counts.failed) + " failed, " +
+         std::to_string(counts.stopped) + " stopped";
+}
+
+RunStatusTexts StatusTexts(const RunStatus& status) {
+  if (!status.converting) return {"Ready", "", ""};
+  // Whole seconds, rounded up: a run that is not over has a second left at least.
+  const std::string left =
+      status.timeLeftMs
+          ? FormatDuration(
+                ':', static_cast<double>((*status.timeLeftMs + kMsPerSecond - 1) / kMsPerSecond))
+          : "Unknown";
+  return {"Converting " + std::to_string(status.position) + " of " + std::to_string(status.total) +
+              ": " + status.fileName,
+          "Files Done : " + std::to_string(status.ended) + " of " + std::to_string(status.total),
+          "Time Left : " + left};
+}
+
+std::optional<int64_t> DurationColumnMs(std::string_view text) {
+  int64_t seconds = 0;
+  int fields = 0;
+  while (!text.empty()) {
+    const size_t colon = text.find(':');
+    const std::string_view field = text.substr(0, colon);
+    if (field.empty() || field.size() > 9 ||
+        !std::all_of(field.begin(), field.end(), [](char c) { return std::isdigit(c) != 0; }))
+      return std::nullopt;
+    seconds = seconds * 60 + std::stoll(std::string(field));
+    ++fields;
+    if (colon == std::string_view::npos) break;
+    text.remove_prefix(colon + 1);
+    if (text.empty()) return std::nullopt;
+  }
+  if (fields != 3) return std::nullopt;
+  return seconds * kMsPerSecond;
+}
+
+std::optional<int64_t> TimeLeftMs(int64_t convertedMs, int64_t elapsedMs, int64_t remainingMs) {
+  if (elapsedMs < kMinMeasuredMs || convertedMs <= 0 || remainingMs < 0) return std::nullopt;
+  return static_cast<int64_t>(static_cast<double>(remainingMs) * elapsedMs / convertedMs);
+}
+
+void RunMeter::Begin(Clock::time_point now) {
+  *this = RunMeter();
+  start_ = now;
+}
+
+void RunMeter::EntryBegun(std::string fileName, std::optional<int64_t> lengthMs) {
+  ++begun_;
+  current_ = true;
+  fileName_ = std::move(fileName);
+  currentLengthMs_ = lengthMs;
+  currentMs_ = 0;
+  if (lengthMs) {
+    knownLengthsMs_ += *lengthMs;
+    ++knownLengths_;
+  }
+}
+
+void RunMeter::Progress(int64_t currentMs, int64_t totalMs) {
+  if (!current_) return;
+  currentMs_ = std::max<int64_t>(currentMs, 0);
+  // The engine knows the length better than the list's whole seconds.
+  if (totalMs > 0) currentLengthMs_ = totalMs;
+}
+
+void RunMeter::EntryEnded(EntryOutcome outcome) {
+  if (!current_) return;
+  current_ = false;
+  ++ended_;
+  convertedMs_ += currentMs_;
+  switch (outcome) {
+    case EntryOutcome::Done:
+      ++counts_.done;
+      break;
+    case EntryOutcome::Failed:
+      ++counts_.failed;
+      break;
+    case EntryOutcome::Stopped:
+      ++counts_.stopped;
+      break;
+  }
+}
+
+RunStatus RunMeter::Status(Clock::time_point now,
+                           const std::vector<std::optional<int64_t>>& comingMs) const {
+  RunStatus status;
+  status.converting = true;
+  status.position = begun_;
+  status.total = begun_ + static_cast<int>(comingMs.size());
+  status.ended = ended_;
+  status.fileName = fileName_;
+
+  double share = ended_;
+  if (current_ && currentLengthMs_ && *currentLengthMs_ > 0)
+    share +=
+        std::min(1.0, static_cast<double>(currentMs_) / static_cast<double>(*currentLengthMs_));
+  if (status.total > 0) status.percent = static_cast<int>(share * 100 / status.total);
+
+  // Entries of unknown length count as long as the known ones on average.
+  int64_t knownMs = knownLengthsMs_;
+  int known = knownLengths_;
+  int unknown = 0;
+  int64_t remainingMs = 0;
+  for (const auto& length : comingMs) {
+    if (!length) {
+      ++unknown;
+      continue;
+    }
+    knownMs += *length;
+    ++known;
+    remainingMs += *length;
+  }
+  if (current_) {
+    if (currentLengthMs_)
+      remainingMs += std::max<int64_t>(*currentLengthMs_ - currentMs_, 0);
+    else
+      ++unknown;
+  }
+  if (unknown > 0) {
+    if (known == 0) return status;
+    remainingMs += unknown * (knownMs / known);
+  }
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - start_);
+  status.timeLeftMs =
+      TimeLeftMs(convertedMs_ + (current_ ? currentMs_ : 0), elapsed.count(), remainingMs);
+  return status;
+}

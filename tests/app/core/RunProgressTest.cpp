@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "app/core/RunProgress.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+TEST(RunProgress, DurationColumns) {
+  const struct {
+    const char* text;
+    std::optional<int64_t> ms;
+  } cases[] = {
+      {"00:00:02", 2000},       {"01:02:05", 3'725'000},    {"100:00:00", 360'000'000},
+      {"00:00:00", 0},          {"Unknown", std::nullopt},  {"", std::nullopt},
+      {" ", std::nullopt},      {"00:02", std::nullopt},    {"00:00:02:00", std::nullopt},
+      {"00::02", std::nullopt}, {"0a:00:02", std::nullopt}, {"00:00:", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DurationColumnMs(c.text), c.ms) << c.text;
+}
+
+TEST(RunProgress, TimeLeft) {
+  const struct {
+    int64_t converted, elapsed, remaining;
+    std::optional<int64_t> left;
+  } cases[] = {
+      {10'000, 5'000, 20'000, 10'000},  // twice as fast as playing
+      {5'000, 5'000, 20'000, 20'000},
+      {5'000, 1'999, 20'000, std::nullopt},  // too soon to tell
+      {0, 10'000, 20'000, std::nullopt},     // nothing converted yet
+      {5'000, 5'000, 0, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TimeLeftMs(c.converted, c.elapsed, c.remaining), c.left) << c.converted;
+}
+
+TEST(RunProgress, AMeterFollowsTheRun) {
+  const RunMeter::Clock::time_point t0{};
+  RunMeter meter;
+  meter.Begin(t0);
+  meter.EntryBegun("a.avi", 10'000);
+  meter.Progress(5'000, 10'000);
+  // One of three entries half done in 5 s at the pace of playing; the third's length is
+  // unknown and counts as the known ones on average.
+  RunStatus status = meter.Status(t0 + 5s, {10'000, std::nullopt});
+  EXPECT_TRUE(status.converting);
+  EXPECT_EQ(status.position, 1);
+  EXPECT_EQ(status.total, 3);
+  EXPECT_EQ(status.ended, 0);
+  EXPECT_EQ(status.fileName, "a.avi");
+  EXPECT_EQ(status.percent, 16);
+  EXPECT_EQ(status.timeLeftMs, 25'000);
+  EXPECT_FALSE(meter.Status(t0 + 1s, {10'000}).timeLeftMs) << "too soon to tell";
+
+  meter.EntryEnded(EntryOutcome::Done);
+  meter.EntryBegun("b.avi", std::nullopt);
+  meter.Progress(2'000, 4'000);  // the engine knows the length the list did not
+  meter.EntryEnded(EntryOutcome::Failed);
+  meter.EntryBegun("c.avi", 6'000);
+  status = meter.Status(t0 + 9s, {});
+  EXPECT_EQ(status.position, 3);
+  EXPECT_EQ(status.ended, 2);
+  EXPECT_EQ(status.total, 3);
+  EXPECT_EQ(status.percent, 66);
+  EXPECT_EQ(status.timeLeftMs, 6'000 * 9 / 7);  // 7 s of media in 9 s
+  meter.EntryEnded(EntryOutcome::Stopped);
+  meter.EntryEnded(EntryOutcome::Done);  // no entry running: nothing counted
+  EXPECT_EQ(CountsText(meter.Counts()), "1 done, 1 failed, 1 stopped");
+  EXPECT_EQ(meter.Status(t0 + 10s, {}).percent, 100);
+
+  // Nothing of known length: no estimate.
+  meter.Begin(t0);
+  meter.EntryBegun("d.avi", std::nullopt);
+  meter.Progress(3'000, 0);
+  EXPECT_FALSE(meter.Status(t0 + 5s, {std::nullopt}).timeLeftMs);
+  EXPECT_EQ(CountsText(meter.Counts()), "0 done, 0 failed, 0 stopped");
+}
+
+TEST(RunProgress, Texts) {
+  RunStatus status{.converting = true,
+                   .position = 2,
+                   .total = 7,
+                   .ended = 1,
+                   .fileName = "clip.mp4",
+                   .percent = 20,
+                   .timeLeftMs = 200'400};
+  RunStatusTexts texts = StatusTexts(status);
+  EXPECT_EQ(texts.state, "Converting 2 of 7: clip.mp4");
+  EXPECT_EQ(texts.files, "Files Done : 1 of 7");
+  EXPECT_EQ(texts.timeLeft, "Time Left : 00:03:21");
+  status.timeLeftMs = 1;
+  EXPECT_EQ(StatusTexts(status).timeLeft, "Time Left : 00:00:01");
+  status.timeLeftMs = 0;
+  EXPECT_EQ(StatusTexts(status).timeLeft, "Time Left : 00:00:00");
+  status.timeLeftMs.reset();
+  EXPECT_EQ(StatusTexts(status).timeLeft, "Time Left : Unknown");
+  texts = StatusTexts(RunStatus{});
+  EXPECT_EQ(texts.state, "Ready");
+  EXPECT_EQ(texts.files, "");
+  EXPECT_EQ(texts.timeLeft, "");
+}
+
+}  // namespace
