@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kIdleTicksBeforeNextStep = 2;
 constexpr const char* kStopAll = "Stop all conversions?";
 // The run's log keeps the whole of a long batch's outcomes, and its engine lines up to here.
 constexpr size_t kMaxRunLogBytes = 4 * 1024 * 1024;
@@ -136,16 +135,16 @@ void ConversionDriver::Step() {
       if (task.lastEntry) {
         CompleteRun();
       } else {
-        state_.IdleTicks = 0;
         state_.IsConverting = false;
+        PostContinueRun();
       }
       return;
     case BuildOutcome::Failed:
       EntryNotHandedOver(task);
       component_.StopConversion();
       view_.SetProgressPosition(0);
-      state_.IdleTicks = 0;
       state_.IsConverting = false;
+      if (!task.lastEntry) PostContinueRun();
       break;
     case BuildOutcome::NothingLeft:
       state_.IsConverting = false;
@@ -183,22 +182,30 @@ void ConversionDriver::MarkEnded(int entry, EntryOutcome outcome, const std::str
   if (timerEnabled_) ShowRunStatus();
 }
 
-void ConversionDriver::Tick() {
-  if (asking_ || state_.IsConverting) return;
-  if (state_.ListFinished) {
-    SetTimer(false);
-    component_.ClearAllTasks();
-    EndRun(true);
-    view_.RunCompleted(meter_.Counts());
-    view_.SetProgressPosition(0);
-    EnableControlsAfterConversion();
-    state_.IsConverting = false;
+void ConversionDriver::ContinueRun() {
+  if (!timerEnabled_ || state_.ListFinished || state_.IsConverting) return;
+  if (asking_) {
+    continueAfterQuestion_ = true;
     return;
   }
-  if (++state_.IdleTicks < kIdleTicksBeforeNextStep) return;
-  state_.IdleTicks = 0;
   state_.IsConverting = true;
   Step();
+}
+
+void ConversionDriver::PostContinueRun() {
+  PostForCurrentTask([this] { ContinueRun(); });
+}
+
+void ConversionDriver::Tick() {
+  // The steps follow each other by themselves: the timer only ends a run that is through.
+  if (asking_ || state_.IsConverting || !state_.ListFinished) return;
+  SetTimer(false);
+  component_.ClearAllTasks();
+  EndRun(true);
+  view_.RunCompleted(meter_.Counts());
+  view_.SetProgressPosition(0);
+  EnableControlsAfterConversion();
+  state_.IsConverting = false;
 }
 
 bool ConversionDriver::AskToStop() {
@@ -206,9 +213,12 @@ bool ConversionDriver::AskToStop() {
   const bool converting = state_.IsConverting;
   if (converting) component_.PauseConversion();
   asking_ = true;
+  continueAfterQuestion_ = false;
   const bool yes = view_.Confirm(kStopAll);
   asking_ = false;
   if (!yes && converting) component_.ResumeConversion();
+  // A task that ended meanwhile was shown; its next entry follows now.
+  if (!yes && std::exchange(continueAfterQuestion_, false)) PostContinueRun();
   return yes;
 }
 
@@ -320,6 +330,7 @@ void ConversionDriver::ShowEnd(int index, bool exception, const std::string& mes
     const int entry = state_.CurrentIndex;
     if (entry >= 0 && entry < list_.Count())
       MarkEnded(entry, outcome, message, writtenPath.empty() ? currentOutput_ : writtenPath);
+    ContinueRun();
   }
   if (state_.ListFinished && index < 0) {
     component_.ClearAllTasks();

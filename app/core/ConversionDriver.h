@@ -1,8 +1,9 @@
 #pragma once
 // The conversion driver: after Start it walks the file list from top to bottom and has
 // the task builder queue one engine task per checked entry, which it starts; each task's
-// end marks its entry, and the view's 200 ms timer starts the next entry after two idle
-// ticks. It alone changes the run's state and drives the component.
+// end marks its entry, and the next entry starts as soon as that end is shown. The view's
+// 200 ms timer ends the run once the list is through. It alone changes the run's state and
+// drives the component.
 //
 // Runs on the view's thread. The engine component raises its events on the task's
 // worker thread inside its lock; the driver copies them and posts them to the view's
@@ -33,7 +34,6 @@ struct DriverState {
   bool ListFinished = false;  // no further entry is to be started
   bool LastEntry = false;     // the current entry is the list's last one
   int CurrentIndex = -1;      // the entry of the current step; -1 before the first
-  int IdleTicks = 0;          // timer ticks seen in a row with nothing running
 };
 
 class ConversionDriver {
@@ -79,6 +79,11 @@ class ConversionDriver {
  private:
   // One driver step: the next checked entry's task is built and started.
   void Step();
+  // The run goes on with its next step, unless it is over, a task runs or the stop
+  // question is open (then once it is answered No).
+  void ContinueRun();
+  // ContinueRun later: the view handles its events between entries that end at once.
+  void PostContinueRun();
   // The entry of `task` could not be handed over: marked failed.
   void EntryNotHandedOver(const BuiltTask& task);
   void StartTask();
@@ -121,9 +126,10 @@ class ConversionDriver {
   DriverState state_;
   bool isAddingFiles_ = false;
   bool timerEnabled_ = false;
-  bool asking_ = false;       // the stop question is open
-  bool awaitingEnd_ = false;  // a started task's end has not been shown yet
-  bool skipDone_ = false;     // the run goes on with what is left
+  bool asking_ = false;                 // the stop question is open
+  bool continueAfterQuestion_ = false;  // an end was shown while the question was open
+  bool awaitingEnd_ = false;            // a started task's end has not been shown yet
+  bool skipDone_ = false;               // the run goes on with what is left
   std::string currentOutput_;
   RunMeter meter_;
   std::string runLog_;

@@ -271,23 +271,21 @@ class WindowTest : public QObject {
   // window and the run, Yes stops the run and closes.
   void closingAsksWhileARunIsUnderWay() {
     WindowUnderTest w;
-    w.AddFiles({Path(Fixture::Avi), longClip_, Path(Fixture::Avi)});
+    w.AddFiles({junk_, longClip_, Path(Fixture::Avi)});
     ChooseOutputFolder(w);
     w.Click("ButtonConvert");
+    // Between two entries: the first failed at once, the next is not built yet; nothing
+    // converts, and the rest of the queue is still to come.
+    QCOMPARE(w.Cell(0, ViewColumn(Column::Progress)), "Fail");
+    QVERIFY(!w->IsConverting());
     QVERIFY(!w->close());
     QVERIFY(w->isVisible());
     QCOMPARE(w.dialogs.Texts(), QStringList{"Stop all conversions?"});
     QCOMPARE(w.dialogs.messages.back().caption, "Confirmation");
 
-    // Between two entries: nothing converts, and the rest of the queue is still to come.
-    QVERIFY(WaitForProgress(w, 0, "Done"));
-    auto& timer = Child<QTimer>(*w, "TimerConvertAgain");
-    timer.stop();  // held between the entries
-    QVERIFY(!w->IsConverting());
+    QVERIFY(QTest::qWaitFor([&] { return w->IsConverting(); }, kConversionTimeoutMs));
     QVERIFY(!w->close());
     QCOMPARE(w.dialogs.Texts().size(), 2);
-    timer.start();
-    QVERIFY(QTest::qWaitFor([&] { return w->IsConverting(); }, kConversionTimeoutMs));
 
     w.dialogs.confirmAnswers = {true};
     QVERIFY(w->close());

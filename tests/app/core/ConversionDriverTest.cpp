@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -136,6 +137,17 @@ class Driver : public ::testing::Test {
   bool PumpUntilIdle() {
     return Pump([&] { return !driver->Running(); });
   }
+  // Delivers posted events only, never ticking the timer, until `done` holds.
+  template <class Done>
+  bool PumpPosted(Done done, std::chrono::seconds timeout = 60s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      view.RunPosted();
+      std::this_thread::sleep_for(2ms);
+    }
+    return true;
+  }
 
   std::string Progress(int entry) const { return list.At(entry).Text(Column::Progress); }
 
@@ -260,7 +272,8 @@ TEST_F(Driver, FailuresMarkTheirEntryAndTheRunGoesOn) {
   std::ofstream(junk) << "not media";
   Add({junk, Avi(), junk});
   driver->Start();
-  // An earlier entry that fails waits for the idle ticks; the last one ends the run at once.
+  // An earlier entry that fails hands over to the next once the view has handled its
+  // events; the last one ends the run at once.
   EXPECT_EQ(Progress(0), "Fail");
   EXPECT_FALSE(driver->State().IsConverting);
   EXPECT_TRUE(view.messages.empty());
@@ -296,7 +309,7 @@ TEST_F(Driver, NothingLeftEndsTheRunOnTheNextTick) {
   list.SetChecked(1, false);
   list.SetChecked(2, false);
   driver->Start();
-  ASSERT_TRUE(Pump([&] { return driver->State().CurrentIndex == 2; }));
+  ASSERT_TRUE(PumpPosted([&] { return driver->State().CurrentIndex == 2; }));
   EXPECT_FALSE(driver->State().IsConverting);
   EXPECT_TRUE(driver->State().ListFinished);
   EXPECT_EQ(component.TaskCount(), 0);
@@ -313,7 +326,7 @@ TEST_F(Driver, AScriptInputShowsLoadingUntilItsProgress) {
   EXPECT_NE(Progress(0), "Loading");
 }
 
-// The builder's own failure: the entry fails, and the next one follows after the pause.
+// The builder's own failure: the entry fails, and the next one follows.
 TEST_F(Driver, AnEntryThatCannotBeBuiltFailsAlone) {
   const std::string quoted = dir / "say \"hi\".rmvb";
   fs::copy_file(FixturePath(Fixture::RealMediaVbr), quoted);
@@ -323,7 +336,6 @@ TEST_F(Driver, AnEntryThatCannotBeBuiltFailsAlone) {
   ASSERT_EQ(view.ends.size(), 1u);
   EXPECT_NE(view.ends[0].message.find("double quote"), std::string::npos);
   EXPECT_FALSE(driver->State().IsConverting);
-  EXPECT_EQ(driver->State().IdleTicks, 0);
   EXPECT_FALSE(driver->State().ListFinished);
   EXPECT_EQ(component.TaskCount(), 0);
   ASSERT_TRUE(PumpUntilIdle());
@@ -348,8 +360,8 @@ TEST_F(Driver, ABoxThatDoesNotReadFailsTheLastEntry) {
   EXPECT_TRUE(view.controlsEnabled);
 }
 
-// The engine's refusal: the next entry follows after the pause; on the last entry the
-// run ends from within the step.
+// The engine's refusal: the next entry follows; on the last entry the run ends from
+// within the step.
 TEST_F(Driver, AnOutputTheEngineRefusesFailsItsEntry) {
   settings.model.ComboVideoSize.SetItems(std::vector<std::string_view>{"641 x 480"});
   settings.model.ComboVideoSize.SelectRow(0);
@@ -359,7 +371,6 @@ TEST_F(Driver, AnOutputTheEngineRefusesFailsItsEntry) {
   ASSERT_EQ(view.ends.size(), 1u);
   EXPECT_NE(view.ends[0].message.find("multiple of 2"), std::string::npos);
   EXPECT_FALSE(driver->State().IsConverting);
-  EXPECT_EQ(driver->State().IdleTicks, 0);
   EXPECT_FALSE(driver->State().ListFinished);
   EXPECT_EQ(component.TaskCount(), 0);
   EXPECT_TRUE(view.messages.empty());
@@ -370,10 +381,68 @@ TEST_F(Driver, AnOutputTheEngineRefusesFailsItsEntry) {
   EXPECT_FALSE(driver->Running());
 }
 
-TEST_F(Driver, StopBetweenEntriesEndsTheRunWithoutAsking) {
-  Add({Avi(), Avi()});
+// No pause between entries: the posted events alone carry the run through the list; the
+// timer only ends it.
+TEST_F(Driver, TheNextEntryFollowsAsSoonAsAnEndIsShown) {
+  const std::string junk = dir / "junk.avi";
+  std::ofstream(junk) << "not media";
+  Add({Avi(), junk, FixturePath(Fixture::Mp3).string(), Avi()});
+  list.SetChecked(3, false);
   driver->Start();
-  ASSERT_TRUE(Pump([&] { return Progress(0) == "Done"; }));
+  ASSERT_TRUE(
+      PumpPosted([&] { return driver->State().ListFinished && !driver->State().IsConverting; }));
+  EXPECT_EQ(Progress(0), "Done");
+  EXPECT_EQ(Progress(1), "Fail");
+  EXPECT_EQ(Progress(2), "Done");
+  EXPECT_EQ(Progress(3), "");
+  ASSERT_EQ(view.ends.size(), 3u);
+  EXPECT_EQ(view.ends[2].index, 2);
+  EXPECT_TRUE(view.messages.empty()) << "the completion waits for the timer";
+  EXPECT_TRUE(driver->Running());
+  driver->Tick();
+  EXPECT_EQ(view.messages, std::vector<std::string>{kAllDone});
+  EXPECT_FALSE(driver->Running());
+}
+
+// An end that arrives while the stop question is open (the question's own event loop
+// delivers it) is shown, but the next entry waits for the answer.
+TEST_F(Driver, AnEndShownWhileAskingWaitsForTheAnswer) {
+  Add({Avi(), FixturePath(Fixture::Mp3).string()});
+  std::atomic<bool> ended{false};
+  const TTerminateEvent shown = component.OnTerminate();
+  component.SetOnTerminate([&](int index, bool finished, bool exception, const std::string& text) {
+    shown(index, finished, exception, text);
+    if (index >= 0) ended = true;
+  });
+  driver->Start();
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!ended) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    std::this_thread::sleep_for(2ms);
+  }
+  ASSERT_TRUE(driver->State().IsConverting) << "its end is not shown yet";
+  view.whileAsking = [&] {
+    view.RunPosted();
+    EXPECT_EQ(Progress(0), "Done");
+    EXPECT_EQ(driver->State().CurrentIndex, 0) << "nothing starts while the question is open";
+    driver->Tick();
+    EXPECT_EQ(driver->State().CurrentIndex, 0);
+  };
+  view.answers = {false};
+  driver->Stop();
+  view.whileAsking = nullptr;
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(Progress(1), "Done");
+  EXPECT_EQ(view.messages, std::vector<std::string>{kAllDone});
+}
+
+// Between entries: after an entry that failed at once, before the next is built.
+TEST_F(Driver, StopBetweenEntriesEndsTheRunWithoutAsking) {
+  const std::string junk = dir / "junk.avi";
+  std::ofstream(junk) << "not media";
+  Add({junk, Avi()});
+  driver->Start();
+  ASSERT_EQ(Progress(0), "Fail");
   ASSERT_FALSE(driver->State().IsConverting);
   driver->Stop();
   EXPECT_TRUE(view.questions.empty());
@@ -645,10 +714,12 @@ TEST_F(Driver, StartGoesOnWithWhatIsLeft) {
 // The close query asks in every state but Idle and, on Yes, shows the stopped entry as
 // stopped: the handlers go, and its end would never be shown.
 TEST_F(Driver, ClosingAsksWhileARunIsUnderWay) {
-  Add({Avi(), LongClip(), Avi()});
+  const std::string junk = dir / "junk.avi";
+  std::ofstream(junk) << "not media";
+  Add({junk, LongClip(), Avi()});
   driver->Start();
-  ASSERT_TRUE(Pump([&] { return Progress(0) == "Done"; }));
-  while (driver->State().IsConverting) view.RunPosted();  // between two entries
+  ASSERT_EQ(Progress(0), "Fail");
+  ASSERT_FALSE(driver->State().IsConverting);  // between two entries
   EXPECT_TRUE(driver->RunUnderWay());
   EXPECT_FALSE(driver->CanClose());
   EXPECT_EQ(view.questions, std::vector<std::string>{"Stop all conversions?"});
