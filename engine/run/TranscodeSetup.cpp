@@ -1,6 +1,7 @@
 // The first half of a run: working records, source choice, the stages' set-up, codecs
 // and headers.
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -10,6 +11,20 @@
 #include "engine/run/TranscodeRun.h"
 #include "media/DisplayMatrix.h"
 #include "media/FormatLibrary.h"
+
+namespace {
+
+// Containers that place their sound by its samples alone, from the file's start: a late
+// start or a gap needs silence to keep the sound with the pictures.
+constexpr const char* kSoundPlacedBySamples[] = {"avi", "flv", "wav", "swf"};
+
+bool KeepsNoSoundOffset(const AVOutputFormat* format) {
+  if (format->flags & AVFMT_NOTIMESTAMPS) return true;
+  return std::any_of(std::begin(kSoundPlacedBySamples), std::end(kSoundPlacedBySamples),
+                     [format](const char* name) { return std::strcmp(format->name, name) == 0; });
+}
+
+}  // namespace
 
 TranscodeRun::TranscodeRun(const RunContext& context)
     : context_(context), options_(context.options) {
@@ -302,6 +317,7 @@ void TranscodeRun::PrepareAudioEncoding(TOutputStream& ost, TInputStream& ist) {
   sync.driftThresholdS = options_.audioDriftThreshold;
   sync.longestFillS = LongestFillS();
   sync.inputDurationS = InputDurationS(ist);
+  sync.fillGaps = KeepsNoSoundOffset(context_.outputs[ost.fileIndex].context->oformat);
   ost.audio.Init(enc, enc->sample_rate != ist.stream->codecpar->sample_rate || sync.method >= 2,
                  sync, DetailSink());
 }
