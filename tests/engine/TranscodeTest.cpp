@@ -582,7 +582,8 @@ TEST_F(Transcode, FrameSyncDuplicatesAndDrops) {
 }
 
 TEST_F(Transcode, AudioSyncFillsAGapWithSilenceInCappedSteps) {
-  // The audio starts a second late: with "async" the gap becomes silence.
+  // The audio starts a second late: with "async" the gap becomes silence; without, a
+  // container that keeps the sound's start offset keeps the gap as the stamps have it.
   for (const char* async : {"0", "1"}) {
     TFFmpeg task;
     task.ResetEngine();
@@ -595,7 +596,8 @@ TEST_F(Transcode, AudioSyncFillsAGapWithSilenceInCappedSteps) {
     task.HandleOption("async", async);
     task.HandleOption("ar", "44100");
     task.HandleOption("ac", "2");
-    const std::string out = Out(std::string("async") + async + ".wav");
+    const std::string out =
+        Out(std::string("async") + async + (std::string(async) == "0" ? ".mka" : ".wav"));
     ASSERT_TRUE(task.OpenOutput(out));
     task.Start(false);
     ASSERT_FALSE(task.ExceptionRaised()) << task.ExceptionMessage();
