@@ -27,14 +27,36 @@ bool KeepsNoSoundOffset(const AVOutputFormat* format) {
 }  // namespace
 
 TranscodeRun::TranscodeRun(const RunContext& context)
-    : context_(context), options_(context.options) {
+    : context_(context), options_(context.options) {}
+
+void TranscodeRun::InitHooks() {
   HookSettings hooks;
   hooks.deinterlace = options_.deinterlace;
-  hooks.modules = options_.usingVhook && !context.hookChain.Empty();
-  hooks.customHook = context.customHook != nullptr;
-  hooks.ranges = &context.hookRanges;
-  hooks.chain = &context.hookChain;
+  hooks.deinterlaceFlagged = DeinterlaceWanted();
+  hooks.modules = options_.usingVhook && !context_.hookChain.Empty();
+  hooks.customHook = context_.customHook != nullptr;
+  hooks.ranges = &context_.hookRanges;
+  hooks.chain = &context_.hookChain;
   hooks_.Init(*this, hooks);
+}
+
+bool TranscodeRun::DeinterlaceWanted() const {
+  // Interlaced pictures are woven fields: a progressive output shows them combed, unless
+  // it keeps half the lines or fewer, which scaling blends into one picture anyway.
+  bool anyVideo = false;
+  for (const auto& ost : outputStreams_) {
+    const AVCodecContext* enc = ost->Encoder();
+    if (!ost->encodingNeeded || enc->codec_type != AVMEDIA_TYPE_VIDEO) continue;
+    anyVideo = true;
+    const AVCodecParameters* source = inputStreams_[ost->sourceIndex]->stream->codecpar;
+    const int shownHeight = StreamTransform(*inputStreams_[ost->sourceIndex]->stream).SwapsSides()
+                                ? source->width
+                                : source->height;
+    const bool interlacedOutput =
+        (enc->flags & (AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME)) != 0;
+    if (interlacedOutput || 2 * enc->height <= shownHeight) return false;
+  }
+  return anyVideo;
 }
 
 bool TranscodeRun::BeforeHook(int64_t ptsUs, THookAction& action) {
@@ -62,6 +84,7 @@ std::string TranscodeRun::Execute() {
     PrepareStream(*outputStreams_[n]);
   }
   LogStreamMapping();
+  InitHooks();
   OpenEncoders();
   // The encoding thread takes a core of the task's share; decoding gets the rest.
   const bool overlap = OverlapWanted();
