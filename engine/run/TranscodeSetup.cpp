@@ -18,6 +18,13 @@ namespace {
 // start or a gap needs silence to keep the sound with the pictures.
 constexpr const char* kSoundPlacedBySamples[] = {"avi", "flv", "wav", "swf"};
 
+// The tags "map_meta_data" copies, where the output's container has a place for them.
+constexpr const char* kCopiedTags[] = {
+    "title", "author", "artist", "album_artist", "copyright",     "comment",  "description",
+    "album", "date",   "track",  "genre",        "creation_time", "location",
+};
+constexpr const char* kAppleLocation = "com.apple.quicktime.location.ISO6709";
+
 bool KeepsNoSoundOffset(const AVOutputFormat* format) {
   if (format->flags & AVFMT_NOTIMESTAMPS) return true;
   return std::any_of(std::begin(kSoundPlacedBySamples), std::end(kSoundPlacedBySamples),
@@ -445,11 +452,14 @@ void TranscodeRun::MapMetaData() {
     }
     const AVFormatContext* in = context_.inputs[map.inFile].Context();
     AVFormatContext* out = context_.outputs[map.outFile].context.get();
-    for (const char* key :
-         {"title", "author", "artist", "copyright", "comment", "album", "date", "track", "genre"}) {
+    for (const char* key : kCopiedTags) {
       if (const AVDictionaryEntry* entry = lavu.av_dict_get(in->metadata, key, nullptr, 0)) {
         lavu.av_dict_set(&out->metadata, key, entry->value, 0);
       }
     }
+    // A phone's place of recording, where the muxers look for it.
+    const AVDictionaryEntry* place = lavu.av_dict_get(in->metadata, kAppleLocation, nullptr, 0);
+    if (place != nullptr && lavu.av_dict_get(out->metadata, "location", nullptr, 0) == nullptr)
+      lavu.av_dict_set(&out->metadata, "location", place->value, 0);
   }
 }
