@@ -1,6 +1,7 @@
 // Life cycle of an engine object: creation, resets, start, run, stop, termination.
 
 #include <chrono>
+#include <cstring>
 
 #include "engine/codecs/CodecLock.h"
 #include "engine/object/FFmpeg.h"
@@ -14,6 +15,30 @@ namespace {
 std::atomic<int> cachedLogLevel{AV_LOG_INFO};
 
 constexpr auto kCooperativeEndWait = std::chrono::seconds(1);
+
+// A video encoder opened but never given a picture (the run failed after opening it)
+// gets a blank one and the end of its stream before it is closed, and what it returns is
+// dropped: SVT-AV1 cannot end an empty stream, and waits for ever, in its close as in
+// its flush, for a picture that never comes.
+void EndEmptyStream(AVCodecContext* encoder) {
+  if (encoder->codec_type != AVMEDIA_TYPE_VIDEO || encoder->frame_number != 0) return;
+  FramePtr picture(lavu.av_frame_alloc());
+  PacketPtr packet(lavc.av_packet_alloc());
+  if (!picture || !packet) return;
+  picture->format = encoder->pix_fmt;
+  picture->width = encoder->width;
+  picture->height = encoder->height;
+  picture->pts = 0;
+  if (lavu.av_frame_get_buffer(picture.get(), 0) < 0) return;
+  for (AVBufferRef* plane : picture->buf) {
+    if (plane != nullptr) std::memset(plane->data, 0, plane->size);
+  }
+  if (lavc.avcodec_send_frame(encoder, picture.get()) < 0 ||
+      lavc.avcodec_send_frame(encoder, nullptr) < 0)
+    return;
+  while (lavc.avcodec_receive_packet(encoder, packet.get()) >= 0)
+    lavc.av_packet_unref(packet.get());
+}
 
 }  // namespace
 
@@ -180,6 +205,8 @@ std::string TCustomFFmpeg::FinishOutputs(bool failed) {
 void TCustomFFmpeg::Transcode() { TranscodeRun(*this).Execute(); }
 
 void TCustomFFmpeg::CloseOpenCodecs() {
+  // Outside the lock, which the encoding would hold up.
+  for (AVCodecContext* encoder : openEncoders_) EndEmptyStream(encoder);
   std::lock_guard lock(CodecLock());
   for (AVCodecContext* encoder : openEncoders_) {
     lavu.av_freep(&encoder->stats_in);
