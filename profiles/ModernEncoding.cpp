@@ -47,6 +47,10 @@ constexpr FormatOptions kFormats[] = {
     // The index at the front: a browser plays the file while it loads.
     {SettingTable::Mp4H264, "movflags=+faststart"},
     {SettingTable::Mp4H265, "movflags=+faststart"},
+    // WebM holds WebVTT subtitles only, which the libraries make from no other kind:
+    // a source's subtitles are left out.
+    {SettingTable::WebmVp9, "sn"},
+    {SettingTable::WebmAv1, "sn"},
     // The first picture stream and every sound track, each keeping its language.
     {SettingTable::MkvH264, "map=0:v:0\nmap=0:a"},
 };
