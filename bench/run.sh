@@ -57,7 +57,7 @@ cases=(
   "mp4|out.mp4|-vcodec libx264 -b 1200k -acodec aac -ab 128k|hb.mp4|-f av_mp4 -e x264 --encoder-preset medium -b 1200 -E av_aac -B 128|"
   "flv|out.flv|-f flv -vcodec flv -b 368k -r 15 -acodec libmp3lame|||HandBrakeCLI has no FLV container and no Flash video (flv1) encoder: n/a"
   "mpeg2|out.mpg|-f vob -vcodec mpeg2video -b 2000k -acodec mp2|hb-mpeg2.mkv|-f av_mkv -e mpeg2 -b 2000 -E mp3 -B 128|HandBrakeCLI has no MPEG program stream container and no MP2 encoder: MPEG-2 video in MKV with MP3 audio at the same bit rates"
-  "mp4-h264|out-h264.mp4|--format mp4-h264|hb-h264.mp4|-f av_mp4 -O -e x264 --encoder-preset medium -q 23 -E av_aac -B 160 --arate 48|x264 medium at constant quality 23, AAC 160 kbit/s 48 kHz, index at the front"
+  "mp4-h264|out-h264.mp4|--format mp4-h264|hb-h264.mp4|-f av_mp4 -O -e x264 --encoder-preset medium -q 23 -E av_aac -B 160 --arate 48|x264 medium at constant quality 23 (Flarovex with a lookahead of 20 pictures, HandBrakeCLI of 40), AAC 160 kbit/s 48 kHz, index at the front"
   "mp4-h265|out-h265.mp4|--format mp4-h265|hb-h265.mp4|-f av_mp4 -O -e x265 --encoder-preset superfast -q 26 -E av_aac -B 160 --arate 48|x265 superfast at constant quality 26, AAC 160 kbit/s 48 kHz, index at the front"
   "webm-vp9|out-vp9.webm|--format webm-vp9|hb-vp9.webm|-f av_webm -e VP9 --encoder-preset veryfast -q 32 -E opus -B 128 --arate 48|libvpx VP9 at constant quality 32, Flarovex at speed 5 (deadline good), HandBrakeCLI at its fastest preset, veryfast; Opus 128 kbit/s"
   "webm-av1|out-av1.webm|--format webm-av1|hb-av1.webm|-f av_webm -e svt_av1 --encoder-preset 8 -q 34 -E opus -B 128 --arate 48|SVT-AV1 preset 8 at constant quality 34, Opus 128 kbit/s"
