@@ -262,6 +262,19 @@ TEST_F(RunBehaviour, PaddingIsPaintedInTheComponentsOfThePicture) {
   }
 }
 
+// A run that fails after opening a video encoder that never gets a picture ends: SVT-AV1
+// cannot end an empty stream by itself.
+TEST_F(RunBehaviour, AnEncoderThatNeverGotAPictureStillCloses) {
+  const std::string output = Out("never.webm");
+  const std::string failure =
+      Convert(FixturePath(Fixture::Avi), {},
+              {{"vcodec", "libsvtav1"}, {"acodec", "libopus"}, {"ar", "44100"}}, output);
+  EXPECT_EQ(failure,
+            "Error while opening codec for output stream #0.1 - maybe incorrect parameters such "
+            "as bit_rate, rate, width or height");
+  EXPECT_FALSE(fs::exists(output));
+}
+
 TEST_F(RunBehaviour, TwoPassStatisticsThatCannotBeReadFailTheRun) {
   // Where the statistics should be there is a folder.
   const std::string prefix = Out("stats");
