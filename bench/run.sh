@@ -3,6 +3,8 @@
 # 1280x720 29.97 fps H.264 + AAC clip.
 #   bench/run.sh [BUILD_DIR]        (default: build/release; built if out of date)
 # Cases: MP4 (x264 + AAC), FLV (Flash video + MP3 at 15 fps) and MPEG-2 by flarovex-cli;
+# today's formats (MP4 H.264 and H.265, WebM VP9 and AV1, MKV H.264, MOV ProRes) by its
+# batch form with the program's own settings;
 # two MP4 conversions through the engine component, at once (two worker threads) and in
 # turn (one). HandBrakeCLI runs the same codecs, preset, bit rates, frame rate, picture
 # size and audio layout where it has them (its own processes for the two tasks: both at
@@ -48,11 +50,22 @@ clip_sample_rate=44100
 # case | flarovex-cli output | its options ("-i CLIP" comes before them) |
 # HandBrakeCLI output | its options (empty: it has nothing alike) | footnote on its columns
 # libx264 runs its default preset, medium, which HandBrakeCLI is given by name.
+# Cases whose options start with "--format" run the batch form on the clip: the
+# program's own settings for one of today's formats (Normal quality); HandBrakeCLI gets
+# the same encoder, speed preset, constant quality, sound codec, bit rate and rate.
 cases=(
   "mp4|out.mp4|-vcodec libx264 -b 1200k -acodec aac -ab 128k|hb.mp4|-f av_mp4 -e x264 --encoder-preset medium -b 1200 -E av_aac -B 128|"
   "flv|out.flv|-f flv -vcodec flv -b 368k -r 15 -acodec libmp3lame|||HandBrakeCLI has no FLV container and no Flash video (flv1) encoder: n/a"
   "mpeg2|out.mpg|-f vob -vcodec mpeg2video -b 2000k -acodec mp2|hb-mpeg2.mkv|-f av_mkv -e mpeg2 -b 2000 -E mp3 -B 128|HandBrakeCLI has no MPEG program stream container and no MP2 encoder: MPEG-2 video in MKV with MP3 audio at the same bit rates"
+  "mp4-h264|out-h264.mp4|--format mp4-h264|hb-h264.mp4|-f av_mp4 -O -e x264 --encoder-preset medium -q 23 -E av_aac -B 160 --arate 48|x264 medium at constant quality 23 (Flarovex with a lookahead of 20 pictures, HandBrakeCLI of 40), AAC 160 kbit/s 48 kHz, index at the front"
+  "mp4-h265|out-h265.mp4|--format mp4-h265|hb-h265.mp4|-f av_mp4 -O -e x265 --encoder-preset superfast -q 26 -E av_aac -B 160 --arate 48|x265 superfast at constant quality 26, AAC 160 kbit/s 48 kHz, index at the front"
+  "webm-vp9|out-vp9.webm|--format webm-vp9|hb-vp9.webm|-f av_webm -e VP9 --encoder-preset veryfast -q 32 -E opus -B 128 --arate 48|libvpx VP9 at constant quality 32, Flarovex at speed 5 (deadline good), HandBrakeCLI at its fastest preset, veryfast; Opus 128 kbit/s"
+  "webm-av1|out-av1.webm|--format webm-av1|hb-av1.webm|-f av_webm -e svt_av1 --encoder-preset 8 -q 34 -E opus -B 128 --arate 48|SVT-AV1 preset 8 at constant quality 34, Opus 128 kbit/s"
+  "mkv-h264|out-h264.mkv|--format mkv-h264|hb-h264.mkv|-f av_mkv -e x264 --encoder-preset medium -q 23 -E av_aac -B 160 --arate 48|as mp4-h264, in Matroska"
+  "mov-prores|out-prores.mov|--format mov-prores|||HandBrakeCLI has no ProRes encoder: n/a"
 )
+# The rows held to today's formats' goals: wall <= 0.9x and peak <= 0.6x HandBrakeCLI's.
+today_cases=(mp4-h264 mp4-h265 webm-vp9 webm-av1 mkv-h264)
 # The two tasks: the mp4 case twice.
 pair_case=mp4
 
@@ -160,6 +173,22 @@ ratio() {
 # Options "-name value ..." as the component's words "name=value ...".
 option_words() { awk '{ for (i = 1; i < NF; i += 2) printf "%s%s=%s", (i > 1 ? " " : ""), substr($i, 2), $(i + 1) }' <<<"$1"; }
 
+# One flarovex-cli conversion of the clip under GNU time into WORK/OUTPUT: the engine form
+# ("-i CLIP options OUTPUT"), or the batch form for options starting with "--format",
+# whose file is then moved to OUTPUT.
+flarovex_run() {  # stem cli output options...
+  local stem=$1 program=$2 output=$3; shift 3
+  if [ "$1" != --format ]; then
+    timed "$stem" "$program" -i "$clip" "$@" "$work/$output"
+    return
+  fi
+  local folder=$stem.out.d name
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  name=$(basename "${clip%.*}").${output##*.}
+  timed "$stem" "$program" "$@" --out "$folder" "$clip" && mv "$folder/$name" "$work/$output"
+}
+
 # One HandBrakeCLI conversion of the clip under GNU time; fails without an output.
 handbrake_run() {  # stem output options...
   local stem=$1 output=$2; shift 2
@@ -228,16 +257,17 @@ for entry in "${cases[@]}"; do
   stems=() baseline_stems=() hb_stems=() failed="" hb_failed=""
   [ "$handbrake" = 0 ] || [ -z "$hb_options" ] || echo "   HandBrakeCLI $hb_options -o $hb_output" >&2
   for ((round = 1; round <= rounds; round++)); do
-    if [ -n "$baseline_cli" ]; then
+    # An earlier build may not know today's formats: it runs the engine form's cases only.
+    if [ -n "$baseline_cli" ] && [ "${opts[0]}" != --format ]; then
       rm -f "$work/base-$output"
-      if timed "$stem-base$round" "$baseline_cli" -i "$clip" "${opts[@]}" "$work/base-$output"; then
+      if flarovex_run "$stem-base$round" "$baseline_cli" "base-$output" "${opts[@]}"; then
         baseline_stems+=("$stem-base$round")
       else
         notes+=("$name: the baseline flarovex-cli failed: $(failure_of "$stem-base$round")")
       fi
     fi
     rm -f "$work/$output"
-    if ! timed "$stem$round" "$cli" -i "$clip" "${opts[@]}" "$work/$output"; then
+    if ! flarovex_run "$stem$round" "$cli" "$output" "${opts[@]}"; then
       failed="$name: flarovex-cli failed: $(failure_of "$stem$round")"
       break
     elif [ ! -s "$work/$output" ]; then
@@ -267,7 +297,8 @@ for entry in "${cases[@]}"; do
   fi
 
   own="-" allocs="-"
-  if [ "$callgrind" != 0 ]; then
+  # The own code's figures come from the engine form's cases, whose cuts take "-t".
+  if [ "$callgrind" != 0 ] && [ "${opts[0]}" != --format ]; then
     if profiled=$(profile_case "$name" "${output##*.}" "${opts[@]}"); then
       read -r own allocs <<<"$profiled"
     else
@@ -379,6 +410,11 @@ printf '  %s\n' "${notes[@]}"
 echo "Goals: $(goal "mp4 wall" "${wall_ratio[mp4]}" HB 0.9), $(goal peak "${peak_ratio[mp4]}" HB 0.5);" \
   "$(baseline_goal flv "$baseline_flv"); $(baseline_goal mpeg2 "$baseline_mpeg2");" \
   "$(goal "2 at once wall" "$(ratio "${wall_of[2 at once]}" "${wall_of[2 in turn]}")" "in turn" 1)."
+today_goals=()
+for name in "${today_cases[@]}"; do
+  today_goals+=("$(goal "$name wall" "${wall_ratio[$name]:-}" HB 0.9), $(goal peak "${peak_ratio[$name]:-}" HB 0.6)")
+done
+echo "Goals of today's formats: $(IFS=';'; echo "${today_goals[*]}" | sed 's/;/; /g')."
 echo "Goals of the own code: own Ir at most 3% of a conversion's instructions; no allocations per frame."
 [ "$callgrind" = 0 ] || echo "Allocation calls of the program's own code, by caller: $work/*-cut*.allocs"
 [ "$status" -eq 0 ] || echo "Some conversions failed; their output is in $work." >&2

@@ -16,7 +16,8 @@ extern "C" {
   X(avcodec_parameters_copy) X(avcodec_send_packet) X(avcodec_receive_frame) \
   X(avcodec_send_frame) X(avcodec_receive_packet) X(avcodec_decode_subtitle2) \
   X(avcodec_encode_subtitle) X(avsubtitle_free) X(av_packet_alloc) X(av_packet_free) \
-  X(av_packet_ref) X(av_packet_unref) X(av_packet_rescale_ts) X(av_packet_get_side_data)
+  X(av_packet_ref) X(av_packet_unref) X(av_packet_rescale_ts) X(av_packet_get_side_data) X(avcodec_get_class) \
+  X(av_codec_is_encoder)
 // clang-format on
 
 FLAROVEX_FUNCTION_TABLE(AVCodecFunctions, FLAROVEX_AVCODEC_ENTRIES);

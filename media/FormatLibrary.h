@@ -16,7 +16,7 @@ extern "C" {
   X(av_read_frame) X(av_seek_frame) X(avio_open2) X(avio_closep) X(avio_size) X(avio_seek) \
   X(avio_alloc_context) X(avio_context_free) X(avio_flush) X(av_pkt_dump2) \
   X(av_dump_format) X(av_filename_number_test) X(av_codec_get_id) X(av_codec_get_tag) \
-  X(av_stream_get_side_data) X(av_stream_add_side_data)
+  X(av_stream_get_side_data) X(av_stream_add_side_data) X(avformat_get_class)
 // clang-format on
 
 FLAROVEX_FUNCTION_TABLE(AVFormatFunctions, FLAROVEX_AVFORMAT_ENTRIES);

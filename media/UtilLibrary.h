@@ -29,7 +29,7 @@ extern "C" {
   X(avutil_version) X(av_log) X(av_log_set_callback) X(av_log_default_callback) \
   X(av_log_get_level) X(av_log_set_level) X(av_log_format_line2) X(av_strerror) \
   X(av_malloc) X(av_mallocz) X(av_free) X(av_freep) X(av_strdup) X(av_strlcpy) \
-  X(av_rescale) X(av_rescale_q) X(av_reduce) X(av_d2q) X(av_opt_find) X(av_opt_set) X(av_opt_set_int) \
+  X(av_rescale) X(av_rescale_q) X(av_reduce) X(av_d2q) X(av_opt_find) X(av_opt_child_class_iterate) X(av_opt_set) X(av_opt_set_int) \
   X(av_opt_get) X(av_opt_get_int) X(av_dict_get) X(av_dict_set) X(av_dict_copy) \
   X(av_dict_free) X(av_frame_alloc) X(av_frame_free) X(av_frame_unref) X(av_frame_ref) X(av_frame_move_ref) \
   X(av_frame_get_buffer) X(av_frame_is_writable) X(av_pix_fmt_desc_get) \

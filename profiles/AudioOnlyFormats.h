@@ -1,5 +1,6 @@
 #pragma once
-// The audio-only formats: their video boxes are disabled while they are chosen.
+// The audio-only formats: their video boxes are disabled while they are chosen, and
+// their outputs carry no video.
 
 #include <string_view>
 

@@ -15,7 +15,7 @@ constexpr FamilyRows kFamilies[] = {
     AuSettings,        M4aSettings,        Mp3Mp2Settings,  OggSettings,         WavWmaSettings,
     IPodSettings,      IPodTouchSettings,  AppleTvSettings, AppleTvH264Settings, IPhoneSettings,
     ZuneSettings,      PspSettings,        Ps3Settings,     ArchosSettings,      ZenSettings,
-    IRiverSettings,    BlackBerrySettings, VideoCdSettings, DvdSettings,
+    IRiverSettings,    BlackBerrySettings, VideoCdSettings, DvdSettings,         ModernSettings,
 };
 
 // The boxes in the order a row works on them.
@@ -29,6 +29,7 @@ constexpr std::pair<BoxStep SettingRow::*, ComboBox SettingsModel::*> kBoxes[] =
     {&SettingRow::samplingRate, &SettingsModel::ComboSamplingRate},
     {&SettingRow::audioChannels, &SettingsModel::ComboAudioChannels},
     {&SettingRow::aspectRatio, &SettingsModel::ComboAspectRatio},
+    {&SettingRow::videoQuality, &SettingsModel::ComboVideoQuality},
 };
 
 void ApplyStep(ComboBox& box, const BoxStep& step) {
@@ -48,6 +49,12 @@ void ApplyStep(ComboBox& box, const BoxStep& step) {
       break;
     case BoxAction::Select:
       break;
+    case BoxAction::Relabel: {
+      const int row = box.SelectedRow();
+      box.SetItems(step.items);
+      box.SelectRow(row);
+      return;
+    }
   }
   if (step.pick.empty()) {
     box.SelectRow(step.pickRow);

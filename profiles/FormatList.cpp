@@ -70,6 +70,9 @@ OutputFiller RunOutputFiller(const SettingsModel& model, int row, const OutputFi
     case OutputFiller::Apple:
       filler = &fillers.apple;
       break;
+    case OutputFiller::Modern:
+      filler = &fillers.modern;
+      break;
   }
   if (*filler) (*filler)(row);
   return entry->filler;

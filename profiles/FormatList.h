@@ -40,6 +40,7 @@ struct OutputFillers {
   std::function<void(int row)> generic;
   std::function<void(int row)> threeGP;
   std::function<void(int row)> apple;
+  std::function<void(int row)> modern;
 };
 
 // Runs the filler of the entry shown in ComboOutputFormat with `row`. Returns the kind

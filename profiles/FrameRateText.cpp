@@ -6,6 +6,8 @@ namespace {
 
 // The rate used when the user leaves it to the program.
 constexpr std::string_view kAutoFrameRate = "25";
+// The item of today's formats that keeps the source's rate (lowered).
+constexpr std::string_view kSourceRate = "same as source";
 
 std::string LowerTrimmed(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
@@ -17,7 +19,9 @@ std::string LowerTrimmed(std::string_view text) {
 }  // namespace
 
 std::string FrameRateText(std::string_view boxText) {
-  if (LowerTrimmed(boxText) == "auto") return std::string(kAutoFrameRate);
+  const std::string lowered = LowerTrimmed(boxText);
+  if (lowered == "auto") return std::string(kAutoFrameRate);
+  if (lowered == kSourceRate) return {};
   return std::string(boxText.substr(0, boxText.find(' ')));
 }
 

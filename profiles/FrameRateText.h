@@ -7,7 +7,8 @@
 #include "profiles/SettingsModel.h"
 
 // Frame rate option text: "Auto" in any case and with any surrounding blanks gives "25";
-// any other text is cut at its first blank ("29.97 fps" gives "29.97", "23.976 fps [NTSC]"
-// gives "23.976"), and an empty box gives an empty text, which sets no rate.
+// "Same as Source" an empty text, which keeps the source's rate; any other text is cut at its first
+// blank ("29.97 fps" gives "29.97", "23.976 fps [NTSC]" gives "23.976"), and an empty box gives an
+// empty text, which sets no rate.
 std::string FrameRateText(std::string_view boxText);
 std::string FrameRateText(const SettingsModel& model);

@@ -48,6 +48,10 @@ constexpr PresetGroup kGroups[] = {
     {67, 67, -1, {"512", "300", "256", "128", "80"}, {"112", "96", "80", "64", "40"}},
     {68, 68, 70, {"512", "300", "200", "120", "80"}, {"256", "192", "80", "64", "48"}},
     {69, 69, -1, {"512", "256", "120", "80", "40"}, {"12200", "7950", "7400", "6700", "4750"}},
+    // Today's formats: the Video Quality box sets the encoder's quality, not a bit rate.
+    {75, 76, 79, kNoVideo, {"256", "192", "160", "128", "96"}},  // AAC
+    {77, 78, 81, kNoVideo, {"192", "160", "128", "96", "64"}},   // Opus
+    {80, 80, 82, kNoVideo, {"0", "0", "0", "0", "0"}},           // PCM and FLAC: lossless
 };
 
 // The AMR entry's preset caption lacks the extension part, so that entry never

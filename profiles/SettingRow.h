@@ -52,13 +52,22 @@ enum class SettingTable {
   BlackBerryAvi,
   BlackBerry3gp,
   BlackBerryAmr,
+  Mp4H264,
+  Mp4H265,
+  WebmVp9,
+  WebmAv1,
+  MkvH264,
+  MovProRes,
+  Opus,
+  Flac,
 };
 
 enum class BoxAction {
-  Keep,    // the box is not touched
-  Fill,    // the items are replaced, then a row is selected
-  Select,  // only a row is selected; the items stay
-  Empty,   // every item is removed
+  Keep,     // the box is not touched
+  Fill,     // the items are replaced, then a row is selected
+  Select,   // only a row is selected; the items stay
+  Empty,    // every item is removed
+  Relabel,  // the items are replaced; the selected row stays
 };
 
 struct BoxStep {
@@ -85,6 +94,8 @@ constexpr BoxStep OnlyAtRow(std::string_view item, int row) {
 // Keep the items, select the row reading `pick` (for the boxes that are never refilled).
 constexpr BoxStep Pick(std::string_view pick) { return {BoxAction::Select, {}, {}, pick, -1}; }
 constexpr BoxStep Emptied() { return {BoxAction::Empty, {}, {}, {}, -1}; }
+// New texts for the same rows (the quality boxes, whose rows keep their meaning).
+constexpr BoxStep Relabel(ItemList items) { return {BoxAction::Relabel, items, {}, {}, -1}; }
 constexpr BoxStep Kept() { return {}; }
 
 struct SettingRow {
@@ -99,6 +110,9 @@ struct SettingRow {
   BoxStep samplingRate{};
   BoxStep audioChannels{};
   BoxStep aspectRatio{};
+  // The video quality rows name bit rates for most formats; a format that encodes at a
+  // constant quality names what its rows mean.
+  BoxStep videoQuality = Relabel(kQualityNames);
 };
 
 // A fixed list of item texts, for the lists one table uses alone.

@@ -44,3 +44,6 @@ std::span<const SettingRow> ArchosSettings();
 std::span<const SettingRow> ZenSettings();     // Creative Zen Vision
 std::span<const SettingRow> IRiverSettings();  // iRiver PMP100
 std::span<const SettingRow> BlackBerrySettings();
+
+// ModernFormatTables.cpp: today's codecs and containers.
+std::span<const SettingRow> ModernSettings();

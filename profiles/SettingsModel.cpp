@@ -1,6 +1,7 @@
 #include "profiles/SettingsModel.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 ComboBox::ComboBox(std::vector<std::string> items, int selectedRow, int dropDownCount)
@@ -32,7 +33,7 @@ void ComboBox::SelectText(std::string_view text) {
 namespace {
 
 std::vector<std::string> QualityItems() {
-  return {"Highest", "Higher", "Normal", "Lower", "Lowest"};
+  return {std::begin(kQualityNames), std::end(kQualityNames)};
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 
 using ItemList = std::span<const std::string_view>;
 
+// The quality boxes' rows, best first; the quality presets are by row.
+inline constexpr std::string_view kQualityNames[] = {"Highest", "Higher", "Normal", "Lower",
+                                                     "Lowest"};
+
 class ComboBox {
  public:
   // The drop-down row count a box has unless its owner sets one.

@@ -1,9 +1,11 @@
 #include "tasks/OutputFillers.h"
 
 #include "profiles/AsciiLower.h"
+#include "profiles/AudioOnlyFormats.h"
 #include "profiles/CodecNames.h"
 #include "profiles/FormatList.h"
 #include "profiles/FrameSizeText.h"
+#include "profiles/ModernEncoding.h"
 #include "profiles/SettingNumbers.h"
 
 namespace {
@@ -24,7 +26,10 @@ void FillGeneric(const SettingsModel& m, TOutputOptions& o) {
   if (auto size = FrameSizeOption(m.ComboVideoSize.Text())) o.FrameSize = *size;
   o.AudioChannels = m.ComboAudioChannels.Text() == "Stereo" ? 2 : 1;
   if (IsMonoOnlyLabel(m.OutputLabel)) o.AudioChannels = 1;
-  if (IsAudioOnlyExtension(AsciiLower(m.OutputLabel))) o.DisableVideo = true;
+  // An audio-only caption writes no video, whatever its container could hold.
+  if (IsAudioOnlyExtension(AsciiLower(m.OutputLabel)) ||
+      IsAudioOnlyCaption(m.ComboOutputFormat.Text()))
+    o.DisableVideo = true;
 }
 
 void FillThreeGP(const SettingsModel& m, TOutputOptions& o) {
@@ -44,6 +49,43 @@ void FillApple(const SettingsModel& m, TOutputOptions& o) {
   o.FrameSize = FrameSizeText(m.ComboVideoSize.Text());
 }
 
+// Adds lines of engine options after those already there.
+void AddOptions(TOutputOptions& o, std::string_view lines) {
+  if (lines.empty()) return;
+  if (!o.ExtOptions.empty()) o.ExtOptions += '\n';
+  o.ExtOptions += lines;
+}
+
+// The source's sample rate stays unless the box names another.
+constexpr std::string_view kSourceRate = "Same as Source";
+
+void FillModern(const SettingsModel& m, TOutputOptions& o) {
+  const CatalogueEntry* format = FindEntry(m.ComboOutputFormat.Text());
+  if (format == nullptr) return;
+  AddOptions(o, ModernFormatOptions(format->table));
+  if (IsAudioOnlyCaption(format->caption)) {
+    o.DisableVideo = true;
+  } else if (const ModernCodec* video = FindModernCodec(m.ComboVideoCodec.Text())) {
+    o.VideoCodec = video->encoder;
+    o.VideoTag = video->tag;
+    AddOptions(o, video->options);
+    const int row = m.ComboVideoQuality.SelectedRow();
+    if (!video->qualityOption.empty() && row >= 0 && row < kQualityLevels)
+      AddOptions(o, std::string(video->qualityOption) + "=" + std::string(video->quality[row]));
+    if (auto size = FrameSizeOption(m.ComboVideoSize.Text())) o.FrameSize = *size;
+  }
+  if (const ModernCodec* audio = FindModernCodec(m.ComboAudioCodec.Text())) {
+    o.AudioCodec = audio->encoder;
+    AddOptions(o, audio->options);
+  }
+  // Lossless sound has no bit rate to choose: its box is empty.
+  if (const std::string rate = m.ComboAudioBitrate.Text(); !rate.empty())
+    o.AudioBitrate = BitRateOfText(rate);
+  if (const std::string rate = m.ComboSamplingRate.Text(); rate != kSourceRate)
+    o.AudioSampleRate = SampleRateOfText(rate);
+  o.AudioChannels = m.ComboAudioChannels.Text() == "Stereo" ? 2 : 1;
+}
+
 }  // namespace
 
 OutputFiller FillOutputOptions(const SettingsModel& model, TOutputOptions& options) {
@@ -51,6 +93,7 @@ OutputFiller FillOutputOptions(const SettingsModel& model, TOutputOptions& optio
       .generic = [&](int) { FillGeneric(model, options); },
       .threeGP = [&](int) { FillThreeGP(model, options); },
       .apple = [&](int) { FillApple(model, options); },
+      .modern = [&](int) { FillModern(model, options); },
   };
   return RunOutputFiller(model, 0, fillers);
 }

@@ -91,11 +91,12 @@ BatchOptions ParseBatchArguments(const std::vector<std::string>& args) {
 }
 
 std::string BatchUsage() {
-  return "usage: flarovex-cli --format CAPTION --out DIR [--video-quality Q] [--audio-quality Q]\n"
+  return "usage: flarovex-cli --format NAME --out DIR [--video-quality Q] [--audio-quality Q]\n"
          "                    [--size TEXT] [--fps TEXT] [--channels Stereo|Mono]\n"
          "                    [--volume PERCENT] [--aspect Original|4:3|16:9] [--letterbox]\n"
          "                    [--overwrite] FILE...\n"
          "       flarovex-cli --list-formats\n"
-         "Converts the files one after the other with the program's settings for the format.\n"
+         "Converts the files one after the other with the program's settings for the format,\n"
+         "named by its short name or its caption (--list-formats lists both).\n"
          "Exit status: 0 all done, 1 a file failed, 2 bad arguments, 130 stopped.\n";
 }

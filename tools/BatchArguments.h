@@ -1,7 +1,7 @@
 #pragma once
 // The batch form of flarovex-cli: files converted with the program's own settings, the
 // way the window converts them.
-//   --format CAPTION --out DIR [--video-quality Q] [--audio-quality Q] [--size TEXT]
+//   --format NAME --out DIR [--video-quality Q] [--audio-quality Q] [--size TEXT]
 //   [--fps TEXT] [--channels Stereo|Mono] [--volume PERCENT] [--aspect Original|4:3|16:9]
 //   [--letterbox] [--overwrite] FILE...
 //   --list-formats
@@ -13,7 +13,7 @@
 struct BatchOptions {
   bool help = false;
   bool listFormats = false;
-  std::string format;  // a catalogue caption, any case
+  std::string format;  // a catalogue caption or short name, any case
   std::string outputFolder;
   std::optional<std::string> videoQuality;
   std::optional<std::string> audioQuality;

@@ -8,6 +8,7 @@
 #include "app/core/ConversionDriver.h"
 #include "media/LocalInput.h"
 #include "media/ProgramFolder.h"
+#include "tasks/FormatAvailability.h"
 #include "tools/BatchArguments.h"
 #include "tools/BatchSettings.h"
 #include "tools/CliArguments.h"
@@ -115,6 +116,7 @@ std::string Summary(const BatchView& view, int files) {
 CliExit RunBatch(const std::vector<std::string>& args, ConsoleOutput& console) {
   BatchOptions options;
   ConversionSettings settings;
+  const CatalogueEntry* format = nullptr;
   try {
     options = ParseBatchArguments(args);
     if (options.help) {
@@ -122,10 +124,17 @@ CliExit RunBatch(const std::vector<std::string>& args, ConsoleOutput& console) {
       return kExitDone;
     }
     if (options.listFormats) {
-      console.Summary(FormatListText());
+      // With the libraries at hand, the formats they cannot write say so.
+      VUDozuvEVA component;
+      if (!component.LoadLibraries(ProgramFolder() + "Common", true)) {
+        console.Summary(FormatListText());
+      } else {
+        const auto availability = CheckCatalogue();
+        console.Summary(FormatListText(availability.data()));
+      }
       return kExitDone;
     }
-    ApplyBatchSettings(options, settings);
+    format = &ApplyBatchSettings(options, settings);
   } catch (const CliUsageError& error) {
     console.Message(kPrefix + std::string(error.what()) + "\n" + BatchUsage());
     return kExitUsage;
@@ -141,6 +150,11 @@ CliExit RunBatch(const std::vector<std::string>& args, ConsoleOutput& console) {
   VUDozuvEVA component;
   if (!component.LoadLibraries(programFolder + "Common", true)) {
     console.Message(kPrefix + component.LastError());
+    return kExitFailed;
+  }
+  // Refused before any file is touched rather than failed at every one.
+  if (const FormatAvailability availability = AvailabilityOf(*format); !availability.available) {
+    console.Message(kPrefix + std::string(format->caption) + " " + availability.reason);
     return kExitFailed;
   }
 

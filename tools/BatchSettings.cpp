@@ -56,24 +56,22 @@ void Select(ComboBox& box, const std::string& option, const std::string& value,
                       (valid.empty() ? "it takes none" : "valid:" + valid));
 }
 
-const CatalogueEntry& FindFormat(const std::string& caption) {
-  const std::string wanted = AsciiLower(caption);
+// By caption or short name, in any case.
+const CatalogueEntry& FindFormat(const std::string& name) {
+  const std::string wanted = AsciiLower(name);
+  if (const CatalogueEntry* entry = FindEntryByShortName(wanted)) return *entry;
   for (const CatalogueEntry& entry : kCatalogue) {
-    if (entry.table != SettingTable::None && AsciiLower(entry.caption) == wanted) return entry;
+    if (HasSettingTable(entry) && AsciiLower(entry.caption) == wanted) return entry;
   }
-  throw CliUsageError("no format '" + caption + "'; --list-formats lists them");
+  throw CliUsageError("no format '" + name + "'; --list-formats lists them");
 }
 
 }  // namespace
 
-void ApplyBatchSettings(const BatchOptions& options, ConversionSettings& settings) {
+const CatalogueEntry& ApplyBatchSettings(const BatchOptions& options,
+                                         ConversionSettings& settings) {
   SettingsModel& m = settings.model;
   const CatalogueEntry& format = FindFormat(options.format);
-  // The qualities are chosen before the format, as the window loads them.
-  if (options.videoQuality)
-    Select(m.ComboVideoQuality, "--video-quality", *options.videoQuality, NameKey);
-  if (options.audioQuality)
-    Select(m.ComboAudioQuality, "--audio-quality", *options.audioQuality, NameKey);
 
   // Formats the list does not offer are chosen as if it did.
   FillFormatList(m);
@@ -83,6 +81,12 @@ void ApplyBatchSettings(const BatchOptions& options, ConversionSettings& setting
     m.ComboOutputFormat.SelectText(format.caption);
   }
   OutputFormatChanged(m, std::nullopt);
+  // The qualities by the names the format gives their rows; choosing a format keeps the
+  // rows, so the outcome is the window's, which loads them first.
+  if (options.videoQuality)
+    Select(m.ComboVideoQuality, "--video-quality", *options.videoQuality, NameKey);
+  if (options.audioQuality)
+    Select(m.ComboAudioQuality, "--audio-quality", *options.audioQuality, NameKey);
   ApplyQualityPreset(m);
 
   if (options.size) Select(m.ComboVideoSize, "--size", *options.size, SizeKey);
@@ -94,13 +98,17 @@ void ApplyBatchSettings(const BatchOptions& options, ConversionSettings& setting
     settings.VolumeValue = VolumeAt(*options.volumePercent / kPercentPerVolumePosition).value;
   settings.OverwriteExisting = options.overwrite;
   settings.OutputFolder = options.outputFolder;
+  return format;
 }
 
-std::string FormatListText() {
+std::string FormatListText(const FormatAvailability* availability) {
   std::string text;
   for (const CatalogueEntry& entry : kCatalogue) {
-    if (entry.table == SettingTable::None) continue;
-    text += std::string(entry.caption) + "\t" + std::string(entry.extension) + "\n";
+    if (!HasSettingTable(entry)) continue;
+    text += std::string(entry.shortName) + "\t" + std::string(entry.caption);
+    if (availability != nullptr && !availability[entry.number].available)
+      text += "\tunavailable: " + availability[entry.number].reason;
+    text += "\n";
   }
   return text;
 }

@@ -1,16 +1,20 @@
 #pragma once
 // The batch form's options as the settings the window would hold: the format chosen by
-// its catalogue caption, its setting table and quality preset applied, then each option
-// selecting the matching item of its box.
+// its catalogue caption or short name, its setting table applied, then each option
+// selecting the matching item of its box, and the quality preset.
 
 #include <string>
 
 #include "profiles/ConversionSettings.h"
+#include "profiles/FormatCatalogue.h"
+#include "tasks/FormatAvailability.h"
 #include "tools/BatchArguments.h"
 
-// Throws CliUsageError for a caption that names no format with settings, or a value that
-// matches no item of its box (the text lists the valid ones).
-void ApplyBatchSettings(const BatchOptions& options, ConversionSettings& settings);
+// Returns the chosen format. Throws CliUsageError for a caption or short name that names
+// no format with settings, or a value that matches no item of its box (the text lists the
+// valid ones).
+const CatalogueEntry& ApplyBatchSettings(const BatchOptions& options, ConversionSettings& settings);
 
-// One line per format the batch form takes: its caption, a tab and its extension.
-std::string FormatListText();
+// One line per format the batch form takes: its short name, a tab and its caption; where
+// `availability` (by catalogue number) says the libraries cannot write it, a tab and why.
+std::string FormatListText(const FormatAvailability* availability = nullptr);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -14,7 +15,13 @@
 #include "tools/CliRun.h"
 #include "tools/ConsoleOutput.h"
 
+// The SVT-AV1 encoder writes its own information lines to the error output, past the
+// libraries' log: only its warnings and errors, unless the user asked for more.
+constexpr const char* kSvtLogVariable = "SVT_LOG";
+constexpr const char* kSvtWarnings = "2";
+
 int main(int argc, char** argv) {
+  setenv(kSvtLogVariable, kSvtWarnings, 0);
   ConsoleOutput console(stdout, stderr, isatty(STDOUT_FILENO) == 1);
   try {
     std::vector<std::string> args(argv + 1, argv + argc);

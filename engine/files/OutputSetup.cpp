@@ -130,6 +130,50 @@ std::pair<AVStream*, CodecContextPtr> NewStream(AVFormatContext* container,
   return {stream, std::move(codec)};
 }
 
+AVMediaType MapMediaType(char letter) {
+  return letter == 'v'   ? AVMEDIA_TYPE_VIDEO
+         : letter == 'a' ? AVMEDIA_TYPE_AUDIO
+                         : AVMEDIA_TYPE_SUBTITLE;
+}
+
+// Turns the maps from `first` on (the output being opened) that name a media type into
+// one map per input stream they match, in stream order. True when there was one; the
+// output's streams then follow its maps. False with `error` set for a map naming an
+// input that is not open.
+bool ExpandTypeMaps(std::vector<TStreamMap>& maps, size_t first,
+                    const std::vector<InputFile>& inputs, std::string& error) {
+  if (first >= maps.size()) return false;  // none given for this output
+  bool byType = false;
+  std::vector<TStreamMap> expanded(maps.begin(), maps.begin() + static_cast<long>(first));
+  for (size_t m = first; m < maps.size(); ++m) {
+    const TStreamMap& map = maps[m];
+    if (map.mediaType == '\0') {
+      expanded.push_back(map);
+      continue;
+    }
+    byType = true;
+    if (map.fileIndex < 0 || map.fileIndex >= static_cast<int>(inputs.size())) {
+      error = Format("Could not find input file #%d", map.fileIndex);
+      return false;
+    }
+    const AVFormatContext* input = inputs[map.fileIndex].Context();
+    int seen = 0;
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+      if (input->streams[i]->codecpar->codec_type != MapMediaType(map.mediaType)) continue;
+      if (map.ofType < 0 || seen++ == map.ofType) {
+        const int stream = static_cast<int>(i);
+        expanded.push_back({map.fileIndex, stream, map.fileIndex, stream});
+      }
+    }
+  }
+  if (expanded.size() > static_cast<size_t>(MAX_STREAM_MAPS)) {
+    error = Format("Too many stream maps (at most %d)", MAX_STREAM_MAPS);
+    return false;
+  }
+  maps = std::move(expanded);
+  return byType;
+}
+
 }  // namespace
 
 TCustomFFmpeg::StreamKinds TCustomFFmpeg::InputStreamKinds() const {
@@ -228,14 +272,63 @@ bool TCustomFFmpeg::OpenOutputFile(const std::string& fileName, const AVOutputFo
       {wanted.audio, &TCustomFFmpeg::NewAudioStream, "new_audio_stream fail: %s"},
       {wanted.subtitle, &TCustomFFmpeg::NewSubtitleStream, "new_subtitle_stream fail: %s"},
   };
-  // The disable switches hold for this file only.
+  const StreamStep* const stepOf[] = {&steps[0], &steps[1], nullptr, &steps[2]};  // by type
+  size_t mapsBefore = 0;  // the maps of the outputs opened before this one
+  for (const OutputFile& opened : outputFiles_) mapsBefore += opened.streams.size();
+  std::string mapError;
+  std::vector<const StreamStep*> order;
+  const bool byMaps = ExpandTypeMaps(options_.streamMaps, mapsBefore, inputFiles_, mapError);
+  if (byMaps) {
+    // One stream per map, of its stream's type; maps of a disabled type are dropped.
+    auto& maps = options_.streamMaps;
+    for (size_t m = mapsBefore; m < maps.size();) {
+      const int file = maps[m].fileIndex, index = maps[m].streamIndex;
+      if (file < 0 || file >= static_cast<int>(inputFiles_.size()) || index < 0 ||
+          index >= static_cast<int>(inputFiles_[file].Context()->nb_streams)) {
+        SetLastError(Format("Could not find input stream #%d.%d", file, index));
+        return false;
+      }
+      const int type = inputFiles_[file].Context()->streams[index]->codecpar->codec_type;
+      const bool disabled = type == AVMEDIA_TYPE_VIDEO      ? options_.video.disable
+                            : type == AVMEDIA_TYPE_AUDIO    ? options_.audio.disable
+                            : type == AVMEDIA_TYPE_SUBTITLE ? options_.subtitle.disable
+                                                            : true;
+      if (disabled) {
+        maps.erase(maps.begin() + static_cast<long>(m));
+        continue;
+      }
+      order.push_back(stepOf[type]);
+      ++m;
+    }
+  } else if (!mapError.empty()) {
+    SetLastError(mapError);
+    return false;
+  } else {
+    for (const StreamStep& step : steps) {
+      if (step.wanted) order.push_back(&step);
+    }
+  }
+  // The disable switches hold for this file only. A stream takes its type's codec choice
+  // with it; streams made by maps all take the one given for the file.
   options_.video.disable = options_.audio.disable = options_.subtitle.disable = false;
-  for (const StreamStep& step : steps) {
-    if (!step.wanted) continue;
+  const struct {
+    std::string video, audio, subtitle;
+    bool videoCopy, audioCopy, subtitleCopy;
+  } choice{options_.video.codecName,  options_.audio.codecName,  options_.subtitle.codecName,
+           options_.video.streamCopy, options_.audio.streamCopy, options_.subtitle.streamCopy};
+  for (const StreamStep* step : order) {
+    if (byMaps) {
+      options_.video.codecName = choice.video;
+      options_.audio.codecName = choice.audio;
+      options_.subtitle.codecName = choice.subtitle;
+      options_.video.streamCopy = choice.videoCopy;
+      options_.audio.streamCopy = choice.audioCopy;
+      options_.subtitle.streamCopy = choice.subtitleCopy;
+    }
     try {
-      (this->*step.create)(output);
+      (this->*step->create)(output);
     } catch (const std::exception& e) {
-      SetLastError(Format(step.failure, e.what()));
+      SetLastError(Format(step->failure, e.what()));
       return false;
     }
   }

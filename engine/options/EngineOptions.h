@@ -27,6 +27,10 @@ struct TStreamMap {
   int streamIndex = 0;
   int syncFileIndex = 0;
   int syncStreamIndex = 0;
+  // A map by media type ("0:a" every audio stream of input 0, "0:v:0" its first video
+  // stream) until its output opens, which turns it into one map per stream it matches.
+  char mediaType = '\0';  // 'v', 'a' or 's'; none for a map by stream number
+  int ofType = -1;        // the n-th stream of the type; -1 for every one
 };
 
 // "map_meta_data": which input's meta data an output gets.

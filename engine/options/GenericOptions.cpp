@@ -17,6 +17,38 @@ bool SetOn(void* context, const char* name, const char* value) {
   return context != nullptr && lavu.av_opt_set(context, name, value, 0) >= 0;
 }
 
+void Keep(DictionaryPtr& dictionary, const std::string& name, const std::string& value) {
+  AVDictionary* entries = dictionary.release();
+  lavu.av_dict_set(&entries, name.c_str(), value.c_str(), 0);
+  dictionary.reset(entries);
+}
+
+// Whose private option `name` is: the media types of the encoders that have it (by type
+// number), and whether a muxer has it.
+struct PrivateOwners {
+  bool encoderOfType[5] = {};
+  bool muxer = false;
+};
+
+PrivateOwners FindPrivateOwners(const std::string& name) {
+  PrivateOwners owners;
+  auto visit = [&](const AVClass* parent, auto&& found) {
+    void* cursor = nullptr;
+    while (const AVClass* child = lavu.av_opt_child_class_iterate(parent, &cursor)) {
+      const AVOption* option = lavu.av_opt_find(&child, name.c_str(), nullptr,
+                                                AV_OPT_FLAG_ENCODING_PARAM, AV_OPT_SEARCH_FAKE_OBJ);
+      if (option != nullptr) found(option->flags);
+    }
+  };
+  visit(lavc.avcodec_get_class(), [&](int flags) {
+    for (int type = 0; type < 5; ++type) {
+      if (kTypeFlags[type] != 0 && (flags & kTypeFlags[type])) owners.encoderOfType[type] = true;
+    }
+  });
+  visit(lavf.avformat_get_class(), [&](int) { owners.muxer = true; });
+  return owners;
+}
+
 }  // namespace
 
 bool TCustomFFmpeg::GenericOption(const std::string& rawName, const std::string& rawValue) {
@@ -34,18 +66,12 @@ bool TCustomFFmpeg::GenericOption(const std::string& rawName, const std::string&
         if (!SetOn(video, legacy->name, newValue.c_str())) return false;
         acceptedOptionNames_.push_back(legacy->name);
         return true;
-      case LegacyName::Home::VideoEncoder: {
-        AVDictionary* options = encoderPrivateOptions_[AVMEDIA_TYPE_VIDEO].release();
-        lavu.av_dict_set(&options, legacy->name, newValue.c_str(), 0);
-        encoderPrivateOptions_[AVMEDIA_TYPE_VIDEO].reset(options);
+      case LegacyName::Home::VideoEncoder:
+        Keep(encoderPrivateOptions_[AVMEDIA_TYPE_VIDEO], legacy->name, newValue);
         return true;
-      }
-      case LegacyName::Home::Muxer: {
-        AVDictionary* options = muxerPrivateOptions_.release();
-        lavu.av_dict_set(&options, legacy->name, newValue.c_str(), 0);
-        muxerPrivateOptions_.reset(options);
+      case LegacyName::Home::Muxer:
+        Keep(muxerPrivateOptions_, legacy->name, newValue);
         return true;
-      }
     }
   }
 
@@ -71,7 +97,19 @@ bool TCustomFFmpeg::GenericOption(const std::string& rawName, const std::string&
       accepted = lavu.av_opt_find(DefaultCodecContext(type), rest.c_str(), nullptr, 0, 0);
     }
   }
-  if (accepted == nullptr) return false;
+  if (accepted == nullptr) {
+    // A private option of some encoder or muxer ("crf", "preset", "movflags") waits for
+    // the streams and files of its kind; one that does not take it leaves it unused.
+    const PrivateOwners owners = FindPrivateOwners(name);
+    bool kept = owners.muxer;
+    if (owners.muxer) Keep(muxerPrivateOptions_, name, value);
+    for (int type = 0; type < 5; ++type) {
+      if (!owners.encoderOfType[type]) continue;
+      Keep(encoderPrivateOptions_[type], name, value);
+      kept = true;
+    }
+    return kept;
+  }
   acceptedOptionNames_.push_back(accepted->name);
 
   int64_t videoDebug = 0, formatDebug = 0;

@@ -74,6 +74,18 @@ void TCustomFFmpeg::HandleMap(const std::string& value) {
   const char* cursor = value.c_str();
   TStreamMap map;
   map.fileIndex = static_cast<int>(ReadNumber(cursor));
+  if (*cursor != '\0' && std::strchr("vas", *cursor) != nullptr &&
+      (cursor[1] == '\0' || cursor[1] == ':' || cursor[1] == '.')) {
+    map.mediaType = *cursor++;
+    if (*cursor != '\0') {
+      ++cursor;
+      map.ofType = static_cast<int>(ReadNumber(cursor));
+      if (map.ofType < 0) throw FFMpegException("Invalid stream map: " + value);
+    }
+    map.syncFileIndex = map.fileIndex;
+    options_.streamMaps.push_back(map);
+    return;
+  }
   map.streamIndex = static_cast<int>(ReadNumber(cursor));
   if (*cursor != '\0') {
     map.syncFileIndex = static_cast<int>(ReadNumber(cursor));

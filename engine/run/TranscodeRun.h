@@ -96,6 +96,10 @@ class TranscodeRun : private HookHost {
   // The length of `ist`'s file as its header gives it; 0 when unknown.
   double InputDurationS(const TInputStream& ist) const;
   void LogStreamMapping();
+  void InitHooks();
+  // Whether pictures flagged interlaced are deinterlaced: every video output is
+  // progressive and keeps more than half the lines.
+  bool DeinterlaceWanted() const;
   void OpenEncoders();
   void OpenDecoders(int threads);
   void MapMetaData();

@@ -1,6 +1,7 @@
 // The first half of a run: working records, source choice, the stages' set-up, codecs
 // and headers.
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -11,15 +12,58 @@
 #include "media/DisplayMatrix.h"
 #include "media/FormatLibrary.h"
 
+namespace {
+
+// Containers that place their sound by its samples alone, from the file's start: a late
+// start or a gap needs silence to keep the sound with the pictures.
+constexpr const char* kSoundPlacedBySamples[] = {"avi", "flv", "wav", "swf"};
+
+// The tags "map_meta_data" copies, where the output's container has a place for them.
+constexpr const char* kCopiedTags[] = {
+    "title", "author", "artist", "album_artist", "copyright",     "comment",  "description",
+    "album", "date",   "track",  "genre",        "creation_time", "location",
+};
+constexpr const char* kAppleLocation = "com.apple.quicktime.location.ISO6709";
+
+bool KeepsNoSoundOffset(const AVOutputFormat* format) {
+  if (format->flags & AVFMT_NOTIMESTAMPS) return true;
+  return std::any_of(std::begin(kSoundPlacedBySamples), std::end(kSoundPlacedBySamples),
+                     [format](const char* name) { return std::strcmp(format->name, name) == 0; });
+}
+
+}  // namespace
+
 TranscodeRun::TranscodeRun(const RunContext& context)
-    : context_(context), options_(context.options) {
+    : context_(context), options_(context.options) {}
+
+void TranscodeRun::InitHooks() {
   HookSettings hooks;
   hooks.deinterlace = options_.deinterlace;
-  hooks.modules = options_.usingVhook && !context.hookChain.Empty();
-  hooks.customHook = context.customHook != nullptr;
-  hooks.ranges = &context.hookRanges;
-  hooks.chain = &context.hookChain;
+  hooks.deinterlaceFlagged = DeinterlaceWanted();
+  hooks.modules = options_.usingVhook && !context_.hookChain.Empty();
+  hooks.customHook = context_.customHook != nullptr;
+  hooks.ranges = &context_.hookRanges;
+  hooks.chain = &context_.hookChain;
   hooks_.Init(*this, hooks);
+}
+
+bool TranscodeRun::DeinterlaceWanted() const {
+  // Interlaced pictures are woven fields: a progressive output shows them combed, unless
+  // it keeps half the lines or fewer, which scaling blends into one picture anyway.
+  bool anyVideo = false;
+  for (const auto& ost : outputStreams_) {
+    const AVCodecContext* enc = ost->Encoder();
+    if (!ost->encodingNeeded || enc->codec_type != AVMEDIA_TYPE_VIDEO) continue;
+    anyVideo = true;
+    const AVCodecParameters* source = inputStreams_[ost->sourceIndex]->stream->codecpar;
+    const int shownHeight = StreamTransform(*inputStreams_[ost->sourceIndex]->stream).SwapsSides()
+                                ? source->width
+                                : source->height;
+    const bool interlacedOutput =
+        (enc->flags & (AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME)) != 0;
+    if (interlacedOutput || 2 * enc->height <= shownHeight) return false;
+  }
+  return anyVideo;
 }
 
 bool TranscodeRun::BeforeHook(int64_t ptsUs, THookAction& action) {
@@ -47,6 +91,7 @@ std::string TranscodeRun::Execute() {
     PrepareStream(*outputStreams_[n]);
   }
   LogStreamMapping();
+  InitHooks();
   OpenEncoders();
   // The encoding thread takes a core of the task's share; decoding gets the rest.
   const bool overlap = OverlapWanted();
@@ -302,6 +347,7 @@ void TranscodeRun::PrepareAudioEncoding(TOutputStream& ost, TInputStream& ist) {
   sync.driftThresholdS = options_.audioDriftThreshold;
   sync.longestFillS = LongestFillS();
   sync.inputDurationS = InputDurationS(ist);
+  sync.fillGaps = KeepsNoSoundOffset(context_.outputs[ost.fileIndex].context->oformat);
   ost.audio.Init(enc, enc->sample_rate != ist.stream->codecpar->sample_rate || sync.method >= 2,
                  sync, DetailSink());
 }
@@ -406,11 +452,14 @@ void TranscodeRun::MapMetaData() {
     }
     const AVFormatContext* in = context_.inputs[map.inFile].Context();
     AVFormatContext* out = context_.outputs[map.outFile].context.get();
-    for (const char* key :
-         {"title", "author", "artist", "copyright", "comment", "album", "date", "track", "genre"}) {
+    for (const char* key : kCopiedTags) {
       if (const AVDictionaryEntry* entry = lavu.av_dict_get(in->metadata, key, nullptr, 0)) {
         lavu.av_dict_set(&out->metadata, key, entry->value, 0);
       }
     }
+    // A phone's place of recording, where the muxers look for it.
+    const AVDictionaryEntry* place = lavu.av_dict_get(in->metadata, kAppleLocation, nullptr, 0);
+    if (place != nullptr && lavu.av_dict_get(out->metadata, "location", nullptr, 0) == nullptr)
+      lavu.av_dict_set(&out->metadata, "location", place->value, 0);
   }
 }

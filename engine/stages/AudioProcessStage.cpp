@@ -67,14 +67,14 @@ void AudioProcessStage::Process(const uint8_t* samples, int size, int decChannel
   // up with the others.
   const bool first = !started_;
   started_ = true;
-  const bool lineUp = first || (settings_.method != 0 && isStart);
+  const bool lineUp = first || ((settings_.method != 0 || settings_.fillGaps) && isStart);
   const double endS = static_cast<double>(position_ + fifoSamples) / encRate;
   const double mostSamples =
       (lineUp ? settings_.longestFillS : std::min(settings_.longestFillS, budget_.LeftS(endS))) *
       encRate;
   const double gap = syncTimeS() * encRate - static_cast<double>(position_) - fifoSamples;
   if (gap > mostSamples) absorbedS_ += (gap - mostSamples) / encRate;
-  if (settings_.method != 0) {
+  if (settings_.method != 0 || settings_.fillGaps) {
     const double delta = syncTimeS() * encRate - static_cast<double>(position_) - fifoSamples;
     // Bounded before it becomes a byte count: the stamps may be anything.
     const double idelta = std::clamp(delta * decRate / encRate, -1e9, 1e9);
@@ -82,7 +82,10 @@ void AudioProcessStage::Process(const uint8_t* samples, int size, int decChannel
     int byteDelta = static_cast<int>(std::clamp<int64_t>(wideByteDelta, -size, kSilenceCapBytes));
     if (std::fabs(delta) > kSyncSlackSamples) {
       if (isStart || std::fabs(delta) > encRate * settings_.driftThresholdS) {
-        if (byteDelta < 0) {
+        if (byteDelta < 0 && settings_.method == 0) {
+          // Following the stamps, sound that comes early is kept: only gaps are filled.
+          isStart = false;
+        } else if (byteDelta < 0) {
           byteDelta = std::max(byteDelta, -size);
           size += byteDelta;
           samples -= byteDelta;

@@ -23,6 +23,10 @@ struct AudioSyncSettings {
   double driftThresholdS = 0.1;
   double longestFillS = 0;    // longer gaps are taken out of the stream's timeline
   double inputDurationS = 0;  // the source's length as its header gives it; 0: unknown
+  // The output keeps no stamps for its sound (or no start offset): a gap, the one
+  // before the start included, is filled with silence even where the stamps are
+  // followed.
+  bool fillGaps = false;
 };
 
 class AudioProcessStage {

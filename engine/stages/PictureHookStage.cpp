@@ -105,14 +105,21 @@ AVFrame* PictureHookStage::Process(AVFrame* picture, int64_t ptsUs) {
   ++frames_;
   Decide(ptsUs);
   const bool runModules = modulesActive_ && action_ == haContinue;
-  if (!settings_.deinterlace && !customHookOn_ && !runModules) return picture;
+  const bool deinterlace =
+      settings_.deinterlace || (settings_.deinterlaceFlagged && picture->interlaced_frame);
+  if (!deinterlace && !customHookOn_ && !runModules) return picture;
 
   AVFrame* work =
       pictures_.Take(static_cast<AVPixelFormat>(picture->format), picture->width, picture->height);
   // The decoder may still predict from its picture: hooks work on a copy, also when
   // deinterlacing fails and the picture goes on as decoded.
-  const bool deinterlaced = settings_.deinterlace && Deinterlace(work, picture);
-  if (settings_.deinterlace && !deinterlaced) host_->HookLog(0, "deinterlace error.");
+  const bool deinterlaced = deinterlace && Deinterlace(work, picture);
+  // Pictures deinterlaced because they came so are kept as they are where the
+  // deinterlacer cannot take them, with a line the first time.
+  if (deinterlace && !deinterlaced && (settings_.deinterlace || !deinterlaceRefused_)) {
+    host_->HookLog(0, "deinterlace error.");
+    deinterlaceRefused_ = true;
+  }
   if (!deinterlaced) {
     lavu.av_image_copy(work->data, work->linesize, const_cast<const uint8_t**>(picture->data),
                        picture->linesize, static_cast<AVPixelFormat>(picture->format),
@@ -121,7 +128,7 @@ AVFrame* PictureHookStage::Process(AVFrame* picture, int64_t ptsUs) {
   work->pts = picture->pts;
   work->quality = picture->quality;
   work->pict_type = picture->pict_type;
-  work->interlaced_frame = picture->interlaced_frame;
+  work->interlaced_frame = deinterlaced ? 0 : picture->interlaced_frame;
   work->top_field_first = picture->top_field_first;
 
   if (customHookOn_) {

@@ -1,9 +1,9 @@
 #pragma once
-// The picture hooks of one run: every decoded picture may be deinterlaced, handed to the
-// application as a 24-bit bitmap, or run through the video hook modules, in the time
-// ranges or as the application's before-hook decides. Owns its working pictures, its
-// converters and the bitmap; lives on the thread that runs the engine object, for the
-// length of one run.
+// The picture hooks of one run: every decoded picture (or those flagged interlaced) may
+// be deinterlaced, handed to the application as a 24-bit bitmap, or run through the
+// video hook modules, in the time ranges or as the application's before-hook decides. Owns its
+// working pictures, its converters and the bitmap; lives on the thread that runs the engine object,
+// for the length of one run.
 
 #include <cstdint>
 #include <string>
@@ -35,9 +35,10 @@ class HookHost {
 };
 
 struct HookSettings {
-  bool deinterlace = false;
-  bool modules = false;                             // hook modules were added and asked for
-  bool customHook = false;                          // the application hands pictures to its handler
+  bool deinterlace = false;         // every picture ("deinterlace")
+  bool deinterlaceFlagged = false;  // the pictures flagged interlaced (progressive outputs)
+  bool modules = false;             // hook modules were added and asked for
+  bool customHook = false;          // the application hands pictures to its handler
   const std::vector<THookRange>* ranges = nullptr;  // ordered by end; none: every picture
   const THookChain* chain = nullptr;
 };
@@ -65,6 +66,7 @@ class PictureHookStage {
   THookAction action_ = haContinue;
   bool modulesActive_ = false;
   bool customHookOn_ = false;
+  bool deinterlaceRefused_ = false;
   size_t currentRange_ = 0;
   FramePool pictures_;
   FramePool rgbPictures_;

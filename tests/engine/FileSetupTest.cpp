@@ -253,6 +253,78 @@ TEST_F(FileSetup, CodecNamesOfTheProfilesResolve) {
   EXPECT_EQ(engine.LastError(), "new_video_stream fail: error parsing rc_override");
 }
 
+// Options only some encoder or muxer has wait for the stream or file of that kind.
+TEST_F(FileSetup, PrivateOptionsReachTheEncoderAndMuxerThatHaveThem) {
+  ASSERT_TRUE(engine.OpenInput(FixturePath(Fixture::Avi)));
+  EXPECT_TRUE(engine.HandleOption("crf", "31"));
+  EXPECT_TRUE(engine.HandleOption("preset", "veryfast"));
+  EXPECT_TRUE(engine.HandleOption("movflags", "+faststart"));
+  EXPECT_FALSE(engine.HandleOption("no_encoder_has_this", "1"));
+  engine.HandleOption("vcodec", "libx264");
+  engine.HandleOption("acodec", "aac");
+  ASSERT_TRUE(engine.OpenOutput(Out("a.mp4"))) << engine.LastError();
+  const OutputFile& output = engine.Output(0);
+  auto privateOption = [](const AVCodecContext* codec, const char* name) {
+    uint8_t* text = nullptr;
+    if (lavu.av_opt_get(codec->priv_data, name, 0, &text) < 0) return std::string("none");
+    std::string value(reinterpret_cast<char*>(text));
+    lavu.av_free(text);
+    return value;
+  };
+  EXPECT_EQ(privateOption(output.streams[0].codec.get(), "crf"), "31.000000");
+  EXPECT_EQ(privateOption(output.streams[0].codec.get(), "preset"), "veryfast");
+  const AVDictionaryEntry* flags =
+      lavu.av_dict_get(output.muxerOptions.get(), "movflags", nullptr, 0);
+  ASSERT_NE(flags, nullptr);
+  EXPECT_STREQ(flags->value, "+faststart");
+}
+
+// "0:a" stands for every audio stream of input 0, "0:v:0" for its first video stream:
+// the output gets one stream per stream they match, each with the file's codec.
+TEST_F(FileSetup, MapsByMediaTypeMakeAStreamPerMatch) {
+  // The input: video, audio, audio.
+  const struct {
+    const char* file;
+    std::vector<const char*> maps;
+    bool noVideo;
+    std::vector<AVMediaType> streams;
+    std::string error;
+  } cases[] = {
+      {"a.mkv",
+       {"0:v:0", "0:a"},
+       false,
+       {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_AUDIO},
+       ""},
+      {"b.mkv", {"0:a:1"}, false, {AVMEDIA_TYPE_AUDIO}, ""},
+      {"c.mkv", {"0:v", "0:a"}, true, {AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_AUDIO}, ""},
+      {"d.mkv", {"0:s"}, false, {}, ""},  // matches nothing
+      {"e.mkv", {"1:a"}, false, {}, "Could not find input file #1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TFFmpeg task;
+    task.ResetEngine();
+    ASSERT_TRUE(task.OpenInput(FixturePath(Fixture::TwoAudio)));
+    for (const char* map : c.maps) task.HandleOption("map", map);
+    if (c.noVideo) task.HandleOption("vn", "");
+    task.HandleOption("acodec", "aac");
+    if (!c.error.empty()) {
+      EXPECT_FALSE(task.OpenOutput(Out(c.file)));
+      EXPECT_EQ(task.LastError(), c.error);
+      continue;
+    }
+    ASSERT_TRUE(task.OpenOutput(Out(c.file))) << task.LastError();
+    EXPECT_EQ(StreamTypes(task.Output(0)), c.streams);
+    ASSERT_EQ(task.Options().streamMaps.size(), c.streams.size());
+    for (const OutputStreamSetup& stream : task.Output(0).streams) {
+      if (stream.codec->codec_type == AVMEDIA_TYPE_AUDIO) {
+        EXPECT_EQ(stream.codec->codec_id, AV_CODEC_ID_AAC);
+      }
+    }
+    for (const TStreamMap& map : task.Options().streamMaps) EXPECT_EQ(map.mediaType, '\0');
+  }
+}
+
 TEST_F(FileSetup, RateControlOverrideAndMatrices) {
   ASSERT_TRUE(engine.OpenInput(FixturePath(Fixture::Avi)));
   engine.HandleOption("rc_override", "0,10,2/20,30,-50");

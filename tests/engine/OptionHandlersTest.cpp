@@ -286,6 +286,19 @@ TEST_F(OptionHandlers, StreamAndMetaDataMaps) {
   EXPECT_EQ(options().metaDataMaps[0].outFile, 0);
   EXPECT_EQ(options().metaDataMaps[0].inFile, 1);
 
+  // By media type: every stream of the type, or its n-th.
+  engine.HandleOption("map", "1:a");
+  engine.HandleOption("map", "0.v.2");
+  ASSERT_EQ(options().streamMaps.size(), 5u);
+  EXPECT_EQ(options().streamMaps[3].fileIndex, 1);
+  EXPECT_EQ(options().streamMaps[3].mediaType, 'a');
+  EXPECT_EQ(options().streamMaps[3].ofType, -1);
+  EXPECT_EQ(options().streamMaps[4].mediaType, 'v');
+  EXPECT_EQ(options().streamMaps[4].ofType, 2);
+  EXPECT_EQ(options().streamMaps[2].mediaType, '\0');
+  EXPECT_EQ(OptionError("map", "0:a:-1"), "Invalid stream map: 0:a:-1");
+  options().streamMaps.resize(3);
+
   for (int i = 3; i < MAX_STREAM_MAPS; ++i) engine.HandleOption("map", "0.0");
   EXPECT_NE(OptionError("map", "0.0"), "");
   EXPECT_EQ(options().streamMaps.size(), static_cast<size_t>(MAX_STREAM_MAPS));

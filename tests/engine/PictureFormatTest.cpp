@@ -142,3 +142,55 @@ TEST_F(PictureFormat, PicturesStoredTurnedComeOutUpright) {
     EXPECT_FALSE(HasDisplayMatrix(output));
   }
 }
+
+namespace {
+
+// Columns where a line of `path`'s first picture differs much from the next: woven
+// fields of a moving edge show as many such columns, a deinterlaced picture as few.
+int CombedSamples(const std::string& path) {
+  const FramePtr picture = FirstPicture(path);
+  if (!picture) return -1;
+  int combed = 0;
+  for (int y = 0; y + 1 < picture->height; ++y) {
+    const uint8_t* row = picture->data[0] + static_cast<ptrdiff_t>(y) * picture->linesize[0];
+    const uint8_t* next = row + picture->linesize[0];
+    for (int x = 0; x < picture->width; ++x) combed += std::abs(row[x] - next[x]) > 100;
+  }
+  return combed;
+}
+
+}  // namespace
+
+// An interlaced recording converted to a progressive output comes out as whole pictures,
+// flagged progressive.
+TEST_F(PictureFormat, InterlacedPicturesComeOutWhole) {
+  ClipSpec spec{.fileName = "interlaced.mkv", .videoCodec = "mpeg2video", .audioCodec = ""};
+  spec.seconds = 0.2;
+  spec.pictures = ClipSpec::Pictures::MovingEdge;
+  spec.interlaced = true;
+  const std::string interlaced = WriteClip(spec, folder_).string();
+  spec.fileName = "progressive.mkv";
+  spec.interlaced = false;
+  const std::string progressive = WriteClip(spec, folder_).string();
+  // The source itself: each pair of lines shows the edge a field apart.
+  ASSERT_GE(CombedSamples(interlaced), 200 * 8);
+
+  using O = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    const std::string* input;
+    const char* output;
+    O options;
+  } cases[] = {
+      {&interlaced, "whole.mp4", O{{"vcodec", "mpeg4"}}},
+      {&interlaced, "whole.mpg", O{{"vcodec", "mpeg2video"}}},
+      {&progressive, "progressive.mp4", O{{"vcodec", "mpeg4"}}},
+  };
+  for (const auto& c : cases) {
+    TFFmpeg task;
+    task.ResetEngine();
+    task.SetLogLevel(-1);
+    ASSERT_EQ(RunTask(task, *c.input, c.options, Out(c.output)), "") << c.output;
+    EXPECT_LE(CombedSamples(Out(c.output)), 20) << c.output;
+    EXPECT_EQ(FirstPicture(Out(c.output))->interlaced_frame, 0) << c.output;
+  }
+}

@@ -21,8 +21,10 @@
 #include "media/LocalInput.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/FirstPicture.h"
+#include "tests/fixtures/DamagedClips.h"
 #include "tests/fixtures/MediaFacts.h"
 #include "tests/fixtures/MediaFixtures.h"
+#include "tests/fixtures/SoundOnset.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -260,6 +262,19 @@ TEST_F(RunBehaviour, PaddingIsPaintedInTheComponentsOfThePicture) {
   }
 }
 
+// A run that fails after opening a video encoder that never gets a picture ends: SVT-AV1
+// cannot end an empty stream by itself.
+TEST_F(RunBehaviour, AnEncoderThatNeverGotAPictureStillCloses) {
+  const std::string output = Out("never.webm");
+  const std::string failure =
+      Convert(FixturePath(Fixture::Avi), {},
+              {{"vcodec", "libsvtav1"}, {"acodec", "libopus"}, {"ar", "44100"}}, output);
+  EXPECT_EQ(failure,
+            "Error while opening codec for output stream #0.1 - maybe incorrect parameters such "
+            "as bit_rate, rate, width or height");
+  EXPECT_FALSE(fs::exists(output));
+}
+
 TEST_F(RunBehaviour, TwoPassStatisticsThatCannotBeReadFailTheRun) {
   // Where the statistics should be there is a folder.
   const std::string prefix = Out("stats");
@@ -268,6 +283,34 @@ TEST_F(RunBehaviour, TwoPassStatisticsThatCannotBeReadFailTheRun) {
                     {{"an", ""}, {"pass", "2"}, {"passlogfile", prefix}}, Out("p2.avi")),
             "Cannot read the two-pass statistics in " + prefix + "-0.log");
   EXPECT_FALSE(fs::exists(Out("p2.avi")));
+}
+
+// A recording whose sound starts 300 ms after its pictures: every output keeps them
+// apart as the source has them, within a frame, also where the container keeps no start
+// offset for its sound and silence must stand in.
+TEST_F(RunBehaviour, SoundThatStartsLateStaysThatLateInEveryContainer) {
+  ClipSpec spec{.fileName = "together.mkv"};
+  spec.seconds = 2;
+  const std::string source = WriteShiftedCopy(WriteClip(spec, folder_), folder_ / "late-sound.mkv",
+                                              AVMEDIA_TYPE_AUDIO, 0, 0.3)
+                                 .string();
+  ASSERT_NEAR(SoundOnsetAfterPicture(source), 0.3, 0.02);
+  using O = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    const char* output;
+    O options;
+  } cases[] = {
+      {"late.avi", O{{"vcodec", "mpeg4"}, {"acodec", "libmp3lame"}}},
+      {"late.flv", O{{"acodec", "libmp3lame"}, {"ar", "22050"}}},
+      {"late.mp4", O{{"vcodec", "mpeg4"}, {"acodec", "aac"}}},
+      {"late.mpg", O{{"acodec", "mp2"}}},
+      {"late.wav", O{}},
+      {"late.mp3", O{}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Convert(source, {}, c.options, Out(c.output)), "") << c.output;
+    EXPECT_NEAR(SoundOnsetAfterPicture(Out(c.output)), 0.3, 0.04) << c.output;
+  }
 }
 
 }  // namespace

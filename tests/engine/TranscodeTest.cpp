@@ -582,7 +582,8 @@ TEST_F(Transcode, FrameSyncDuplicatesAndDrops) {
 }
 
 TEST_F(Transcode, AudioSyncFillsAGapWithSilenceInCappedSteps) {
-  // The audio starts a second late: with "async" the gap becomes silence.
+  // The audio starts a second late: with "async" the gap becomes silence; without, a
+  // container that keeps the sound's start offset keeps the gap as the stamps have it.
   for (const char* async : {"0", "1"}) {
     TFFmpeg task;
     task.ResetEngine();
@@ -595,7 +596,8 @@ TEST_F(Transcode, AudioSyncFillsAGapWithSilenceInCappedSteps) {
     task.HandleOption("async", async);
     task.HandleOption("ar", "44100");
     task.HandleOption("ac", "2");
-    const std::string out = Out(std::string("async") + async + ".wav");
+    const std::string out =
+        Out(std::string("async") + async + (std::string(async) == "0" ? ".mka" : ".wav"));
     ASSERT_TRUE(task.OpenOutput(out));
     task.Start(false);
     ASSERT_FALSE(task.ExceptionRaised()) << task.ExceptionMessage();
@@ -849,6 +851,49 @@ TEST_F(Transcode, CropRescaleAndPad) {
       EXPECT_NEAR(picture->data[0][2 * picture->linesize[0] + 40], 76, 8) << out;
       EXPECT_NEAR(picture->data[1][1 * picture->linesize[1] + 20], 85, 8) << out;
       EXPECT_NEAR(picture->data[2][1 * picture->linesize[2] + 20], 255, 8) << out;
+    }
+  }
+}
+
+// The tags people keep: what the recording is, who made it, when and where. Each output
+// keeps those its container has a place for.
+TEST_F(Transcode, MappedTagsKeepTheRecordingsDateAndPlace) {
+  ClipSpec spec{.fileName = "tagged.mov", .audioCodec = "aac"};
+  spec.seconds = 0.3;
+  spec.tags = {{"title", "Harbour"},
+               {"artist", "Ana"},
+               {"album", "Summer"},
+               {"comment", "first swim"},
+               {"creation_time", "2026-07-14T09:30:00.000000Z"},
+               {"location", "+43.5123+016.4390/"}};
+  const std::string source = WriteClip(spec, folder_).string();
+  const struct {
+    const char* output;
+    std::vector<std::string> kept;
+  } cases[] = {
+      {"tagged.mp4", {"title", "artist", "album", "comment", "creation_time", "location"}},
+      {"tagged.mkv", {"title", "artist", "album", "comment", "creation_time", "location"}},
+      {"tagged.mp3", {"title", "artist", "album", "comment"}},
+  };
+  for (const auto& c : cases) {
+    TFFmpeg task;
+    task.ResetEngine();
+    task.SetLogLevel(-1);
+    ASSERT_EQ(RunTask(task, source, {{"map_meta_data", "0:0"}}, Out(c.output)), "") << c.output;
+    AVFormatContext* context = nullptr;
+    ASSERT_GE(lavf.avformat_open_input(&context, Out(c.output).c_str(), nullptr, nullptr), 0);
+    InputContextPtr owner(context);
+    for (const std::string& key : c.kept) {
+      const AVDictionaryEntry* entry =
+          lavu.av_dict_get(context->metadata, key.c_str(), nullptr, AV_DICT_IGNORE_SUFFIX);
+      ASSERT_NE(entry, nullptr) << c.output << " " << key;
+      std::string wanted;
+      for (const auto& [k, v] : spec.tags) {
+        if (k == key) wanted = v;
+      }
+      if (key == "creation_time") wanted = wanted.substr(0, 19);  // to the second
+      EXPECT_EQ(std::string(entry->value).substr(0, wanted.size()), wanted)
+          << c.output << " " << key;
     }
   }
 }

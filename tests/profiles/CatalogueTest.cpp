@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,6 +103,14 @@ const std::vector<ExpectedEntry> kExpectedCatalogue = {
     {72, "Xbox360 WMV Video (*.wmv)", "WMV", T::Wmv, "", F::Generic},
     {73, "Xbox360 AVI Video (*.avi)", "AVI", T::Avi, "normal", F::Generic},
     {74, "Xbox360 MPEG2 Video (*.mpg)", "MPG", T::Mpeg, "mpeg2", F::Generic},
+    {75, "MP4 - H.264 Video (*.mp4)", "MP4", T::Mp4H264, "", F::Modern},
+    {76, "MP4 - H.265 HEVC Video (*.mp4)", "MP4", T::Mp4H265, "", F::Modern},
+    {77, "WebM - VP9 Video (*.webm)", "WEBM", T::WebmVp9, "", F::Modern},
+    {78, "WebM - AV1 Video (*.webm)", "WEBM", T::WebmAv1, "", F::Modern},
+    {79, "MKV - Matroska H.264 Video (*.mkv)", "MKV", T::MkvH264, "", F::Modern},
+    {80, "MOV - ProRes 422 for Editing (*.mov)", "MOV", T::MovProRes, "", F::Modern},
+    {81, "OPUS - Opus Audio (*.opus)", "OPUS", T::Opus, "", F::Modern},
+    {82, "FLAC - Free Lossless Audio (*.flac)", "FLAC", T::Flac, "", F::Modern},
 };
 
 TEST(Catalogue, EveryEntryHasItsCaptionExtensionTableAndFiller) {
@@ -115,6 +124,70 @@ TEST(Catalogue, EveryEntryHasItsCaptionExtensionTableAndFiller) {
     EXPECT_EQ(entry.table, expected.table);
     EXPECT_EQ(entry.variant, expected.variant);
     EXPECT_EQ(entry.filler, expected.filler);
+  }
+}
+
+TEST(Catalogue, EveryFormatIsInItsGroup) {
+  auto numbers = [](int first, int last) {
+    std::vector<int> range;
+    for (int n = first; n <= last; ++n) range.push_back(n);
+    return range;
+  };
+  std::vector<int> video = numbers(22, 33);
+  video.insert(video.begin(), {0, 1});
+  const struct {
+    FormatGroup group;
+    std::vector<int> entries;
+    std::string heading;
+  } groups[] = {
+      {FormatGroup::Reserved, {2, 16, 17, 21, 47, 48, 52, 57, 62}, ""},
+      {FormatGroup::Video, video, "Video Formats"},
+      {FormatGroup::Audio, numbers(37, 46), "Audio Formats"},
+      {FormatGroup::Modern, numbers(75, 82), "Today's Formats"},
+  };
+  std::vector<bool> placed(kCatalogueSize, false);
+  for (const auto& g : groups) {
+    EXPECT_EQ(GroupHeading(g.group), g.heading);
+    for (int n : g.entries) {
+      SCOPED_TRACE(std::string(kCatalogue[n].caption));
+      EXPECT_EQ(kCatalogue[n].group, g.group);
+      EXPECT_EQ(HasSettingTable(kCatalogue[n]), g.group != FormatGroup::Reserved);
+      placed[n] = true;
+    }
+  }
+  EXPECT_EQ(GroupHeading(FormatGroup::Device), "Device Profiles");
+  for (const CatalogueEntry& entry : kCatalogue) {
+    if (placed[entry.number]) continue;
+    SCOPED_TRACE(std::string(entry.caption));
+    EXPECT_EQ(entry.group, FormatGroup::Device);
+    EXPECT_TRUE(HasSettingTable(entry));
+  }
+}
+
+TEST(Catalogue, ShortNamesFindTheirFormat) {
+  const struct {
+    std::string name;
+    int number;  // -1: no entry
+  } cases[] = {
+      {"mp4-h264", 75}, {"mp4-h265", 76},      {"webm-vp9", 77},  {"webm-av1", 78},
+      {"mkv-h264", 79}, {"mov-prores", 80},    {"opus", 81},      {"flac", 82},
+      {"mp3", 41},      {"flv", 33},           {"mp4-mpeg4", 27}, {"ipod-extra", 4},
+      {"3gp", 0},       {"xbox360-mpeg2", 74}, {"MP3", -1},       {"", -1},
+      {"mp4", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CatalogueEntry* entry = FindEntryByShortName(c.name);
+    if (c.number < 0) {
+      EXPECT_EQ(entry, nullptr);
+    } else {
+      ASSERT_NE(entry, nullptr);
+      EXPECT_EQ(entry->number, c.number);
+    }
+  }
+  for (const CatalogueEntry& entry : kCatalogue) {
+    SCOPED_TRACE(std::string(entry.caption));
+    for (char c : entry.shortName) EXPECT_TRUE(std::islower(c) || std::isdigit(c) || c == '-');
   }
 }
 
@@ -224,13 +297,18 @@ TEST(FormatList, CaptionMatchingNoEntryLeavesLabelAndSettingsAlone) {
   EXPECT_EQ(model.ComboVideoBitrate.Text(), before.ComboVideoBitrate.Text());
 }
 
-TEST(AudioOnly, NineCaptionsDisableTheThreeVideoBoxes) {
-  const std::vector<std::string> audioOnly = {
-      "AU - SUN Audio (*.au)",           "M4A - Mpeg4 Audio File (*.m4a)",
-      "OGG - Ogg Vorbis Audio (*.ogg)",  "RA - Real Audio (*.ra)",
-      "WAV - Waveform Audio (*.wav)",    "WMA - Windows Media Audio (*.wma)",
-      "MP2 - Mpeg Layer2 Audio (*.mp2)", "AAC - Advance Audio Coding (*.aac)",
-      "MP3 - Mpeg Layer3 Audio (*.mp3)"};
+TEST(AudioOnly, ElevenCaptionsDisableTheThreeVideoBoxes) {
+  const std::vector<std::string> audioOnly = {"AU - SUN Audio (*.au)",
+                                              "M4A - Mpeg4 Audio File (*.m4a)",
+                                              "OGG - Ogg Vorbis Audio (*.ogg)",
+                                              "RA - Real Audio (*.ra)",
+                                              "WAV - Waveform Audio (*.wav)",
+                                              "WMA - Windows Media Audio (*.wma)",
+                                              "MP2 - Mpeg Layer2 Audio (*.mp2)",
+                                              "AAC - Advance Audio Coding (*.aac)",
+                                              "MP3 - Mpeg Layer3 Audio (*.mp3)",
+                                              "OPUS - Opus Audio (*.opus)",
+                                              "FLAC - Free Lossless Audio (*.flac)"};
   for (const CatalogueEntry& entry : kCatalogue) {
     SCOPED_TRACE(std::string(entry.caption));
     const bool expected =
@@ -271,7 +349,7 @@ TEST(OutputFiller, EachEntryRunsItsKindOfFillerWithTheRow) {
   } cases[] = {
       {0, F::ThreeGP},  {1, F::ThreeGP},  {3, F::Apple},    {9, F::Apple},    {12, F::Apple},
       {6, F::None},     {13, F::None},    {2, F::None},     {18, F::Generic}, {33, F::Generic},
-      {41, F::Generic}, {70, F::Generic}, {74, F::Generic},
+      {41, F::Generic}, {70, F::Generic}, {74, F::Generic}, {75, F::Modern},  {82, F::Modern},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);
@@ -283,6 +361,7 @@ TEST(OutputFiller, EachEntryRunsItsKindOfFillerWithTheRow) {
         [&](int row) { calls.emplace_back(F::Generic, row); },
         [&](int row) { calls.emplace_back(F::ThreeGP, row); },
         [&](int row) { calls.emplace_back(F::Apple, row); },
+        [&](int row) { calls.emplace_back(F::Modern, row); },
     };
     EXPECT_EQ(RunOutputFiller(model, 7, fillers), c.kind);
     if (c.kind == F::None) {

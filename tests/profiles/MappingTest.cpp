@@ -6,8 +6,11 @@
 #include <string>
 
 #include "profiles/CodecNames.h"
+#include "profiles/FillSettings.h"
+#include "profiles/FormatCatalogue.h"
 #include "profiles/FrameRateText.h"
 #include "profiles/FrameSizeText.h"
+#include "profiles/ModernEncoding.h"
 #include "profiles/SettingNumbers.h"
 
 namespace {
@@ -53,10 +56,17 @@ TEST(FrameRate, AutoGives25AndOtherTextsEndAtTheFirstBlank) {
     const char* box;
     const char* rate;
   } cases[] = {
-      {" Auto", "25"},        {"Auto", "25"},
-      {" AUTO  ", "25"},      {"29.97 fps", "29.97"},
-      {"25 fps [PAL]", "25"}, {"23.976 fps [NTSC]", "23.976"},
-      {"15.0 fps", "15.0"},   {"", ""},  // emptied box: no rate is passed
+      {" Auto", "25"},
+      {"Auto", "25"},
+      {" AUTO  ", "25"},
+      {"29.97 fps", "29.97"},
+      {"25 fps [PAL]", "25"},
+      {"23.976 fps [NTSC]", "23.976"},
+      {"15.0 fps", "15.0"},
+      {"", ""},  // emptied box: no rate is passed
+      // today's formats keep the source's rate: no rate is passed
+      {"Same as Source", ""},
+      {" same as source ", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.box);
@@ -157,6 +167,33 @@ TEST(CodecMapping, AudioOnlyExtensions) {
   for (const char* ext : {"ogg", "OGG", "flv", "mp4", "3gp", "mpg", "", "mp"}) {
     EXPECT_FALSE(IsAudioOnlyExtension(ext)) << ext;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every codec that today's setting tables offer has its encoder, and every video codec
+// one quality value per row of the Video Quality box.
+TEST(ModernEncoding, EveryCodecOfTodaysTablesIsMapped) {
+  for (const CatalogueEntry& entry : kCatalogue) {
+    if (entry.group != FormatGroup::Modern) continue;
+    SCOPED_TRACE(std::string(entry.caption));
+    SettingsModel model;
+    ASSERT_TRUE(FillSettings(model, entry.table, entry.variant));
+    for (const ComboBox* box : {&model.ComboVideoCodec, &model.ComboAudioCodec}) {
+      for (const std::string& text : box->Items()) {
+        const ModernCodec* codec = FindModernCodec(text);
+        ASSERT_NE(codec, nullptr) << text;
+        EXPECT_FALSE(codec->encoder.empty());
+        if (box == &model.ComboVideoCodec) {
+          EXPECT_FALSE(codec->qualityOption.empty());
+          for (std::string_view value : codec->quality) EXPECT_FALSE(value.empty());
+        }
+      }
+    }
+  }
+  EXPECT_EQ(FindModernCodec("h264"), nullptr);  // box texts, matched exactly
 }
 
 }  // namespace

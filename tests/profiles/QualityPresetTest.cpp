@@ -49,6 +49,12 @@ TEST(QualityPreset, SelectsTheFormatsRatesForEachLevel) {
       // Xbox360 rows share the rates of the formats they copy
       {73, Lower, Lowest, "512 Kbps", "48 Kbps"},
       {74, Higher, Highest, "1600 Kbps", "224 Kbps"},
+      // Today's formats: the video quality is the encoder's, the sound gets its rate
+      {75, Highest, Highest, "", "256 Kbps"},
+      {79, Lowest, Lowest, "", "96 Kbps"},
+      {78, Normal, Higher, "", "160 Kbps"},
+      {81, Normal, Lowest, "", "64 Kbps"},
+      {82, Highest, Highest, "", ""},  // lossless: no rate to choose
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(kCatalogue[c.entry].caption) + " level " + std::to_string(c.video));

@@ -112,6 +112,24 @@ TableCase Audio(std::vector<int> entries, Box codec, Box bitrate, Box sample) {
           kEmptied, bitrate,  sample, "Stereo", "Original"};
 }
 
+const Items kTodaySizes{
+    "Original Video Size",   "640 x 360",   "854 x 480",       "1280 x 720 (HD)",
+    "1920 x 1080 (Full HD)", "2560 x 1440", "3840 x 2160 (4K)"};
+const Items kTodayFrames{"Same as Source", "23.976 fps", "24 fps",    "25 fps", "29.97 fps",
+                         "30 fps",         "50 fps",     "59.94 fps", "60 fps"};
+const Items kVideoSample{"44100 Hz", "48000 Hz"};
+
+// Today's video formats: the source's size and rate unless chosen otherwise, no video bit
+// rate.
+TableCase Today(std::vector<int> entries, std::string video, std::string audio, Box bitrate,
+                Box sample) {
+  return {entries,    One(video),
+          One(audio), L(kTodaySizes, "Original Video Size"),
+          kEmptied,   L(kTodayFrames, "Same as Source"),
+          bitrate,    sample,
+          "Stereo",   "Original"};
+}
+
 const std::vector<TableCase>& Cases() {
   static const std::vector<TableCase> cases = {
       // 3GP, 3G2
@@ -620,6 +638,16 @@ const std::vector<TableCase>& Cases() {
        L(kAmrSample, "8000  Hz"),
        "",
        ""},
+      // Today's formats: the video quality is a constant quality, not a bit rate.
+      Today({75, 79}, "H264", "AAC", L(kCommonAudio, "160 Kbps"), L(kVideoSample, "48000 Hz")),
+      Today({76}, "H265", "AAC", L(kCommonAudio, "160 Kbps"), L(kVideoSample, "48000 Hz")),
+      Today({77}, "VP9", "Opus", L(kCommonAudio, "128 Kbps"), One("48000 Hz")),
+      Today({78}, "AV1", "Opus", L(kCommonAudio, "128 Kbps"), One("48000 Hz")),
+      Today({80}, "ProRes 422", "PCM 16-bit", kEmptied, L(kVideoSample, "48000 Hz")),
+      Audio({81}, One("Opus"), L(kCommonAudio, "128 Kbps"), One("48000 Hz")),
+      Audio(
+          {82}, One("FLAC"), kEmptied,
+          L({"Same as Source", "44100 Hz", "48000 Hz", "88200 Hz", "96000 Hz"}, "Same as Source")),
   };
   return cases;
 }
@@ -726,6 +754,30 @@ TEST(SettingTables, IPhoneAcceptsTheSmallSizeVariantWithTheValuesOfTheFirst) {
   EXPECT_EQ(viaSmall.ComboVideoSize.Items(), viaFirst.ComboVideoSize.Items());
   EXPECT_EQ(viaSmall.ComboVideoBitrate.Text(), viaFirst.ComboVideoBitrate.Text());
   EXPECT_EQ(viaSmall.ComboAudioBitrate.Text(), viaFirst.ComboAudioBitrate.Text());
+}
+
+TEST(SettingTables, QualityRowsSayWhatTheyMeanAndKeepTheUsersChoice) {
+  const Items classic{"Highest", "Higher", "Normal", "Lower", "Lowest"};
+  const Items constant{"Highest (largest file)", "High (larger file)", "Normal",
+                       "Low (smaller file)", "Lowest (smallest file)"};
+  const Items proRes{"Highest (ProRes 422 HQ)", "High (ProRes 422 HQ)", "Normal (ProRes 422)",
+                     "Low (ProRes 422 LT)", "Lowest (ProRes 422 Proxy)"};
+  const struct {
+    int entry;
+    const Items& rows;
+  } cases[] = {{78, constant}, {33, classic}, {80, proRes}, {41, classic}, {75, constant}};
+  SettingsModel model;
+  ShowWholeCatalogue(model);
+  model.ComboVideoQuality.SelectRow(1);
+  model.ComboAudioQuality.SelectRow(3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(kCatalogue[c.entry].caption));
+    ChooseRow(model, c.entry);
+    EXPECT_EQ(model.ComboVideoQuality.Items(), c.rows);
+    EXPECT_EQ(model.ComboVideoQuality.SelectedRow(), 1);
+    EXPECT_EQ(model.ComboAudioQuality.Items(), classic);
+    EXPECT_EQ(model.ComboAudioQuality.SelectedRow(), 3);
+  }
 }
 
 TEST(SettingTables, CommonListsFillFiveBoxesWithoutSelecting) {

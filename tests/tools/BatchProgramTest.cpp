@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -11,10 +12,19 @@
 #include <thread>
 #include <vector>
 
+#include "profiles/AsciiLower.h"
+#include "profiles/AudioOnlyFormats.h"
+#include "profiles/CodecNames.h"
+#include "profiles/FormatCatalogue.h"
 #include "tests/fixtures/MediaFacts.h"
 #include "tests/fixtures/MediaFixtures.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "tests/tools/ChildProgram.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/pixdesc.h>
+}
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -70,7 +80,7 @@ TEST_F(BatchMode, WrongCommandLines) {
        {"unknown option --speed"}},
       {{"--format", "FLV - Flash Flv Video (*.flv)", "--out", out, "--volume", "110", avi},
        {"--volume takes a percentage from 0 to 200 in steps of 20, not '110'"}},
-      {{"--format", "FLV", "--out", out, avi}, {"no format 'FLV'; --list-formats lists them"}},
+      {{"--format", "Flash", "--out", out, avi}, {"no format 'Flash'; --list-formats lists them"}},
       // A reserved row of the catalogue is no format.
       {{"--format", "iPod Touchx", "--out", out, avi}, {"no format 'iPod Touchx'"}},
       {{"--format", "flv - flash flv video (*.flv)", "--out", out, "--size", "333x333", avi},
@@ -93,10 +103,14 @@ TEST_F(BatchMode, WrongCommandLines) {
 TEST_F(BatchMode, ListsTheFormatsWithSettings) {
   const Result r = Run({"--list-formats"});
   EXPECT_EQ(r.status, 0);
-  for (const char* line : {"FLV - Flash Flv Video (*.flv)\tFLV\n", "iPod (*.mp4)\tMP4\n",
-                           "BlackBerry AMR Audio (*.amr)\tAMR\n", "DVD - VOB (*.vob)\tVOB\n"}) {
+  for (const char* line :
+       {"flv\tFLV - Flash Flv Video (*.flv)\n", "ipod\tiPod (*.mp4)\n",
+        "blackberry-amr\tBlackBerry AMR Audio (*.amr)\n", "dvd\tDVD - VOB (*.vob)\n",
+        "mp4-h264\tMP4 - H.264 Video (*.mp4)\n", "webm-av1\tWebM - AV1 Video (*.webm)\n",
+        "flac\tFLAC - Free Lossless Audio (*.flac)\n"}) {
     EXPECT_TRUE(Contains(r.out, line)) << line;
   }
+  EXPECT_FALSE(Contains(r.out, "unavailable")) << "Debian's libraries write every format";
   for (const char* reserved : {"iPod Touchx", "aaaaaa", "345 (*.mp4)", "Zune - Future Version"}) {
     EXPECT_FALSE(Contains(r.out, reserved)) << reserved;
   }
@@ -129,6 +143,8 @@ TEST_F(BatchMode, ConvertsToEachKindOfFormat) {
        2},
       {"iPod (*.mp4)", "clip.mp4", "mov,mp4,m4a,3gp,3g2,mj2", AV_CODEC_ID_MPEG4, AV_CODEC_ID_AAC,
        320, 2},
+      // Ogg Vorbis audio: no picture stream, although Ogg could carry one.
+      {"ogg", "clip.ogg", "ogg", AV_CODEC_ID_NONE, AV_CODEC_ID_VORBIS, 0, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -149,6 +165,122 @@ TEST_F(BatchMode, ConvertsToEachKindOfFormat) {
     if (c.video != AV_CODEC_ID_NONE) {
       EXPECT_NEAR(facts.videoSeconds, 2.0, 0.15);
     }
+  }
+}
+
+// Today's formats, by their short names, from a 10-bit 4:4:4 source with two tagged sound
+// tracks and from an ordinary H.264 + AAC file: the container and codecs named, 8-bit
+// 4:2:0 pictures (ProRes: its 10-bit 4:2:2) of the source's size and rate.
+TEST_F(BatchMode, TodaysFormatsConvertDeepAndOrdinarySources) {
+  const std::string deep = Copy(Fixture::Deep444, "deep.mkv");  // 352x288 25 fps, eng + deu
+  const std::string plain = Copy(Fixture::Mp4, "plain.mp4");    // 640x480 29.97 fps
+  const std::string mp4 = "mov,mp4,m4a,3gp,3g2,mj2";
+  const struct {
+    const char* name;
+    const char* extension;
+    std::string container;
+    AVCodecID video;
+    AVPixelFormat pixels;
+    const char* tag;  // empty: any
+    AVCodecID audio;
+    bool everyTrack;  // every sound track of the source, with its language
+  } cases[] = {
+      {"mp4-h264", "mp4", mp4, AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P, "", AV_CODEC_ID_AAC, false},
+      {"mp4-h265", "mp4", mp4, AV_CODEC_ID_HEVC, AV_PIX_FMT_YUV420P, "hvc1", AV_CODEC_ID_AAC,
+       false},
+      {"webm-vp9", "webm", "matroska,webm", AV_CODEC_ID_VP9, AV_PIX_FMT_YUV420P, "",
+       AV_CODEC_ID_OPUS, false},
+      {"webm-av1", "webm", "matroska,webm", AV_CODEC_ID_AV1, AV_PIX_FMT_YUV420P, "",
+       AV_CODEC_ID_OPUS, false},
+      {"mkv-h264", "mkv", "matroska,webm", AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P, "",
+       AV_CODEC_ID_AAC, true},
+      {"mov-prores", "mov", mp4, AV_CODEC_ID_PRORES, AV_PIX_FMT_YUV422P10LE, "apcn",
+       AV_CODEC_ID_PCM_S16LE, false},
+      {"opus", "opus", "ogg", AV_CODEC_ID_NONE, AV_PIX_FMT_NONE, "", AV_CODEC_ID_OPUS, false},
+      {"flac", "flac", "flac", AV_CODEC_ID_NONE, AV_PIX_FMT_NONE, "", AV_CODEC_ID_FLAC, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir / "out");
+    fs::create_directory(dir / "out");
+    const Result r = Run({"--format", c.name, "--out", dir / "out", deep, plain});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    for (const std::string& source : {deep, plain}) {
+      const std::string stem = fs::path(source).stem().string();
+      const std::string output = Out(stem + "." + c.extension);
+      SCOPED_TRACE(output);
+      EXPECT_TRUE(Contains(r.out, source + " -> " + output + ": Done\n")) << r.out;
+      const MediaFacts in = ReadMediaFacts(source);
+      const MediaFacts facts = ReadMediaFacts(output);
+      ASSERT_TRUE(facts.opened);
+      EXPECT_EQ(facts.container, c.container);
+      EXPECT_EQ(facts.video, c.video);
+      EXPECT_EQ(facts.audio, c.audio);
+      EXPECT_NEAR(facts.audioSeconds, 2.0, 0.15);
+      if (c.video != AV_CODEC_ID_NONE) {
+        EXPECT_EQ(facts.videoStreams, 1);
+        EXPECT_EQ(facts.pixelFormat, c.pixels)
+            << av_get_pix_fmt_name(static_cast<AVPixelFormat>(facts.pixelFormat));
+        EXPECT_EQ(facts.width, in.width);
+        EXPECT_EQ(facts.height, in.height);
+        EXPECT_EQ(av_cmp_q(facts.frameRate, in.frameRate), 0)
+            << facts.frameRate.num << "/" << facts.frameRate.den;
+        EXPECT_NEAR(facts.videoSeconds, 2.0, 0.15);
+        if (*c.tag != '\0') {
+          EXPECT_EQ(TagText(facts.videoTag), c.tag);
+        }
+      } else {
+        EXPECT_EQ(facts.videoStreams, 0);
+      }
+      if (c.video == AV_CODEC_ID_H264) {
+        EXPECT_EQ(facts.videoProfile, FF_PROFILE_H264_HIGH);
+      }
+      if (c.video == AV_CODEC_ID_HEVC) {
+        EXPECT_EQ(facts.videoProfile, FF_PROFILE_HEVC_MAIN);
+      }
+      if (c.everyTrack) {
+        // Matroska tells an undetermined language by leaving it out.
+        std::vector<std::string> languages = in.audioLanguages;
+        std::replace(languages.begin(), languages.end(), std::string("und"), std::string());
+        EXPECT_EQ(facts.audioLanguages, languages);
+      } else {
+        EXPECT_EQ(facts.audioStreams, 1);
+      }
+      if (std::string(c.extension) == "mp4") {
+        // The index before the media: a player starts before the whole file is there.
+        const std::vector<std::string> boxes = TopLevelBoxes(output);
+        const auto moov = std::find(boxes.begin(), boxes.end(), "moov");
+        const auto mdat = std::find(boxes.begin(), boxes.end(), "mdat");
+        ASSERT_NE(mdat, boxes.end());
+        EXPECT_LT(moov, mdat) << ::testing::PrintToString(boxes);
+      }
+    }
+  }
+  EXPECT_EQ(ReadMediaFacts(deep).audioLanguages, (std::vector<std::string>{"eng", "deu"}));
+}
+
+// Every format the batch mode offers converts a clip into a file its container opens.
+TEST_F(BatchMode, EveryFormatConverts) {
+  ClipSpec spec{.fileName = "clip.avi"};
+  spec.seconds = 1;
+  const std::string avi = WriteClip(spec, dir.Path()).string();
+  for (const CatalogueEntry& entry : kCatalogue) {
+    if (!HasSettingTable(entry)) continue;
+    SCOPED_TRACE(std::string(entry.caption));
+    fs::remove_all(dir / "out");
+    fs::create_directory(dir / "out");
+    const Result r = Run({"--format", std::string(entry.shortName), "--out", dir / "out", avi});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const std::string output = Out("clip." + AsciiLower(entry.extension));
+    EXPECT_TRUE(Contains(r.out, avi + " -> " + output + ": Done\n")) << r.out;
+    const MediaFacts facts = ReadMediaFacts(output);
+    EXPECT_TRUE(facts.opened);
+    EXPECT_NE(facts.audio, AV_CODEC_ID_NONE);
+    EXPECT_NEAR(facts.audioSeconds, 1.0, 0.3);
+    // Audio-only outputs carry no picture; the others a moving one.
+    const bool audioOnly =
+        IsAudioOnlyCaption(entry.caption) || IsAudioOnlyExtension(entry.extension);
+    EXPECT_EQ(facts.videoStreams, audioOnly ? 0 : 1);
   }
 }
 
