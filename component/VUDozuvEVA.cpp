@@ -9,6 +9,7 @@
 #include "component/ApplyTaskOptions.h"
 #include "component/LogRouter.h"
 #include "engine/object/LogLevels.h"
+#include "media/LocalInput.h"
 #include "media/MediaLibraries.h"
 #include "media/UtilLibrary.h"
 
@@ -112,6 +113,11 @@ int TCustomVUDozuvEVA::AddInputFile(const std::string& fileName, const TInputOpt
       entry->inputOptions = *options;
       if (entry->inputOptions.FileName.empty()) entry->inputOptions.FileName = fileName;
       ApplyInputOptions(task, entry->inputOptions);
+    }
+    // Reading a pipe or a device could wait for ever on the caller's thread.
+    if (const std::string kind = NotARegularFile(fileName); !kind.empty()) {
+      SetLastError(fileName + ": not a regular file but " + kind);
+      return -1;
     }
     if (!task.OpenInput(fileName)) {
       SetLastError(task.LastError());

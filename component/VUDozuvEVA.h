@@ -38,7 +38,8 @@ class TCustomVUDozuvEVA {
   void ClearAllTasks();
   // Frees one task; the tasks after it move up. Throws std::out_of_range.
   void DeleteTask(int index);
-  // A new task reading `fileName`: its index, or -1 with LastError() set.
+  // A new task reading `fileName`: its index, or -1 with LastError() set. Only regular
+  // files (links followed) are read: a FIFO, a device or a socket is refused.
   int AddInputFile(const std::string& fileName, const TInputOptions* options = nullptr);
   // Opens the task's output; false with LastError() set. The task stays in the list
   // either way. Throws std::out_of_range for an index outside the list.

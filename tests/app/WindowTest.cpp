@@ -1,5 +1,7 @@
 // The main window driving real conversions of generated media.
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QTimer>
 #include <fstream>
 
+#include "app/OptionsDialog.h"
 #include "profiles/FormatCatalogue.h"
 #include "tests/app/WindowTestMedia.h"
 #include "tests/app/WindowTestSupport.h"
@@ -146,6 +149,41 @@ class WindowTest : public QObject {
     QCOMPARE(video.video, AV_CODEC_ID_FLV1);
     QCOMPARE(video.audio, AV_CODEC_ID_MP3);
     QCOMPARE(ReadMediaFacts((folder + "/tone.flv").toStdString()).audio, AV_CODEC_ID_MP3);
+  }
+
+  // "Files converted at once": the first two start together, and each entry shows its own
+  // progress and outcome.
+  void severalFilesAtOnce() {
+    WindowUnderTest w;
+    Child<QComboBox>(w->Options(), "ComboFilesAtOnce").setCurrentIndex(2);
+    w.AddFiles({longClip_, Path(Fixture::Avi), junk_, Path(Fixture::Mp3)});
+    const QString folder = ChooseOutputFolder(w);
+    w.Click("ButtonConvert");
+    QCOMPARE(w->Component().TaskCount(), 2);
+    QVERIFY(w->IsConverting());
+    QCOMPARE(w.Cell(2, ViewColumn(Column::Progress)), "");
+
+    QVERIFY(WaitForMessage(w, kAllDone));
+    const QStringList outcomes = {"Done", "Done", "Fail", "Done"};
+    for (int row = 0; row < 4; ++row)
+      QCOMPARE(w.Cell(row, ViewColumn(Column::Progress)), outcomes[row]);
+    QCOMPARE(w.dialogs.messages.back().detail, "3 done, 1 failed, 0 stopped");
+    QCOMPARE(ReadMediaFacts((folder + "/long.flv").toStdString()).video, AV_CODEC_ID_FLV1);
+    QCOMPARE(ReadMediaFacts((folder + "/tone.flv").toStdString()).audio, AV_CODEC_ID_MP3);
+    QCOMPARE(w.Control<QProgressBar>("ProgressBar1").value(), 0);
+  }
+
+  // A FIFO waits for a writer: it is not added, and the window says why.
+  void aFifoIsNotAdded() {
+    WindowUnderTest w;
+    const QString fifo = media_.FilePath("pipe.avi");
+    QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    w.AddFiles({Path(Fixture::Avi), fifo, Path(Fixture::Mp3)});
+    QCOMPARE(w.Rows(), 2);
+    QCOMPARE(w.Cell(1, 0), Path(Fixture::Mp3));
+    QCOMPARE(w.dialogs.Texts(), QStringList{"These files were not added:\n" + fifo +
+                                            ": not a regular file but a FIFO"});
+    QCOMPARE(w.dialogs.messages.back().caption, "Information");
   }
 
   void stopAnsweredNoGoesOn() {

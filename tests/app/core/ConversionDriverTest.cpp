@@ -5,10 +5,14 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <thread>
 
 #include "app/core/ConversionDriver.h"
+#include "media/FormatLibrary.h"
+#include "media/MediaPtr.h"
+#include "media/UtilLibrary.h"
 #include "profiles/ApplyQualityPreset.h"
 #include "tests/fixtures/MediaFacts.h"
 #include "tests/fixtures/MediaFixtures.h"
@@ -105,6 +109,8 @@ class Driver : public ::testing::Test {
     ApplyQualityPreset(settings.model);
     fs::create_directory(dir.Path() / "out");
     settings.OutputFolder = dir / "out";
+    // One file at a time unless a test says otherwise.
+    settings.FilesAtOnce = 1;
     driver = std::make_unique<ConversionDriver>(component, list, settings, view, "/opt/flarovex/",
                                                 dir / "scripts/");
   }
@@ -150,6 +156,11 @@ class Driver : public ::testing::Test {
   }
 
   std::string Progress(int entry) const { return list.At(entry).Text(Column::Progress); }
+  std::vector<std::string> Progresses() const {
+    std::vector<std::string> texts;
+    for (int i = 0; i < list.Count(); ++i) texts.push_back(Progress(i));
+    return texts;
+  }
 
   VUDozuvEVA component;
   FileList list;
@@ -708,6 +719,135 @@ TEST_F(Driver, StartGoesOnWithWhatIsLeft) {
   for (int i = 0; i < list.Count(); ++i) {
     EXPECT_FALSE(list.At(i).Outcome) << i;
     EXPECT_EQ(list.At(i).Text(Column::Output), "MP4");
+  }
+}
+
+// With "Keep dates and tags" the output carries the source's tags and its date; without,
+// neither.
+TEST_F(Driver, OutputsKeepTheSourcesDatesAndTags) {
+  Choose(settings.model, "MP4 - MPEG4 Video (*.mp4)");
+  ApplyQualityPreset(settings.model);
+  ClipSpec spec{.fileName = "tagged.mov", .audioCodec = "aac"};
+  spec.seconds = 0.5;
+  spec.tags = {{"title", "Harbour"},
+               {"artist", "Ana"},
+               {"comment", "first swim"},
+               {"creation_time", "2026-07-14T09:30:00.000000Z"}};
+  const fs::path source = WriteClip(spec, dir.Path());
+  const auto taken = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  fs::last_write_time(source, taken);
+  Add({source.string()});
+  for (bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    settings.KeepDatesAndTags = keep;
+    settings.OverwriteExisting = true;
+    driver->Start();
+    ASSERT_TRUE(PumpUntilIdle());
+    ASSERT_TRUE(list.At(0).IsDone()) << list.At(0).Reason;
+    const std::string output = list.At(0).OutputPath;
+    AVFormatContext* context = nullptr;
+    ASSERT_GE(lavf.avformat_open_input(&context, output.c_str(), nullptr, nullptr), 0);
+    const InputContextPtr opened(context);
+    std::map<std::string, std::string> tags;
+    for (const AVDictionaryEntry* tag = nullptr;
+         (tag = lavu.av_dict_get(context->metadata, "", tag, AV_DICT_IGNORE_SUFFIX)) != nullptr;)
+      tags[tag->key] = tag->value;
+    EXPECT_EQ(tags.count("title") ? tags["title"] : "", keep ? "Harbour" : "");
+    EXPECT_EQ(tags.count("artist") ? tags["artist"] : "", keep ? "Ana" : "");
+    EXPECT_EQ(tags.count("comment") ? tags["comment"] : "", keep ? "first swim" : "");
+    EXPECT_EQ(tags["creation_time"].substr(0, 19), keep ? "2026-07-14T09:30:00" : "");
+    const auto written = fs::last_write_time(output);
+    if (keep)
+      EXPECT_EQ(written, fs::last_write_time(source));
+    else
+      EXPECT_GT(written, taken + std::chrono::hours(24 * 300));
+  }
+}
+
+// Several at once: the first tasks start together, each entry shows its own progress
+// and outcome, and the next entry starts as soon as one of them has ended.
+TEST_F(Driver, SeveralEntriesConvertAtOnce) {
+  settings.FilesAtOnce = 2;
+  const std::string junk = dir / "junk.avi";
+  std::ofstream(junk) << "not media";
+  Add({LongClip(), Avi(), junk, FixturePath(Fixture::Mp3).string()});
+  driver->Start();
+  EXPECT_EQ(component.TaskCount(), 2) << "handed over together";
+  EXPECT_EQ(driver->State().CurrentIndex, 1);
+  EXPECT_TRUE(driver->State().IsConverting);
+  EXPECT_EQ(Progress(2), "");
+  bool together = false;
+  ASSERT_TRUE(Pump([&] {
+    together |= Progress(0).ends_with('%') && Progress(1).ends_with('%');
+    EXPECT_LE(component.TaskCount(), 2);
+    return !driver->Running();
+  }));
+  EXPECT_EQ(Progresses(), (std::vector<std::string>{"Done", "Done", "Fail", "Done"}));
+  ASSERT_EQ(view.ends.size(), 4u);
+  // The short clip and what followed it ended while the long one converted.
+  EXPECT_EQ(view.ends[0].index, 1);
+  EXPECT_EQ(view.ends[1].index, 2);
+  EXPECT_EQ(view.ends.back().index, 0);
+  EXPECT_NE(view.ends[2].output, view.ends[3].output);
+  EXPECT_NEAR(ReadMediaFacts(list.At(0).OutputPath).videoSeconds, 30.0, 0.5) << "its own output";
+  EXPECT_EQ(ReadMediaFacts(list.At(3).OutputPath).audio, AV_CODEC_ID_MP3);
+  EXPECT_TRUE(together || Progress(1) == "Done") << "both reported progress at once";
+  EXPECT_EQ(view.messages, std::vector<std::string>{kAllDone});
+  EXPECT_EQ(view.completedCounts, std::vector<std::string>{"3 done, 1 failed, 0 stopped"});
+  EXPECT_EQ(component.TaskCount(), 0);
+  EXPECT_TRUE(view.controlsEnabled);
+}
+
+// Two sources of one name converting at once: each keeps the name it was given, whether
+// or not existing files may be replaced; neither output is lost to the other.
+TEST_F(Driver, EntriesConvertingAtOnceGetNamesOfTheirOwn) {
+  settings.FilesAtOnce = 2;
+  fs::create_directory(dir / "a");
+  fs::create_directory(dir / "b");
+  fs::copy_file(FixturePath(Fixture::Avi), dir / "a/clip.avi");
+  ClipSpec small{.fileName = "clip.avi"};
+  small.width = 160;
+  small.height = 120;
+  WriteClip(small, dir / "b");
+  Add({dir / "a/clip.avi", dir / "b/clip.avi"});
+  for (bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite);
+    settings.OverwriteExisting = overwrite;
+    fs::remove_all(dir / "out");
+    fs::create_directory(dir / "out");
+    driver->Start();
+    ASSERT_EQ(component.TaskCount(), 2);
+    ASSERT_TRUE(PumpUntilIdle());
+    ASSERT_TRUE(list.At(0).IsDone() && list.At(1).IsDone());
+    EXPECT_EQ(list.At(0).OutputPath, dir / "out/clip.flv");
+    EXPECT_EQ(list.At(1).OutputPath, dir / "out/clip-1.flv");
+    EXPECT_EQ(ReadMediaFacts(dir / "out/clip.flv").width, 320);
+    EXPECT_EQ(ReadMediaFacts(dir / "out/clip-1.flv").width, 160);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 2);
+  }
+}
+
+// Stop and the close query end every task converting, each shown stopped once.
+TEST_F(Driver, StoppingEndsEveryTaskConverting) {
+  settings.FilesAtOnce = 2;
+  for (bool closing : {false, true}) {
+    SCOPED_TRACE(closing);
+    list.Clear();
+    view.ends.clear();
+    Add({LongClip(), LongClip(), Avi()});
+    driver->Start();
+    ASSERT_TRUE(Pump([&] { return Progress(0).ends_with('%') && Progress(1).ends_with('%'); }));
+    view.answers = {true};
+    if (closing)
+      EXPECT_TRUE(driver->CanClose());
+    else
+      driver->Stop();
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(Progress(0), "Abort");
+    EXPECT_EQ(Progress(1), "Abort");
+    EXPECT_EQ(Progress(2), "");
+    EXPECT_EQ(view.ends.size(), 2u);
+    EXPECT_TRUE(view.messages.empty());
   }
 }
 
