@@ -239,26 +239,30 @@ void TForm1::AddPaths(const std::function<std::vector<std::string>()>& choose) {
   });
   QElapsedTimer sinceDrawn;
   int last = -1;
-  driver_->AddFiles([&choose] { return WithFoldersExpanded(choose(), SupportedExtensions()); },
-                    [&](int index) {
-                      // Entries come in in order; -1: a probe keeps the adding waiting.
-                      last = std::max(last, index);
-                      if (!throttled) {
-                        ListView1->setUpdatesEnabled(false);
-                        throttled = true;
-                        sinceDrawn.start();
-                      }
-                      const bool draw = sinceDrawn.elapsed() >= kListDrawIntervalMs;
-                      if (draw) {
-                        if (last >= 0) ShowEntry(last);
-                        ListView1->setUpdatesEnabled(true);
-                      }
-                      QCoreApplication::processEvents();
-                      if (draw) {
-                        ListView1->setUpdatesEnabled(false);
-                        sinceDrawn.restart();
-                      }
-                    });
+  driver_->AddFiles(
+      [&choose] {
+        return WithFoldersExpanded(choose(), SupportedExtensions(),
+                                   [] { QCoreApplication::processEvents(); });
+      },
+      [&](int index) {
+        // Entries come in in order; -1: a probe keeps the adding waiting.
+        last = std::max(last, index);
+        if (!throttled) {
+          ListView1->setUpdatesEnabled(false);
+          throttled = true;
+          sinceDrawn.start();
+        }
+        const bool draw = sinceDrawn.elapsed() >= kListDrawIntervalMs;
+        if (draw) {
+          if (last >= 0) ShowEntry(last);
+          ListView1->setUpdatesEnabled(true);
+        }
+        QCoreApplication::processEvents();
+        if (draw) {
+          ListView1->setUpdatesEnabled(false);
+          sinceDrawn.restart();
+        }
+      });
   if (last >= 0) ShowEntry(last);
 }
 

@@ -110,21 +110,13 @@ std::vector<std::string> AddFilesToList(FileList& list, const std::vector<std::s
                                         const std::string& outputLabel, char decimalPoint,
                                         const std::function<void(int index)>& afterEach) {
   std::vector<std::string> refused;
-  std::vector<std::string> files;
-  for (const std::string& path : paths) {
-    if (const std::string kind = NotARegularFile(path); !kind.empty())
-      refused.push_back(path + ": not a regular file but " + kind);
-    else
-      files.push_back(path);
-  }
-  if (files.empty()) return refused;
   try {
     TAVProbe::CheckLibraries();
   } catch (const std::exception&) {
     return refused;  // nothing could be probed
   }
-  ProbeWorkers workers(files, decimalPoint, std::min(MachineCores(), kMaxProbeThreads));
-  std::vector<int> entries;  // by file
+  ProbeWorkers workers(decimalPoint, std::min(MachineCores(), kMaxProbeThreads));
+  std::vector<int> entries;  // by the workers' file number
   bool stopped = false;
   const auto tell = [&](int index) {
     if (stopped || !afterEach) return;
@@ -135,11 +127,16 @@ std::vector<std::string> AddFilesToList(FileList& list, const std::vector<std::s
       stopped = true;
     }
   };
-  for (size_t file = 0; file < files.size() && !stopped; ++file) {
-    entries.push_back(list.Add(ListedEntry(files[file], outputLabel)));
+  for (size_t i = 0; i < paths.size() && !stopped; ++i) {
+    const std::string& path = paths[i];
+    if (const std::string kind = NotARegularFile(path); !kind.empty()) {
+      refused.push_back(path + ": not a regular file but " + kind);
+      continue;
+    }
+    entries.push_back(list.Add(ListedEntry(path, outputLabel)));
+    workers.Add(path);
     tell(entries.back());
   }
-  workers.Limit(entries.size());
   for (size_t left = entries.size(); left > 0;) {
     auto found = workers.Take(kProbeWaitMs);
     if (found.empty()) tell(-1);

@@ -3,32 +3,47 @@
 #include <algorithm>
 #include <exception>
 
-ProbeWorkers::ProbeWorkers(std::vector<std::string> paths, char decimalPoint, int threads)
-    : paths_(std::move(paths)), decimalPoint_(decimalPoint), limit_(paths_.size()) {
-  const auto count = std::min<size_t>(std::max(threads, 1), paths_.size());
-  for (size_t i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
+ProbeWorkers::ProbeWorkers(char decimalPoint, int threads) : decimalPoint_(decimalPoint) {
+  for (int i = 0; i < std::max(threads, 1); ++i) threads_.emplace_back([this] { Work(); });
 }
 
 ProbeWorkers::~ProbeWorkers() {
-  Limit(0);
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  fileAdded_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
-void ProbeWorkers::Limit(size_t count) { limit_ = std::min(count, paths_.size()); }
+size_t ProbeWorkers::Add(std::string path) {
+  size_t number;
+  {
+    std::lock_guard lock(mutex_);
+    number = added_++;
+    waiting_.emplace_back(number, std::move(path));
+  }
+  fileAdded_.notify_one();
+  return number;
+}
 
 void ProbeWorkers::Work() {
   TAVProbe probe;
-  for (size_t file = next_++; file < limit_; file = next_++) {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    fileAdded_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+    if (stopping_) return;
+    auto [number, path] = std::move(waiting_.front());
+    waiting_.pop_front();
+    lock.unlock();
     ProbedFile probed;
     try {
-      probed = ProbeFile(probe, paths_[file], decimalPoint_);
+      probed = ProbeFile(probe, path, decimalPoint_);
     } catch (const std::exception& error) {
-      probed.error = paths_[file] + ": " + error.what();
+      probed.error = path + ": " + error.what();
     }
-    {
-      std::lock_guard lock(mutex_);
-      found_.emplace_back(file, std::move(probed));
-    }
+    lock.lock();
+    found_.emplace_back(number, std::move(probed));
     foundOne_.notify_one();
   }
 }
