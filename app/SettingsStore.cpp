@@ -6,6 +6,8 @@
 #include <array>
 #include <optional>
 
+#include "profiles/FormatList.h"
+
 namespace {
 
 constexpr const char* kOrganization = "Quenlo";
@@ -28,9 +30,10 @@ struct IntegerValue {
 };
 
 constexpr std::array<IntegerValue, 6> kIntegerValues{{
+    // Not always the row: see StoredFormatIndex.
     {"ComboOutputFormat",
-     [](ConversionSettings& s, int&, int v) { SelectStoredRow(s.model.ComboOutputFormat, v); },
-     [](const ConversionSettings& s, int) { return s.model.ComboOutputFormat.SelectedRow(); }},
+     [](ConversionSettings& s, int&, int v) { SelectStoredFormat(s.model.ComboOutputFormat, v); },
+     [](const ConversionSettings& s, int) { return StoredFormatIndex(s.model.ComboOutputFormat); }},
     {"Overwrite", [](ConversionSettings& s, int&, int v) { s.OverwriteExisting = v != 0; },
      [](const ConversionSettings& s, int) { return s.OverwriteExisting ? 1 : 0; }},
     {"DropDownItems",
