@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 
 namespace {
 
@@ -47,9 +48,35 @@ void ComboViews::Show(bool controlsEnabled) {
     if (!SameItems(view, box)) {
       view.clear();
       for (const std::string& item : box.Items()) view.addItem(QString::fromStdString(item));
+      ApplyRowLooks(i);
     }
     view.setCurrentIndex(box.SelectedRow());
     view.setMaxVisibleItems(box.DropDownCount());
     view.setEnabled(controlsEnabled && box.Enabled());
+  }
+}
+
+void ComboViews::SetRowLooks(ModelBox box, RowLooks looks) {
+  for (size_t i = 0; i < kComboBindings.size(); ++i) {
+    if (kComboBindings[i].box != box) continue;
+    looks_[i] = std::move(looks);
+    ApplyRowLooks(i);
+  }
+}
+
+void ComboViews::ApplyRowLooks(size_t binding) {
+  const RowLooks& looks = looks_[binding];
+  QComboBox& view = *views_[binding];
+  auto* rows = qobject_cast<QStandardItemModel*>(view.model());
+  if (!looks || rows == nullptr) return;
+  QFont headingFont = view.font();
+  headingFont.setBold(true);
+  for (int row = 0; row < rows->rowCount(); ++row) {
+    QStandardItem& item = *rows->item(row);
+    const RowLook look = looks(view.itemText(row).toStdString());
+    // Not enabled is what keeps the pop-up and the keys from choosing it.
+    item.setFlags(look.enabled ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
+    item.setToolTip(QString::fromStdString(look.toolTip));
+    item.setData(look.heading ? QVariant(headingFont) : QVariant(), Qt::FontRole);
   }
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <array>
 #include <functional>
+#include <string>
 
 #include "profiles/SettingsModel.h"
 
@@ -36,6 +37,14 @@ inline constexpr std::array<ComboBinding, 13> kComboBindings{{
     {"ComboLetterBox", &SettingsModel::ComboLetterBox, false},
 }};
 
+// How a row of a box is shown beyond its text.
+struct RowLook {
+  bool enabled = true;   // a disabled row cannot be chosen
+  bool heading = false;  // the title of the rows below it
+  std::string toolTip;
+};
+using RowLooks = std::function<RowLook(const std::string& item)>;
+
 class ComboViews : public QObject {
   Q_OBJECT
  public:
@@ -47,9 +56,14 @@ class ComboViews : public QObject {
   // Items, selection, drop-down rows and enabled state from the model; with
   // `controlsEnabled` false every box is disabled.
   void Show(bool controlsEnabled);
+  // Shows the rows of `box` as `looks` says, now and whenever its items are replaced.
+  void SetRowLooks(ModelBox box, RowLooks looks);
 
  private:
+  void ApplyRowLooks(size_t binding);
+
   SettingsModel& model_;
   std::array<QComboBox*, kComboBindings.size()> views_{};
+  std::array<RowLooks, kComboBindings.size()> looks_{};
   std::function<void(ModelBox)> chosen_;
 };

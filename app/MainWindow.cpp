@@ -86,6 +86,7 @@ TForm1::TForm1(DialogRunner& dialogs, QWidget* parent) : QMainWindow(parent), di
   VolumeMoved(kInitialVolumePosition);
   FillFormatList(settings_.model);
   settings_.model.ComboOutputFormat.SetDropDownCount(kDefaultFormatRows);
+  SetFormatAvailability(CheckCatalogue());
   TimerConvertAgain->stop();
 
   driver_ =
@@ -126,11 +127,19 @@ void TForm1::RestoreGeometry() {
   if (!geometry.isEmpty()) restoreGeometry(geometry);
 }
 
+void TForm1::SetFormatAvailability(const CatalogueAvailability& availability) {
+  formatAvailability_ = availability;
+  combos_->SetRowLooks(&SettingsModel::ComboOutputFormat, [this](const std::string& row) {
+    return FormatRowLook(row, formatAvailability_);
+  });
+}
+
 void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shownOnce_ || !librariesLoaded_) return;
   shownOnce_ = true;
-  OutputFormatChosen();
+  // A kept format that cannot be chosen here gives way to the first, which is then applied.
+  if (OutputFormatChosen() == FormatChange::Restored) OutputFormatChosen();
   ApplyQualityPreset(settings_.model);
   ShowSettings();
 }
@@ -302,11 +311,14 @@ void TForm1::BoxChosen(ModelBox box) {
   }
 }
 
-void TForm1::OutputFormatChosen() {
+FormatChange TForm1::OutputFormatChosen() {
   const int userRows = options_->DropDownItems();
-  if (OutputFormatChanged(settings_.model, userRows) == FormatChange::Applied)
-    list_.SetOutputLabel(settings_.model.OutputLabel);
+  const FormatChange change = OutputFormatChanged(
+      settings_.model, userRows,
+      [this](const CatalogueEntry& entry) { return formatAvailability_[entry.number].available; });
+  if (change == FormatChange::Applied) list_.SetOutputLabel(settings_.model.OutputLabel);
   ShowSettings();
+  return change;
 }
 
 void TForm1::VolumeMoved(int position) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ComboViews.h"
+#include "app/FormatRowLooks.h"
 #include "app/ResizeAnchors.h"
 #include "app/core/ConversionDriver.h"
 #include "app/core/DriverView.h"
@@ -16,6 +17,7 @@
 #include "component/VUDozuvEVA.h"
 #include "profiles/ConversionSettings.h"
 #include "profiles/FileList.h"
+#include "profiles/FormatList.h"
 
 class AboutBox;
 class DialogRunner;
@@ -60,6 +62,9 @@ class TForm1 : public QMainWindow, public DriverView, public PreviewWindow {
   void ShowSettings();
   // The size and place kept from the last time, if any.
   void RestoreGeometry();
+  // Which formats the loaded libraries can make, decided at start; the format list shows
+  // the others off, and they cannot be chosen.
+  void SetFormatAvailability(const CatalogueAvailability& availability);
 
   // DriverView
   void Post(std::function<void()> call) override;
@@ -107,7 +112,7 @@ class TForm1 : public QMainWindow, public DriverView, public PreviewWindow {
   void RemoveFile();
   void BrowseForFolder();
   void BoxChosen(ModelBox box);
-  void OutputFormatChosen();
+  FormatChange OutputFormatChosen();
   void VolumeMoved(int position);
   void ShowPopupMenu(const QPoint& position);
   // The log of the run (`entry` -1) or of one entry, in the log window.
@@ -125,6 +130,7 @@ class TForm1 : public QMainWindow, public DriverView, public PreviewWindow {
   bool librariesLoaded_ = false;
   FileList list_;
   ConversionSettings settings_;
+  CatalogueAvailability formatAvailability_;
   std::unique_ptr<ConversionDriver> driver_;
   std::unique_ptr<FileListModel> listModel_;
   bool controlsEnabled_ = true;

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 
+#include "profiles/FormatList.h"
 #include "tasks/FilesAtOnce.h"
 
 namespace {
@@ -26,6 +27,14 @@ void SelectStoredRow(ComboBox& box, int row) {
   if (row >= 0 && row < box.Count()) box.SelectRow(row);
 }
 
+// Likewise a format no version keeps: never an empty box, with which every conversion
+// would fail.
+void SelectKeptFormat(ComboBox& formats, int stored) {
+  const int fresh = formats.SelectedRow();
+  SelectStoredFormat(formats, stored);
+  if (formats.SelectedRow() < 0) formats.SelectRow(fresh);
+}
+
 // The integer values after the output folder, in the order they are read and written.
 struct IntegerValue {
   const char* name;
@@ -34,9 +43,10 @@ struct IntegerValue {
 };
 
 constexpr std::array<IntegerValue, 6> kIntegerValues{{
+    // Not always the row: see StoredFormatIndex.
     {"ComboOutputFormat",
-     [](ConversionSettings& s, int&, int v) { SelectStoredRow(s.model.ComboOutputFormat, v); },
-     [](const ConversionSettings& s, int) { return s.model.ComboOutputFormat.SelectedRow(); }},
+     [](ConversionSettings& s, int&, int v) { SelectKeptFormat(s.model.ComboOutputFormat, v); },
+     [](const ConversionSettings& s, int) { return StoredFormatIndex(s.model.ComboOutputFormat); }},
     {"Overwrite", [](ConversionSettings& s, int&, int v) { s.OverwriteExisting = v != 0; },
      [](const ConversionSettings& s, int) { return s.OverwriteExisting ? 1 : 0; }},
     {"DropDownItems",

@@ -1,6 +1,8 @@
 #include "profiles/FormatList.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "profiles/AudioOnlyFormats.h"
 #include "profiles/FillSettings.h"
@@ -8,7 +10,7 @@
 namespace {
 
 // Flash first, then the separator, then the other video formats.
-constexpr std::array<std::string_view, 13> kOfferedFormats{
+constexpr std::array<std::string_view, kOriginalFormatRows> kOriginalFormats{
     "FLV - Flash Flv Video (*.flv)",
     "SWF - Flash Swf Video (*.swf)",
     kFormatSeparator,
@@ -24,13 +26,66 @@ constexpr std::array<std::string_view, 13> kOfferedFormats{
     "WMV - Windows Media Video (*.wmv)",
 };
 
+// The groups after the original rows, in the order they are listed.
+constexpr std::array kListedGroups{FormatGroup::Video, FormatGroup::Device, FormatGroup::Audio,
+                                   FormatGroup::Modern};
+
+bool IsOriginalRow(std::string_view text) {
+  return std::find(kOriginalFormats.begin(), kOriginalFormats.end(), text) !=
+         kOriginalFormats.end();
+}
+
+const std::vector<std::string_view>& FormatRows() {
+  static const std::vector<std::string_view> rows = [] {
+    std::vector<std::string_view> all(kOriginalFormats.begin(), kOriginalFormats.end());
+    for (FormatGroup group : kListedGroups) {
+      all.push_back(GroupHeading(group));
+      for (const CatalogueEntry& entry : kCatalogue) {
+        if (entry.group == group && HasSettingTable(entry) && !IsOriginalRow(entry.caption))
+          all.push_back(entry.caption);
+      }
+    }
+    return all;
+  }();
+  return rows;
+}
+
 }  // namespace
 
 void FillFormatList(SettingsModel& model) {
   ComboBox& box = model.ComboOutputFormat;
-  box.SetItems(kOfferedFormats);
+  box.SetItems(FormatRows());
   box.SetDropDownCount(box.Count());
   box.SelectRow(0);
+}
+
+FormatRow KindOfRow(std::string_view text) {
+  if (text.find(kSeparatorMarker) != std::string_view::npos) return FormatRow::Separator;
+  for (FormatGroup group : kListedGroups) {
+    if (text == GroupHeading(group)) return FormatRow::Heading;
+  }
+  return FormatRow::Format;
+}
+
+int StoredFormatIndex(const ComboBox& formats) {
+  const int row = formats.SelectedRow();
+  if (row < kOriginalFormatRows) return row;
+  const CatalogueEntry* entry = FindEntry(formats.Text());
+  return entry == nullptr ? -1 : kStoredCatalogueBase + entry->number;
+}
+
+void SelectStoredFormat(ComboBox& formats, int stored) {
+  if (stored < 0) return;
+  if (stored < kOriginalFormatRows) {
+    formats.SelectRow(stored);
+    return;
+  }
+  const int number = stored - kStoredCatalogueBase;
+  if (number < 0 || number >= kCatalogueSize) {
+    formats.SelectRow(-1);
+    return;
+  }
+  formats.SelectText(kCatalogue[number].caption);
 }
 
 const CatalogueEntry* SelectFormat(SettingsModel& model) {
@@ -41,11 +96,14 @@ const CatalogueEntry* SelectFormat(SettingsModel& model) {
   return entry;
 }
 
-FormatChange OutputFormatChanged(SettingsModel& model, std::optional<int> userRows) {
+FormatChange OutputFormatChanged(SettingsModel& model, std::optional<int> userRows,
+                                 const FormatCheck& canMake) {
   ComboBox& box = model.ComboOutputFormat;
-  if (box.Text().find(kSeparatorMarker) != std::string::npos) {
+  const std::string text = box.Text();
+  const CatalogueEntry* entry = FindEntry(text);
+  if (KindOfRow(text) != FormatRow::Format || (entry != nullptr && canMake && !canMake(*entry))) {
     box.SelectRow(model.LastFormatIndex);
-    return FormatChange::SeparatorRestored;
+    return FormatChange::Restored;
   }
   SelectFormat(model);
   box.SetDropDownCount(userRows.value_or(kDefaultFormatRows));

@@ -13,10 +13,11 @@ constexpr ModernCodec kCodecs[] = {
      "crf",
      {"18", "20", "23", "26", "29"},
      {}},
-    // "hvc1" is the tag Apple's players want.
+    // "hvc1" is the tag Apple's players want. x265 writes its own summary to the
+    // terminal, through the batch mode's progress line, unless told to keep to errors.
     {"H265",
      "libx265",
-     "preset=superfast\npix_fmt=yuv420p",
+     "preset=superfast\nx265-params=log-level=error\npix_fmt=yuv420p",
      "crf",
      {"20", "23", "26", "29", "32"},
      "hvc1"},

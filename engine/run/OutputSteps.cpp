@@ -66,13 +66,13 @@ bool TranscodeRun::OverlapWanted() const {
     if (!ost->encodingNeeded || enc->codec_type == AVMEDIA_TYPE_SUBTITLE) return false;
   }
   if (context_.overlap == StageOverlap::Always) return true;
-  // A video encoder that keeps several pictures in flight on threads of its own already
-  // uses every core; slice threads leave the cores idle between pictures.
+  // The library's frame threads take each picture on a thread of their own already;
+  // slice threads leave the cores idle between pictures, and an encoder with threads of
+  // its own (x264) has them wait while this thread decodes the next picture.
   for (const auto& ost : outputStreams_) {
     const AVCodecContext* enc = ost->Encoder();
     if (enc->codec_type != AVMEDIA_TYPE_VIDEO || ost->encoder.Adapter()) continue;
-    const std::string_view threading = ThreadingName(enc, enc->codec);
-    if (threading == "frame" || threading == "own") return false;
+    if (std::string_view(ThreadingName(enc, enc->codec)) == "frame") return false;
   }
   return true;
 }

@@ -22,8 +22,9 @@ class THookChain;
 
 // Whether encoding and muxing overlap the decoding on a second thread. Where a run can
 // (every stream encoded; no statistics per picture, size limit or hook modules):
-// automatically where no video encoder keeps several pictures in flight on threads of
-// its own (x264, frame threads), always, or never. The decoders of an overlapping run
+// automatically unless a video encoder takes its pictures on the library's frame
+// threads (an encoder with threads of its own, x264, overlaps too: its threads would wait
+// while the run's thread decodes), always, or never. The decoders of an overlapping run
 // leave a core of the task's share to the encoding thread.
 enum class StageOverlap { Automatic, Always, Never };
 

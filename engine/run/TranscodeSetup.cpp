@@ -376,6 +376,9 @@ void TranscodeRun::PrepareVideoEncoding(TOutputStream& ost, TInputStream& ist) {
   geometry.height = enc->height;
   geometry.scalerFlags = context_.scalerFlags;
   geometry.turn = StreamTransform(*ist.stream);
+  geometry.sourceColour = PictureColour::Of(*in);
+  geometry.toneMap = IsHighDynamicRange(in->color_trc) && !geometry.sourceColour.rgb;
+  TagEncoderColour(*enc, geometry.sourceColour, geometry.toneMap);
   ost.video.Init(geometry, in->width, in->height, static_cast<AVPixelFormat>(in->format));
 }
 

@@ -1,5 +1,7 @@
 #include "engine/stages/EncodeThread.h"
 
+#include <pthread.h>
+
 #include "engine/object/FFMpegException.h"
 #include "media/UtilLibrary.h"
 
@@ -49,6 +51,7 @@ void EncodeThread::Finish() {
 }
 
 void EncodeThread::Loop() {
+  pthread_setname_np(pthread_self(), "fx-encode");  // for profilers and thread timelines
   for (;;) {
     int stream = 0;
     bool drain = false;

@@ -1,9 +1,9 @@
 #pragma once
 // Encoding and muxing on a thread of their own, fed through a small bounded queue of
 // frames, so that the run's thread decodes and processes the next frames meanwhile.
-// Used where no video encoder threads across pictures (see StageOverlap). The run's
-// thread owns the object and is the only one to call it; the work runs on the second
-// thread only.
+// Used unless a video encoder takes pictures on the library's frame threads (see
+// StageOverlap). The run's thread owns the object and is the only one to call it; the
+// work runs on the second thread only.
 
 #include <array>
 #include <condition_variable>

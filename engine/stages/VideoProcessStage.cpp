@@ -18,6 +18,15 @@ AVPixelFormat TurnableFormat(AVPixelFormat encoderFormat) {
   return deep ? AV_PIX_FMT_YUV444P16 : AV_PIX_FMT_YUV444P;
 }
 
+// Tells `scaler` what its samples mean where it goes between YUV and the tone map's RGB:
+// the matrix and range of the YUV side.
+void SetColourDetails(SwsContext* scaler, int sourceSpace, bool sourceFull, int targetSpace,
+                      bool targetFull) {
+  lsws.sws_setColorspaceDetails(scaler, lsws.sws_getCoefficients(sourceSpace), sourceFull,
+                                lsws.sws_getCoefficients(targetSpace), targetFull, 0, 1 << 16,
+                                1 << 16);
+}
+
 }  // namespace
 
 void VideoProcessStage::Init(const VideoGeometry& geometry, int sourceWidth, int sourceHeight,
@@ -29,11 +38,14 @@ void VideoProcessStage::Init(const VideoGeometry& geometry, int sourceWidth, int
   const int height = sourceHeight - g.cropTop - g.cropBottom;
   rescale_ = g.width != width + g.padLeft + g.padRight ||
              g.height != height + g.padTop + g.padBottom || g.format != sourceFormat;
-  if (!g.turn.Identity()) {
-    // Made for each picture (see ScaleAndTurn); the formats must be ones it can make.
-    turnFormat_ = TurnableFormat(g.format);
-    if (!lsws.sws_isSupportedOutput(turnFormat_))
+  work_ = !g.turn.Identity() || g.toneMap;
+  if (work_) {
+    // Made for each picture (see ThroughWork); the formats must be ones it can make.
+    workFormat_ = g.toneMap ? AV_PIX_FMT_GBRP16 : TurnableFormat(g.format);
+    if (!lsws.sws_isSupportedOutput(workFormat_))
       throw FFMpegException("Cannot get resampling context");
+    if (g.toneMap)
+      toneMap_ = std::make_unique<ToneMap>(g.sourceColour.transfer, g.sourceColour.primaries);
     return;
   }
   if (rescale_) {
@@ -56,7 +68,7 @@ AVFrame* VideoProcessStage::Process(AVFrame* picture, std::string& failure) {
   if (width <= 0 || height <= 0) return nullptr;
   const int innerWidth = g.width - g.padLeft - g.padRight;
   const int innerHeight = g.height - g.padTop - g.padBottom;
-  if (!g.turn.Identity()) {
+  if (work_) {
     if (crop_ && !CropInPlace(picture, g.cropTop, g.cropLeft, width, height)) {
       failure = "error cropping picture";
       return nullptr;
@@ -64,7 +76,7 @@ AVFrame* VideoProcessStage::Process(AVFrame* picture, std::string& failure) {
     AVFrame* target = pictures_.Take(g.format, g.width, g.height);
     AVFrame inner{};
     if (!InnerView(&inner, target, g.padTop, g.padLeft, innerWidth, innerHeight) ||
-        !ScaleAndTurn(picture, width, height, inner, failure) ||
+        !ThroughWork(picture, width, height, inner, failure) ||
         (pad_ &&
          !PadPicture(target, nullptr, g.padTop, g.padBottom, g.padLeft, g.padRight, g.padColour))) {
       if (failure.empty()) failure = "error padding picture";
@@ -108,8 +120,8 @@ AVFrame* VideoProcessStage::Process(AVFrame* picture, std::string& failure) {
   return target;
 }
 
-bool VideoProcessStage::ScaleAndTurn(AVFrame* picture, int width, int height, AVFrame& inner,
-                                     std::string& failure) {
+bool VideoProcessStage::ThroughWork(AVFrame* picture, int width, int height, AVFrame& inner,
+                                    std::string& failure) {
   const VideoGeometry& g = geometry_;
   const DisplayTransform& turn = g.turn;
   // The upright inner picture, in the stored orientation.
@@ -117,32 +129,44 @@ bool VideoProcessStage::ScaleAndTurn(AVFrame* picture, int width, int height, AV
   const int storedHeight = turn.SwapsSides() ? inner.width : inner.height;
   scaler_.reset(lsws.sws_getCachedContext(
       scaler_.release(), width, height, static_cast<AVPixelFormat>(picture->format), storedWidth,
-      storedHeight, turnFormat_, g.scalerFlags, nullptr, nullptr, nullptr));
+      storedHeight, workFormat_, g.scalerFlags, nullptr, nullptr, nullptr));
   if (!scaler_) throw FFMpegException("Cannot get resampling context");
-  AVFrame* stored = stored_.Take(turnFormat_, storedWidth, storedHeight);
+  const bool sourceFull =
+      g.sourceColour.fullRangeFormat || g.sourceColour.range == AVCOL_RANGE_JPEG;
+  // Set for every picture: a context made again forgets them, and they cost little.
+  if (toneMap_)
+    SetColourDetails(scaler_.get(), g.sourceColour.space, sourceFull, SWS_CS_DEFAULT, true);
+  AVFrame* stored = stored_.Take(workFormat_, storedWidth, storedHeight);
   lsws.sws_scale(scaler_.get(), picture->data, picture->linesize, 0, height, stored->data,
                  stored->linesize);
-  if (turnFormat_ == g.format) {
+  if (toneMap_) toneMap_->Process(*stored);
+  if (workFormat_ == g.format) {
     if (!TransformPicture(*stored, inner, turn)) failure = "error turning picture";
     return failure.empty();
   }
-  AVFrame* turned = turned_.Take(turnFormat_, inner.width, inner.height);
-  if (!TransformPicture(*stored, *turned, turn)) {
-    failure = "error turning picture";
-    return false;
+  AVFrame* upright = stored;
+  if (!turn.Identity()) {
+    upright = turned_.Take(workFormat_, inner.width, inner.height);
+    if (!TransformPicture(*stored, *upright, turn)) {
+      failure = "error turning picture";
+      return false;
+    }
   }
-  fromTurned_.reset(lsws.sws_getCachedContext(fromTurned_.release(), inner.width, inner.height,
-                                              turnFormat_, inner.width, inner.height, g.format,
-                                              g.scalerFlags, nullptr, nullptr, nullptr));
-  if (!fromTurned_) throw FFMpegException("Cannot get resampling context");
-  lsws.sws_scale(fromTurned_.get(), turned->data, turned->linesize, 0, inner.height, inner.data,
+  fromWork_.reset(lsws.sws_getCachedContext(fromWork_.release(), inner.width, inner.height,
+                                            workFormat_, inner.width, inner.height, g.format,
+                                            g.scalerFlags, nullptr, nullptr, nullptr));
+  if (!fromWork_) throw FFMpegException("Cannot get resampling context");
+  if (toneMap_)
+    SetColourDetails(fromWork_.get(), SWS_CS_DEFAULT, true, SWS_CS_ITU709,
+                     FullRangeFormat(g.format));
+  lsws.sws_scale(fromWork_.get(), upright->data, upright->linesize, 0, inner.height, inner.data,
                  inner.linesize);
   return true;
 }
 
 void VideoProcessStage::Close() {
   scaler_.reset();
-  fromTurned_.reset();
+  fromWork_.reset();
   pictures_ = FramePool();
   stored_ = FramePool();
   turned_ = FramePool();

@@ -1,9 +1,10 @@
 #pragma once
 // The video processing of one output stream: a decoded picture cropped, scaled to the
-// encoder's size and pixel format, turned upright where the source is stored turned, and
-// padded. Owns its scalers and its pictures; lives on the thread that runs the stream's
-// output, for the length of one run.
+// encoder's size and pixel format, turned upright where the source is stored turned,
+// tone mapped where it is high dynamic range, and padded. Owns its scalers and its pictures; lives
+// on the thread that runs the stream's output, for the length of one run.
 
+#include <memory>
 #include <string>
 
 extern "C" {
@@ -11,8 +12,10 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
+#include "engine/picture/PictureColour.h"
 #include "engine/picture/PictureOps.h"
 #include "engine/picture/PictureTransform.h"
+#include "engine/picture/ToneMap.h"
 #include "engine/stages/FramePool.h"
 #include "media/MediaPtr.h"
 
@@ -26,6 +29,8 @@ struct VideoGeometry {
   int width = 0, height = 0;  // upright
   int scalerFlags = 0;
   DisplayTransform turn;  // from the source's stored pictures to upright ones
+  PictureColour sourceColour;
+  bool toneMap = false;  // high dynamic range brought to BT.709 (see ToneMap.h)
 };
 
 class VideoProcessStage {
@@ -46,9 +51,9 @@ class VideoProcessStage {
   void Close();
 
  private:
-  // The cropped `picture` scaled, turned and put into `inner` (the encoder's picture
-  // inside its pad bands); false with `failure` set.
-  bool ScaleAndTurn(AVFrame* picture, int width, int height, AVFrame& inner, std::string& failure);
+  // The cropped `picture` scaled into the work format, tone mapped, turned and put into
+  // `inner` (the encoder's picture inside its pad bands); false with `failure` set.
+  bool ThroughWork(AVFrame* picture, int width, int height, AVFrame& inner, std::string& failure);
 
   VideoGeometry geometry_;
   bool crop_ = false;
@@ -57,10 +62,13 @@ class VideoProcessStage {
   ScalerPtr scaler_;
   int scaledHeight_ = 0;  // source rows the scaler reads
   FramePool pictures_;
-  // Turning: pictures are scaled in the stored orientation into a format that turns (the
-  // encoder's where it can), turned, and brought to the encoder's format after.
-  AVPixelFormat turnFormat_ = AV_PIX_FMT_NONE;
+  // Turning and tone mapping: pictures are scaled in the stored orientation into a format
+  // that turns (the encoder's where it can) or 16-bit RGB for the tone map, worked on, and
+  // brought to the encoder's format after.
+  bool work_ = false;
+  AVPixelFormat workFormat_ = AV_PIX_FMT_NONE;
+  std::unique_ptr<ToneMap> toneMap_;
   FramePool stored_;
   FramePool turned_;
-  ScalerPtr fromTurned_;
+  ScalerPtr fromWork_;
 };

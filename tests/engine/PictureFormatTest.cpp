@@ -194,3 +194,53 @@ TEST_F(PictureFormat, InterlacedPicturesComeOutWhole) {
     EXPECT_EQ(FirstPicture(Out(c.output))->interlaced_frame, 0) << c.output;
   }
 }
+
+// A high dynamic range source (PQ, BT.2020) comes out in standard range, bright as meant
+// rather than grey, tagged BT.709; a standard source keeps its samples and its tags.
+TEST_F(PictureFormat, HighDynamicRangeComesOutAsStandardRange) {
+  const struct {
+    bool hdr;
+    int degrees;
+    const char* output;
+    std::vector<std::pair<std::string, std::string>> options;
+    int lowestGrey, highestGrey;  // the luma of the picture's grey, 8-bit
+  } cases[] = {
+      // Grey painted at 126 is 92 nits of PQ light: close to half of standard white.
+      {true, 0, "hdr.mp4", {{"vcodec", "libx264"}, {"preset", "ultrafast"}}, 150, 190},
+      {true, 90, "hdr-turned.mp4", {{"vcodec", "libx264"}, {"preset", "ultrafast"}}, 150, 190},
+      {true, 0, "hdr.flv", {}, 150, 190},
+      {false, 0, "sdr.mp4", {{"vcodec", "libx264"}, {"preset", "ultrafast"}}, 120, 132},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    ClipSpec spec{.fileName = "source-" + std::string(c.output) + ".mkv",
+                  .videoCodec = "ffv1",
+                  .width = 160,
+                  .height = 120,
+                  .pixelFormat = "yuv420p10le",
+                  .audioCodec = ""};
+    spec.seconds = 0.2;
+    spec.pictures = ClipSpec::Pictures::CornerMarker;
+    spec.rotationDegrees = c.degrees;
+    spec.highDynamicRange = c.hdr;
+    const std::string input = WriteClip(spec, folder_).string();
+    TFFmpeg task;
+    task.ResetEngine();
+    task.SetLogLevel(-1);
+    ASSERT_EQ(RunTask(task, input, c.options, Out(c.output)), "");
+    const FramePtr picture = FirstPicture(Out(c.output));
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->format, AV_PIX_FMT_YUV420P);
+    // The picture's bottom right corner is grey whichever way it was turned.
+    const int grey =
+        picture->data[0][static_cast<ptrdiff_t>(picture->height - 4) * picture->linesize[0] +
+                         picture->width - 4];
+    EXPECT_GE(grey, c.lowestGrey);
+    EXPECT_LE(grey, c.highestGrey);
+    if (std::string(c.output).ends_with(".mp4")) {
+      EXPECT_EQ(picture->color_trc, c.hdr ? AVCOL_TRC_BT709 : AVCOL_TRC_UNSPECIFIED);
+      EXPECT_EQ(picture->color_primaries, c.hdr ? AVCOL_PRI_BT709 : AVCOL_PRI_UNSPECIFIED);
+      EXPECT_EQ(picture->colorspace, c.hdr ? AVCOL_SPC_BT709 : AVCOL_SPC_UNSPECIFIED);
+    }
+  }
+}

@@ -75,7 +75,7 @@ TEST_F(StageOverlap, GivesTheSameOutputAsOneThread) {
        mp4,
        {{"f", "vob"}, {"vcodec", "mpeg2video"}, {"acodec", "mp2"}, {"vb", "2000000"}},
        true},  // slice threads only
-      {"x264.mp4", mp4, {{"vcodec", "libx264"}, {"acodec", "aac"}}, false},
+      {"x264.mp4", mp4, {{"vcodec", "libx264"}, {"acodec", "aac"}}, true},
       {"phone.3gp",
        mp4,
        {{"vcodec", "h263"},

@@ -40,12 +40,25 @@ std::vector<ClipSpec> MediaSeeds() {
       clip("i.wav", "", "pcm_s16le"),         clip("j.mp3", "", "libmp3lame"),
       clip("k.mov", "mjpeg", "aac"),          clip("l.asf", "wmv2", "wmav2"),
       clip("m.3gp", "h263", "aac"),           clip("n.ogg", "", "libvorbis"),
+      clip("o.mov", "libx264", "aac"),        clip("p.ts", "libx264", "aac"),
+      clip("q.mkv", "libx264", "libvorbis"),  clip("r.rm", "rv10", "ac3"),
   };
   seeds[1].videoOptions = "preset=ultrafast";
   seeds[7].sampleRateHz = 44100;  // what AC-3 takes
   seeds[10].pixelFormat = "yuvj420p";
   seeds[12].width = 176;
   seeds[12].height = 144;
+  // As phones write them: portrait by a rotation in the track, and anamorphic.
+  seeds[14].rotationDegrees = 90;
+  seeds[14].sampleAspect = {4, 3};
+  seeds[14].videoOptions = "preset=ultrafast";
+  seeds[15].videoOptions = "preset=ultrafast";  // a broadcast-like transport stream
+  seeds[15].interlaced = true;
+  seeds[16].videoOptions = "preset=ultrafast";  // two languages and subtitles
+  seeds[16].audioStreams = 2;
+  seeds[16].audioLanguages = {"eng", "deu"};
+  seeds[16].subtitles = true;
+  seeds[17].sampleRateHz = 44100;
   return seeds;
 }
 

@@ -233,13 +233,55 @@ const std::vector<std::string> kOfferedRows = {
 };
 constexpr int kSeparatorRow = 2;
 
-TEST(FormatList, OffersThirteenRowsShowsThemAllAndSelectsTheFirst) {
+TEST(FormatList, KeepsTheOriginalRowsThenEveryGroupUnderItsHeading) {
   SettingsModel model;
   FillFormatList(model);
   FillFormatList(model);  // a second fill replaces, never appends
-  EXPECT_EQ(model.ComboOutputFormat.Items(), kOfferedRows);
-  EXPECT_EQ(model.ComboOutputFormat.DropDownCount(), 13);
+  const std::vector<std::string>& rows = model.ComboOutputFormat.Items();
+  ASSERT_GT(rows.size(), kOfferedRows.size());
+  EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + kOfferedRows.size()),
+            kOfferedRows);
+  EXPECT_EQ(model.ComboOutputFormat.DropDownCount(), model.ComboOutputFormat.Count());
   EXPECT_EQ(model.ComboOutputFormat.SelectedRow(), 0);
+
+  // After the original rows: each group's formats, in catalogue order, under its heading;
+  // every format with a setting table exactly once, no reserved row.
+  std::vector<std::string> headings;
+  std::vector<int> listed(kCatalogueSize, 0);
+  std::vector<int> last(kCatalogueSize, -1);
+  FormatGroup group = FormatGroup::Reserved;
+  for (size_t row = 0; row < rows.size(); ++row) {
+    SCOPED_TRACE(rows[row]);
+    if (row >= kOfferedRows.size() && KindOfRow(rows[row]) == FormatRow::Heading) {
+      headings.push_back(rows[row]);
+      group = FormatGroup::Reserved;
+      continue;
+    }
+    if (row == kSeparatorRow) continue;
+    const CatalogueEntry* entry = FindEntry(rows[row]);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(HasSettingTable(*entry));
+    ++listed[entry->number];
+    if (row < kOfferedRows.size()) continue;
+    if (group == FormatGroup::Reserved) group = entry->group;
+    EXPECT_EQ(entry->group, group);
+    EXPECT_EQ(GroupHeading(group), headings.back());
+    EXPECT_GT(entry->number, last[static_cast<int>(group)]);
+    last[static_cast<int>(group)] = entry->number;
+  }
+  EXPECT_EQ(headings, (std::vector<std::string>{"Video Formats", "Device Profiles", "Audio Formats",
+                                                "Today's Formats"}));
+  for (const CatalogueEntry& entry : kCatalogue) {
+    SCOPED_TRACE(std::string(entry.caption));
+    EXPECT_EQ(listed[entry.number], HasSettingTable(entry) ? 1 : 0);
+  }
+  const std::vector<std::string> tail(rows.end() - 9, rows.end());
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{
+                "Today's Formats", "MP4 - H.264 Video (*.mp4)", "MP4 - H.265 HEVC Video (*.mp4)",
+                "WebM - VP9 Video (*.webm)", "WebM - AV1 Video (*.webm)",
+                "MKV - Matroska H.264 Video (*.mkv)", "MOV - ProRes 422 for Editing (*.mov)",
+                "OPUS - Opus Audio (*.opus)", "FLAC - Free Lossless Audio (*.flac)"}));
 }
 
 TEST(FormatList, ChangeSetsLabelSettingsRowCountAndLastIndex) {
@@ -259,21 +301,97 @@ TEST(FormatList, ChangeSetsLabelSettingsRowCountAndLastIndex) {
   EXPECT_EQ(model.LastFormatIndex, 9);
 }
 
-TEST(FormatList, SeparatorPutsThePreviousFormatBackAndChangesNothingElse) {
+TEST(FormatList, RowsThatCannotBeChosenPutThePreviousFormatBack) {
+  // A format the libraries cannot make is one of them.
+  const FormatCheck withoutAv1 = [](const CatalogueEntry& entry) {
+    return entry.shortName != "webm-av1";
+  };
+  SettingsModel list;
+  FillFormatList(list);
+  std::vector<std::string> unchoosable{list.ComboOutputFormat.Items()[kSeparatorRow],
+                                       "WebM - AV1 Video (*.webm)"};
+  for (const std::string& row : list.ComboOutputFormat.Items()) {
+    if (KindOfRow(row) == FormatRow::Heading) unchoosable.push_back(row);
+  }
+  ASSERT_EQ(unchoosable.size(), 6u);
+  for (const std::string& row : unchoosable) {
+    SCOPED_TRACE(row);
+    SettingsModel model;
+    FillFormatList(model);
+    Choose(model, "MP4 - MPEG4 Video (*.mp4)");
+    model.ComboVideoSize.SelectText("640 x 480");
+    const SettingsModel before = model;
+
+    model.ComboOutputFormat.SelectText(row);
+    EXPECT_EQ(OutputFormatChanged(model, std::nullopt, withoutAv1), FormatChange::Restored);
+
+    EXPECT_EQ(model.ComboOutputFormat.Text(), "MP4 - MPEG4 Video (*.mp4)");
+    EXPECT_EQ(model.LastFormatIndex, before.LastFormatIndex);
+    EXPECT_EQ(model.OutputLabel, "MP4");
+    EXPECT_EQ(model.ComboVideoSize.Text(), "640 x 480");
+    EXPECT_EQ(model.ComboVideoCodec.Items(), before.ComboVideoCodec.Items());
+    EXPECT_EQ(model.ComboOutputFormat.DropDownCount(), before.ComboOutputFormat.DropDownCount());
+  }
+
   SettingsModel model;
   FillFormatList(model);
-  Choose(model, "MP4 - MPEG4 Video (*.mp4)");
-  model.ComboVideoSize.SelectText("640 x 480");
-  const SettingsModel before = model;
+  model.ComboOutputFormat.SelectText("WebM - VP9 Video (*.webm)");
+  EXPECT_EQ(OutputFormatChanged(model, std::nullopt, withoutAv1), FormatChange::Applied);
+  EXPECT_EQ(model.OutputLabel, "WEBM");
+}
 
-  EXPECT_EQ(ChooseRow(model, kSeparatorRow), FormatChange::SeparatorRestored);
+TEST(FormatList, AKeptChoiceSelectsTheSameFormatInEveryVersion) {
+  const struct {
+    int stored;
+    std::string shown;  // "": no selection
+  } cases[] = {
+      // Rows of the original list, as every version kept them.
+      {0, "FLV - Flash Flv Video (*.flv)"},
+      {6, "AVI - DivX Video (*.avi)"},
+      {12, "WMV - Windows Media Video (*.wmv)"},
+      // Rows past the original list were never kept: as ever, they select nothing.
+      {13, ""},
+      {40, ""},
+      {999, ""},
+      // The later rows by catalogue number.
+      {1000 + 75, "MP4 - H.264 Video (*.mp4)"},
+      {1000 + 41, "MP3 - Mpeg Layer3 Audio (*.mp3)"},
+      {1000 + 24, "AVI - XviD Video (*.avi)"},
+      {1000 + 4, "iPod Extra (640 x 480) (*.mp4)"},
+      {1000 + 2, ""},  // a reserved row, never listed
+      {1000 + kCatalogueSize, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    SettingsModel model;
+    FillFormatList(model);
+    model.ComboOutputFormat.SelectRow(5);
+    SelectStoredFormat(model.ComboOutputFormat, c.stored);
+    EXPECT_EQ(model.ComboOutputFormat.Text(), c.shown);
+  }
+  SettingsModel model;
+  FillFormatList(model);
+  model.ComboOutputFormat.SelectRow(5);
+  SelectStoredFormat(model.ComboOutputFormat, -1);
+  EXPECT_EQ(model.ComboOutputFormat.SelectedRow(), 5) << "a negative value changes nothing";
 
-  EXPECT_EQ(model.ComboOutputFormat.Text(), "MP4 - MPEG4 Video (*.mp4)");
-  EXPECT_EQ(model.LastFormatIndex, before.LastFormatIndex);
-  EXPECT_EQ(model.OutputLabel, "MP4");
-  EXPECT_EQ(model.ComboVideoSize.Text(), "640 x 480");
-  EXPECT_EQ(model.ComboVideoCodec.Items(), before.ComboVideoCodec.Items());
-  EXPECT_EQ(model.ComboOutputFormat.DropDownCount(), before.ComboOutputFormat.DropDownCount());
+  // What is kept reads back as the same row; the original rows keep their number.
+  for (int row = -1; row < model.ComboOutputFormat.Count(); ++row) {
+    model.ComboOutputFormat.SelectRow(row);
+    if (row >= 0 && KindOfRow(model.ComboOutputFormat.Text()) != FormatRow::Format) continue;
+    SCOPED_TRACE(model.ComboOutputFormat.Text());
+    const int stored = StoredFormatIndex(model.ComboOutputFormat);
+    if (row < kOriginalFormatRows) {
+      EXPECT_EQ(stored, row);
+    } else {
+      EXPECT_GE(stored, kStoredCatalogueBase);
+    }
+    SettingsModel fresh;
+    FillFormatList(fresh);
+    if (row < 0) fresh.ComboOutputFormat.SelectRow(-1);
+    SelectStoredFormat(fresh.ComboOutputFormat, stored);
+    EXPECT_EQ(fresh.ComboOutputFormat.SelectedRow(), row);
+  }
 }
 
 TEST(FormatList, SeparatorBeforeAnyChangeReturnsToTheFirstRow) {
