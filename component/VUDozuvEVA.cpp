@@ -105,6 +105,11 @@ int TCustomVUDozuvEVA::AddInputFile(const std::string& fileName, const TInputOpt
   auto entry = std::make_unique<TTaskEntry>();
   try {
     if (!MediaLibrariesLoaded()) throw std::runtime_error("The media libraries are not loaded");
+    // Reading a pipe or a device could wait for ever on the caller's thread.
+    if (const std::string kind = NotARegularFile(fileName); !kind.empty()) {
+      SetLastError(fileName + ": not a regular file but " + kind);
+      return -1;
+    }
     entry->task = CreateTask();
     TFFmpeg& task = *entry->task;
     task.ResetEngine();
@@ -113,11 +118,6 @@ int TCustomVUDozuvEVA::AddInputFile(const std::string& fileName, const TInputOpt
       entry->inputOptions = *options;
       if (entry->inputOptions.FileName.empty()) entry->inputOptions.FileName = fileName;
       ApplyInputOptions(task, entry->inputOptions);
-    }
-    // Reading a pipe or a device could wait for ever on the caller's thread.
-    if (const std::string kind = NotARegularFile(fileName); !kind.empty()) {
-      SetLastError(fileName + ": not a regular file but " + kind);
-      return -1;
     }
     if (!task.OpenInput(fileName)) {
       SetLastError(task.LastError());

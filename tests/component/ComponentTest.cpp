@@ -1,5 +1,7 @@
 // The engine component running scripted tasks over real media files.
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <regex>
 
@@ -278,6 +280,26 @@ TEST_F(ComponentTest, AddInputFileOfAMissingFileFails) {
   EXPECT_EQ(component.AddInputFile(missing), -1);
   EXPECT_EQ(component.TaskCount(), 1);
   EXPECT_EQ(component.LastError(), OpenErrorText(missing, AVERROR(ENOENT)));
+}
+
+// Reading a FIFO without a writer would hold the caller's thread for ever: refused at once,
+// as are devices and folders.
+TEST_F(ComponentTest, AddInputFileRefusesWhatIsNotARegularFile) {
+  const std::string fifo = (folder.path() / "pipe.avi").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path, error;
+  } cases[] = {
+      {fifo, fifo + ": not a regular file but a FIFO"},
+      {"/dev/zero", "/dev/zero: not a regular file but a device"},
+      {folder.path().string(), folder.path().string() + ": not a regular file but a folder"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(component.AddInputFile(c.path), -1) << c.path;
+    EXPECT_EQ(component.LastError(), c.error);
+  }
+  EXPECT_EQ(component.TaskCount(), 0);
+  EXPECT_TRUE(component.made.empty()) << "refused before any task is made";
 }
 
 TEST_F(ComponentTest, AddInputFileKeepsTheRecordAndRejectsBadOptions) {
