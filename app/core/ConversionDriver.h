@@ -120,6 +120,9 @@ class ConversionDriver {
   void PostForThisRun(std::function<void()> call);
   // The serial of the component's task `index`, inside its event; 0 for no task.
   uint64_t SerialOf(int index) const;
+  struct RunningTask;
+  // The running task of `serial`, or running_.end().
+  std::vector<RunningTask>::iterator FindRunning(uint64_t serial);
 
   // The log: lines arrive on any thread and wait here until the view's thread takes them.
   void LogLine(uint64_t serial, const std::string& text);
@@ -148,8 +151,6 @@ class ConversionDriver {
     bool keepDates;
   };
   std::vector<RunningTask> running_;
-  // The running task of `serial`, or running_.end().
-  std::vector<RunningTask>::iterator FindRunning(uint64_t serial);
   RunMeter meter_;
   std::string runLog_;
 
