@@ -139,12 +139,15 @@ std::vector<std::string> AddFilesToList(FileList& list, const std::vector<std::s
   }
   for (size_t left = entries.size(); left > 0;) {
     auto found = workers.Take(kProbeWaitMs);
-    if (found.empty()) tell(-1);
+    // Once for all the probes that finished meanwhile: a breath for each would cost more
+    // than the probe.
+    int shown = -1;
     for (auto& [file, probed] : found) {
       ShowProbed(list, entries[file], std::move(probed));
-      tell(entries[file]);
+      shown = std::max(shown, entries[file]);
       --left;
     }
+    tell(shown);
   }
   return refused;
 }
