@@ -45,6 +45,7 @@ const BatchOption kOptions[] = {
     {"--volume", true, SetVolume},
     {"--aspect", true, [](BatchOptions& o, const std::string& v) { o.aspect = v; }},
     {"--letterbox", false, [](BatchOptions& o, const std::string&) { o.letterbox = true; }},
+    {"--no-letterbox", false, [](BatchOptions& o, const std::string&) { o.letterbox = false; }},
     {"--overwrite", false, [](BatchOptions& o, const std::string&) { o.overwrite = true; }},
 };
 
@@ -93,8 +94,8 @@ BatchOptions ParseBatchArguments(const std::vector<std::string>& args) {
 std::string BatchUsage() {
   return "usage: flarovex-cli --format NAME --out DIR [--video-quality Q] [--audio-quality Q]\n"
          "                    [--size TEXT] [--fps TEXT] [--channels Stereo|Mono]\n"
-         "                    [--volume PERCENT] [--aspect Original|4:3|16:9] [--letterbox]\n"
-         "                    [--overwrite] FILE...\n"
+         "                    [--volume PERCENT] [--aspect Original|4:3|16:9]\n"
+         "                    [--letterbox|--no-letterbox] [--overwrite] FILE...\n"
          "       flarovex-cli --list-formats\n"
          "Converts the files one after the other with the program's settings for the format,\n"
          "named by its short name or its caption (--list-formats lists both).\n"
