@@ -196,4 +196,6 @@ void TAVProbe::GetVideoStreamInfo(int index, TVideoStreamInfo& info) const {
   info.PixelFormat = codec->format;
   info.FrameRateNum = stream->r_frame_rate.num;
   info.FrameRateDen = stream->r_frame_rate.den;
+  info.AverageRateNum = stream->avg_frame_rate.num;
+  info.AverageRateDen = stream->avg_frame_rate.den;
 }

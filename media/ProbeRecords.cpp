@@ -12,5 +12,6 @@ void TVideoStreamInfo::Reset() {
   std::memset(this, 0, sizeof *this);
   StartTime = StartTimeUs = Duration = DurationUs = -1;
   BitRate = Height = Width = PixelFormat = FrameRateNum = FrameRateDen = Rotation = Mirrored = -1;
+  AverageRateNum = AverageRateDen = -1;
   DisplayAspect = -1.0f;
 }

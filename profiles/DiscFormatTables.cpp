@@ -33,9 +33,13 @@ constexpr auto kAudioCodecs = MakeItems({"ac3", "mp2"});
 constexpr auto kSizes =
     MakeItems({"128 x 96 (SQCIF)", "176 x 144 (QCIF)", "352 x 240", "352 x 288 (CIF)", "480 x 272",
                "480 x 480", "640 x 480", "704 x 576 (4CIF)", "724 x 480", "724 x 576"});
-// Row 20 of a ten-row list: the box ends with no size, so the input's size is kept.
+// Row 20 of a ten-row list: the box ends with no size, and the task gets the DVD frame
+// of its television standard.
 constexpr int kSizeRow = 20;
 constexpr auto kSampleRates = MakeItems({"44100 Hz", "48000 Hz", "54000 Hz", "96000 Hz"});
+// The television rates after "Auto", which takes PAL or NTSC after the source's rate.
+constexpr auto kFrameRates = MakeItems({"Auto", "23.976 fps [NTSC]", "24 fps", "25 fps [PAL]",
+                                        "29.97 fps [NTSC]", "30.0 fps", "50 fps", "59.94 fps"});
 
 constexpr SettingRow kRows[] = {
     {.table = SettingTable::Dvd,
@@ -43,7 +47,7 @@ constexpr SettingRow kRows[] = {
      .audioCodec = Fill(kAudioCodecs, "ac3"),
      .videoSize = FillAtRow(kSizes, kSizeRow),
      .videoBitrate = Only("6000 Kbps"),
-     .frameRate = Fill(kTvFrameRates, "29.97 fps [NTSC]"),
+     .frameRate = Fill(kFrameRates, "Auto"),
      .audioBitrate = Fill(kCommonAudioRates, "224 Kbps"),
      .samplingRate = Fill(kSampleRates, "48000 Hz")},
 };

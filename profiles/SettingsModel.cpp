@@ -62,6 +62,7 @@ SettingsModel::SettingsModel()
       ComboAudioChannels({"Stereo", "Mono"}, 0),
       // The missing closing parenthesis is the item as users have always seen it.
       ComboAspectRatio({"Original", "4:3 (Standard", "16:9 (Wide Screen)"}, 0),
-      ComboLetterBox({"None", "LetterBox"}, 0),
+      // Bars by default: phones and players ignore the shape a file says it has.
+      ComboLetterBox({"None", "LetterBox"}, 1),
       ComboVideoQuality(QualityItems(), 2),
       ComboAudioQuality(QualityItems(), 2) {}

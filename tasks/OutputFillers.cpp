@@ -13,6 +13,9 @@ namespace {
 // The mobile formats carry one audio channel whatever the box says.
 bool IsMonoOnlyLabel(const std::string& label) { return label == "3GP" || label == "3G2"; }
 
+// The Channels box: "Stereo" two, anything else one.
+int BoxChannels(const SettingsModel& m) { return m.ComboAudioChannels.Text() == "Stereo" ? 2 : 1; }
+
 void FillCommon(const SettingsModel& m, TOutputOptions& o) {
   o.VideoBitrate = BitRateOfText(m.ComboVideoBitrate.Text());
   o.AudioSampleRate = SampleRateOfText(m.ComboSamplingRate.Text());
@@ -24,7 +27,7 @@ void FillGeneric(const SettingsModel& m, TOutputOptions& o) {
   o.VideoCodec = MapVideoCodec(m.ComboVideoCodec.Text(), CodecMapping::Full);
   o.AudioCodec = MapAudioCodec(m.ComboAudioCodec.Text());
   if (auto size = FrameSizeOption(m.ComboVideoSize.Text())) o.FrameSize = *size;
-  o.AudioChannels = m.ComboAudioChannels.Text() == "Stereo" ? 2 : 1;
+  o.AudioChannels = BoxChannels(m);
   if (IsMonoOnlyLabel(m.OutputLabel)) o.AudioChannels = 1;
   // An audio-only caption writes no video, whatever its container could hold.
   if (IsAudioOnlyExtension(AsciiLower(m.OutputLabel)) ||
@@ -47,6 +50,8 @@ void FillApple(const SettingsModel& m, TOutputOptions& o) {
   o.VideoCodec = MapVideoCodec(m.ComboVideoCodec.Text(), CodecMapping::Short);
   o.AudioCodec = "libfaac";
   o.FrameSize = FrameSizeText(m.ComboVideoSize.Text());
+  // Apple's players take two channels at most: a 5.1 source is mixed down.
+  o.AudioChannels = BoxChannels(m);
 }
 
 // Adds lines of engine options after those already there.
@@ -83,7 +88,7 @@ void FillModern(const SettingsModel& m, TOutputOptions& o) {
     o.AudioBitrate = BitRateOfText(rate);
   if (const std::string rate = m.ComboSamplingRate.Text(); rate != kSourceRate)
     o.AudioSampleRate = SampleRateOfText(rate);
-  o.AudioChannels = m.ComboAudioChannels.Text() == "Stereo" ? 2 : 1;
+  o.AudioChannels = BoxChannels(m);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "profiles/ScriptFiles.h"
 #include "profiles/TaskFields.h"
 #include "tasks/OutputFillers.h"
+#include "tasks/SourceFitting.h"
 
 namespace {
 
@@ -98,8 +99,10 @@ class Builder {
       output.FrameRate = FrameRateText(c_.settings.model);
       FillOutputOptions(c_.settings.model, output);
       output.AudioVolume = c_.settings.VolumeValue;
-      output.AspectRatio = AspectRatioText(c_.settings.model.ComboAspectRatio.SelectedRow(),
-                                           item.Text(Column::VideoSize));
+      // A script's pictures come at its own rate; the source is left as the script says.
+      FitOutputToSource(c_.settings.model,
+                        task_.scriptInput ? std::nullopt : ReadSourceVideo(input),
+                        item.Text(Column::VideoSize), output);
       if (auto limit = RecordingLimitMs(item.Text(Column::Duration))) output.RecordingTime = *limit;
       if (!c_.component.AssignOutputFile(taskIndex, task_.outputPath, &output)) {
         const std::string why = c_.component.LastError();

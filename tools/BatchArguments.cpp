@@ -60,6 +60,7 @@ const BatchOption kOptions[] = {
     {"--volume", true, SetVolume},
     {"--aspect", true, [](BatchOptions& o, const std::string& v) { o.aspect = v; }},
     {"--letterbox", false, [](BatchOptions& o, const std::string&) { o.letterbox = true; }},
+    {"--no-letterbox", false, [](BatchOptions& o, const std::string&) { o.letterbox = false; }},
     {"--overwrite", false, [](BatchOptions& o, const std::string&) { o.overwrite = true; }},
     {"--jobs", true, SetJobs},
     {"--no-keep-dates", false, [](BatchOptions& o, const std::string&) { o.keepDates = false; }},
@@ -110,8 +111,9 @@ BatchOptions ParseBatchArguments(const std::vector<std::string>& args) {
 std::string BatchUsage() {
   return "usage: flarovex-cli --format NAME --out DIR [--video-quality Q] [--audio-quality Q]\n"
          "                    [--size TEXT] [--fps TEXT] [--channels Stereo|Mono]\n"
-         "                    [--volume PERCENT] [--aspect Original|4:3|16:9] [--letterbox]\n"
-         "                    [--overwrite] [--jobs N|auto] [--no-keep-dates] FILE...\n"
+         "                    [--volume PERCENT] [--aspect Original|4:3|16:9]\n"
+         "                    [--letterbox|--no-letterbox] [--overwrite] [--jobs N|auto]\n"
+         "                    [--no-keep-dates] FILE...\n"
          "       flarovex-cli --list-formats\n"
          "Converts the files with the program's settings for the format, named by its short\n"
          "name or its caption (--list-formats lists both), one after the other, or --jobs N\n"

@@ -3,7 +3,7 @@
 // way the window converts them.
 //   --format NAME --out DIR [--video-quality Q] [--audio-quality Q] [--size TEXT]
 //   [--fps TEXT] [--channels Stereo|Mono] [--volume PERCENT] [--aspect Original|4:3|16:9]
-//   [--letterbox] [--overwrite] [--jobs N|auto] [--no-keep-dates] FILE...
+//   [--letterbox|--no-letterbox] [--overwrite] [--jobs N|auto] [--no-keep-dates] FILE...
 //   --list-formats
 
 #include <optional>
@@ -22,7 +22,8 @@ struct BatchOptions {
   std::optional<std::string> channels;
   std::optional<std::string> aspect;
   std::optional<int> volumePercent;
-  bool letterbox = false;
+  // Bars around a picture of another shape than its frame (the default), or none.
+  std::optional<bool> letterbox;
   bool overwrite = false;
   int jobs = 1;  // files converted at once; 0: as many as suit the format
   bool keepDates = true;

@@ -93,7 +93,7 @@ const CatalogueEntry& ApplyBatchSettings(const BatchOptions& options,
   if (options.frameRate) Select(m.ComboVideoFramerate, "--fps", *options.frameRate, RateKey);
   if (options.channels) Select(m.ComboAudioChannels, "--channels", *options.channels, NameKey);
   if (options.aspect) Select(m.ComboAspectRatio, "--aspect", *options.aspect, NameKey);
-  if (options.letterbox) m.ComboLetterBox.SelectText("LetterBox");
+  if (options.letterbox) m.ComboLetterBox.SelectText(*options.letterbox ? "LetterBox" : "None");
   if (options.volumePercent)
     settings.VolumeValue = VolumeAt(*options.volumePercent / kPercentPerVolumePosition).value;
   settings.OverwriteExisting = options.overwrite;

@@ -234,11 +234,13 @@ class LayoutTest : public QObject {
       const char* name;
       ComboBox SettingsModel::*box;
       QStringList items;
+      int initial;
     } boxes[] = {
-        {"ComboLetterBox", &SettingsModel::ComboLetterBox, {"None", "LetterBox"}},
+        {"ComboLetterBox", &SettingsModel::ComboLetterBox, {"None", "LetterBox"}, 1},
         {"ComboAspectRatio",
          &SettingsModel::ComboAspectRatio,
-         {"Original", "4:3 (Standard", "16:9 (Wide Screen)"}},
+         {"Original", "4:3 (Standard", "16:9 (Wide Screen)"},
+         0},
     };
     for (const auto& b : boxes) {
       auto& combo = Child<QComboBox>(options, b.name);
@@ -246,9 +248,10 @@ class LayoutTest : public QObject {
       QVERIFY(combo.isEditable());
       QCOMPARE(combo.count(), b.items.size());
       for (int row = 0; row < combo.count(); ++row) QCOMPARE(combo.itemText(row), b.items[row]);
-      QCOMPARE(combo.currentIndex(), 0);
-      combo.setCurrentIndex(1);
-      QCOMPARE(main.SelectedRow(), 1);
+      QCOMPARE(combo.currentIndex(), b.initial);
+      const int other = b.initial == 0 ? 1 : 0;
+      combo.setCurrentIndex(other);
+      QCOMPARE(main.SelectedRow(), other);
       combo.setEditText("Stretch");
       QCOMPARE(main.SelectedRow(), -1);
       combo.setEditText(b.items[0]);

@@ -64,7 +64,8 @@ class SettingsTest : public QObject {
       dirs.write("XDG_VIDEOS_DIR=\"" + videos.toUtf8() + "\"\n");
     });
     QVERIFY(QFileInfo::exists(w.settings.FilePath()));
-    QCOMPARE(StoredTexts(), QStringList({videos, "0", "0", "26", "0", "2", "2"}));
+    // Bars around pictures of another shape than their frame, unless the user says no.
+    QCOMPARE(StoredTexts(), QStringList({videos, "0", "0", "26", "1", "2", "2"}));
     QCOMPARE(w.Control<QLineEdit>("EditOutputFolder").text(), videos);
     QCOMPARE(QSettings("Quenlo", "Flarovex").value("SaveNextToSource").toInt(), 0);
     QVERIFY(w->close());
@@ -83,14 +84,14 @@ class SettingsTest : public QObject {
     TForm4& options = w->Options();
     Child<QCheckBox>(options, "CheckBoxOverWrite").setChecked(true);
     Child<QSpinBox>(options, "SpinEdit1").setValue(30);
-    Child<QComboBox>(options, "ComboLetterBox").setCurrentIndex(1);
+    Child<QComboBox>(options, "ComboLetterBox").setCurrentIndex(0);
     Child<QComboBox>(options, "ComboAspectRatio").setCurrentIndex(2);
     Child<QComboBox>(options, "ComboFilesAtOnce").setCurrentIndex(2);
     Child<QCheckBox>(options, "CheckBoxKeepDates").setChecked(false);
     // Settings are written when the window closes.
     QCOMPARE(StoredTexts().at(1), "0");
     QVERIFY(w->close());
-    QCOMPARE(StoredTexts(), QStringList({output.path(), "4", "1", "30", "1", "4", "0"}));
+    QCOMPARE(StoredTexts(), QStringList({output.path(), "4", "1", "30", "0", "4", "0"}));
 
     w.window = OpenMainWindow(w.dialogs);
     QCOMPARE(w.Control<QLineEdit>("EditOutputFolder").text(), output.path());
@@ -99,11 +100,11 @@ class SettingsTest : public QObject {
     QCOMPARE(w.Control<QComboBox>("ComboOutputFormat").maxVisibleItems(), 30);
     QCOMPARE(Row(w, "ComboVideoQuality"), 4);
     QCOMPARE(Row(w, "ComboAudioQuality"), 0);
-    QCOMPARE(w->Settings().model.ComboLetterBox.SelectedRow(), 1);
+    QCOMPARE(w->Settings().model.ComboLetterBox.SelectedRow(), 0);
     QVERIFY(w->Settings().OverwriteExisting);
     QVERIFY(Child<QCheckBox>(w->Options(), "CheckBoxOverWrite").isChecked());
     QCOMPARE(Child<QSpinBox>(w->Options(), "SpinEdit1").value(), 30);
-    QCOMPARE(Child<QComboBox>(w->Options(), "ComboLetterBox").currentIndex(), 1);
+    QCOMPARE(Child<QComboBox>(w->Options(), "ComboLetterBox").currentIndex(), 0);
     QCOMPARE(w->Settings().FilesAtOnce, 2);
     QCOMPARE(Child<QComboBox>(w->Options(), "ComboFilesAtOnce").currentIndex(), 2);
     QVERIFY(!w->Settings().KeepDatesAndTags);
@@ -123,7 +124,7 @@ class SettingsTest : public QObject {
         << "VideoQuality" << QVariant("High")
         << QStringList({"/srv/videos", "3", "1", "30", "1", "2", "2"});
     QTest::newRow("Overwrite missing")
-        << "Overwrite" << QVariant() << QStringList({"/srv/videos", "3", "0", "26", "0", "2", "2"});
+        << "Overwrite" << QVariant() << QStringList({"/srv/videos", "3", "0", "26", "1", "2", "2"});
   }
   void aFailedReadEndsTheReading() {
     QFETCH(QString, broken);

@@ -34,16 +34,16 @@ const std::vector<ExpectedEntry> kExpectedCatalogue = {
     {3, "iPod (*.mp4)", "MP4", T::IPod, "Normal", F::Apple},
     {4, "iPod Extra (640 x 480) (*.mp4)", "MP4", T::IPod, "Extra", F::Apple},
     {5, "iPod Wide Screen (*.mp4)", "MP4", T::IPod, "Wide Screen", F::Apple},
-    {6, "iPod Video For TV (*.mp4)", "MP4", T::IPod, "Extra", F::None},
+    {6, "iPod Video For TV (*.mp4)", "MP4", T::IPod, "Extra", F::Apple},
     {7, "Apple TV H264 (320 x 240) (*.mp4)", "MP4", T::AppleTvH264, "320 x 240", F::Apple},
     {8, "Apple TV H264 (640 x 480) (*.mp4)", "MP4", T::AppleTvH264, "640 x 480", F::Apple},
     {9, "Apple TV H264 (1280 x 720) (*.mp4)", "MP4", T::AppleTvH264, "1280 x 720", F::Apple},
     {10, "Apple TV (*.mp4)", "MP4", T::AppleTv, "Good", F::Apple},
     {11, "Apple TV (Normal Quality) (*.mp4)", "MP4", T::AppleTv, "Normal", F::Apple},
     {12, "Apple TV (High Quality) (*.mp4)", "MP4", T::AppleTv, "Good", F::Apple},
-    {13, "iPod Touch (*.mp4)", "MP4", T::IPodTouch, "Normal", F::None},
-    {14, "iPod Touch Extra (640 x 480) (*.mp4)", "MP4", T::IPodTouch, "Extra", F::None},
-    {15, "iPod Touch Wide Screen (*.mp4)", "MP4", T::IPodTouch, "Wide Screen", F::None},
+    {13, "iPod Touch (*.mp4)", "MP4", T::IPodTouch, "Normal", F::Apple},
+    {14, "iPod Touch Extra (640 x 480) (*.mp4)", "MP4", T::IPodTouch, "Extra", F::Apple},
+    {15, "iPod Touch Wide Screen (*.mp4)", "MP4", T::IPodTouch, "Wide Screen", F::Apple},
     {16, "iPod Touchx", "MP4", T::None, "", F::None},
     {17, "iPod Touchy", "MP4", T::None, "", F::None},
     {18, "iPhone (*.mp4)", "MP4", T::IPhone, "480 x 320", F::Generic},
@@ -466,7 +466,7 @@ TEST(OutputFiller, EachEntryRunsItsKindOfFillerWithTheRow) {
     OutputFiller kind;
   } cases[] = {
       {0, F::ThreeGP},  {1, F::ThreeGP},  {3, F::Apple},    {9, F::Apple},    {12, F::Apple},
-      {6, F::None},     {13, F::None},    {2, F::None},     {18, F::Generic}, {33, F::Generic},
+      {6, F::Apple},    {13, F::Apple},   {2, F::None},     {18, F::Generic}, {33, F::Generic},
       {41, F::Generic}, {70, F::Generic}, {74, F::Generic}, {75, F::Modern},  {82, F::Modern},
   };
   for (const auto& c : cases) {

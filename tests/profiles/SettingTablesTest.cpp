@@ -444,7 +444,8 @@ const std::vector<TableCase>& Cases() {
        L({"ac3", "mp2"}, "ac3"),
        NoRow(Plus(kDiscSize, {"724 x 480", "724 x 576"})),
        One("6000 Kbps"),
-       L(kTvFrame, "29.97 fps [NTSC]"),
+       // "Auto": PAL or NTSC after the source's rate.
+       L(Plus({"Auto"}, kTvFrame), "Auto"),
        L(kCommonAudio, "224 Kbps"),
        L({"44100 Hz", "48000 Hz", "54000 Hz", "96000 Hz"}, "48000 Hz"),
        "",

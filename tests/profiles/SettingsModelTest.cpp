@@ -59,7 +59,8 @@ TEST(SettingsModel, StartsWithTheWindowsInitialChoices) {
   EXPECT_EQ(model.ComboAudioChannels.Text(), "Stereo");
   EXPECT_EQ(model.ComboAspectRatio.Items(),
             (Texts{"Original", "4:3 (Standard", "16:9 (Wide Screen)"}));
-  EXPECT_EQ(model.ComboLetterBox.Text(), "None");
+  EXPECT_EQ(model.ComboLetterBox.Items(), (Texts{"None", "LetterBox"}));
+  EXPECT_EQ(model.ComboLetterBox.Text(), "LetterBox");  // bars by default
   EXPECT_TRUE(model.ComboOutputFormat.Items().empty());
 }
 

@@ -24,6 +24,40 @@ TEST(AspectRatioText, ChosenOrTheEntrysOwnShape) {
   }
 }
 
+// "Original" is the shape the source is shown in: a DVD stored 720x576 and shown at 16:9
+// is 16:9, not 5:4.
+TEST(AspectRatioText, OriginalIsTheShownShape) {
+  const struct {
+    int row;
+    const char* size;
+    double displayAspect;
+    const char* expected;
+  } cases[] = {
+      {0, "720x576", 16.0 / 9, "1.7778"},
+      {0, "720x576", 4.0 / 3, "1.3333"},
+      {0, "720x480", 720.0 * 32 / 27 / 480, "1.7778"},
+      {0, "1440x1080", 16.0 / 9, "1.7778"},
+      // Square pixels, measured in a float: the size's own text, as before.
+      {0, "352x288", static_cast<float>(352.0 / 288), "1.2222"},
+      {0, "480x320", 0, "1.5"},  // the source does not say
+      {0, "Unknown", 16.0 / 9, "1.7778"},
+      {1, "720x576", 16.0 / 9, "4:3"},  // a chosen aspect stands
+      {0, "720x576", 1e9, "1.25"},      // a damaged header's aspect is no shape
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AspectRatioText(c.row, c.size, c.displayAspect), c.expected)
+        << c.size << " " << c.displayAspect;
+  }
+}
+
+TEST(AspectValue, TheShapeOfAnAspectText) {
+  EXPECT_DOUBLE_EQ(*AspectValue("4:3"), 4.0 / 3);
+  EXPECT_DOUBLE_EQ(*AspectValue("16:9"), 16.0 / 9);
+  EXPECT_DOUBLE_EQ(*AspectValue("1.7778"), 1.7778);
+  for (const char* text : {"", "wide", "0", "-1.5", "1.5x"})
+    EXPECT_FALSE(AspectValue(text)) << text;
+}
+
 TEST(RecordingLimitMs, OnlyForZeroOrUnknownLengths) {
   EXPECT_EQ(RecordingLimitMs("Unknown"), 36'000'000);
   EXPECT_EQ(RecordingLimitMs("00:00:00"), 36'000'000);

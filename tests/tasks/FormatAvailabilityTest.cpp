@@ -34,8 +34,8 @@ TEST(FormatAvailability, AFormatNeedsWhatItsOwnSettingsUse) {
       {"3gp", {"MPEG4 encoder mpeg4", "amr_nb encoder libamr_nb", "muxer for .3gp files .3gp"}},
       // Audio only: no picture encoder, whatever its container could hold.
       {"ogg", {"vorbis encoder vorbis", "muxer for .ogg files .ogg"}},
-      // No filler: the container's own codecs.
-      {"ipod-touch", {"muxer for .mp4 files .mp4"}},
+      {"ipod-touch",
+       {"MPEG4 encoder mpeg4", "mpeg4aac encoder libfaac", "muxer for .mp4 files .mp4"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shortName);

@@ -58,8 +58,10 @@ TEST(OutputFillers, EachFormatGetsItsFillersFields) {
        true, ""},
       {"AVI - Audio Video Interleave (*.avi)", OutputFiller::Generic, "mpeg4", "pcm_s16le", 2,
        false, ""},
-      {"iPod (*.mp4)", OutputFiller::Apple, nullptr, "libfaac", -1, false, nullptr},
-      {"iPod Video For TV (*.mp4)", OutputFiller::None, "", "", -1, false, ""},
+      // Apple's players take the box's channels, two at most.
+      {"iPod (*.mp4)", OutputFiller::Apple, nullptr, "libfaac", 2, false, nullptr},
+      {"iPod Video For TV (*.mp4)", OutputFiller::Apple, "mpeg4", "libfaac", 2, false, "640x480"},
+      {"iPod Touch (*.mp4)", OutputFiller::Apple, "mpeg4", "libfaac", 2, false, "480x320"},
   };
   for (const Expected& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -180,6 +182,24 @@ TEST(OutputFillers, TodaysFormatsTakeAChosenSize) {
   FillOutputOptions(model, o);
   EXPECT_EQ(o.FrameSize, "1280x720");
   EXPECT_EQ(o.AudioChannels, 1);
+}
+
+// Whatever the source carries, a device gets the channels of the box, never more than two.
+TEST(OutputFillers, EveryDeviceGetsTheBoxsChannels) {
+  for (const CatalogueEntry& entry : kCatalogue) {
+    if (entry.group != FormatGroup::Device) continue;
+    SCOPED_TRACE(std::string(entry.caption));
+    for (const auto& [box, channels] : {std::pair{"Stereo", 2}, std::pair{"Mono", 1}}) {
+      SettingsModel model;
+      ShowWholeCatalogue(model);
+      Choose(model, entry.caption);
+      model.ComboAudioChannels.SelectText(box);
+      TOutputOptions o;
+      EXPECT_NE(FillOutputOptions(model, o), OutputFiller::None);
+      // The mobile 3GP container carries one channel whatever the box says.
+      EXPECT_EQ(o.AudioChannels, entry.extension == "3GP" ? 1 : channels) << box;
+    }
+  }
 }
 
 TEST(OutputFillers, RatesReadFromTheBoxes) {

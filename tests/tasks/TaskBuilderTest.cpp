@@ -2,17 +2,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
 #include "app/core/FileAdding.h"
 #include "profiles/ApplyQualityPreset.h"
 #include "tasks/TaskBuilder.h"
+#include "tests/engine/FirstPicture.h"
 #include "tests/fixtures/FileText.h"
+#include "tests/fixtures/MediaFacts.h"
 #include "tests/fixtures/MediaFixtures.h"
 #include "tests/fixtures/ScratchFolder.h"
 #include "tests/profiles/ChooseFormat.h"
@@ -62,6 +67,37 @@ class Builder : public ::testing::Test {
     previous = task.entry;
     return task;
   }
+
+  // Builds the next task and runs it to its end: its output, or the engine's reason for
+  // a failure.
+  struct Converted {
+    std::string output;
+    std::string failure;
+  };
+  Converted Convert() {
+    const BuiltTask task = Build();
+    if (task.outcome != BuildOutcome::HandedOver) return {"", "not handed over: " + task.reason};
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool over = false;
+    std::string failure;
+    component.SetOnTerminate([&](int index, bool, bool exception, const std::string& message) {
+      std::lock_guard lock(mutex);
+      if (index >= 0 && exception) failure = message.empty() ? "failed" : message;
+      if (index < 0) over = true;
+      ended.notify_all();
+    });
+    component.StartConversion(1);
+    {
+      std::unique_lock lock(mutex);
+      if (!ended.wait_for(lock, 300s, [&] { return over; })) failure = "did not end";
+    }
+    component.SetOnTerminate({});
+    return {task.outputPath, failure};
+  }
+
+  // A clip written for the test, listed as an entry.
+  void AddClip(const ClipSpec& spec) { AddPath(WriteClip(spec, out.Path()).string()); }
 
   VUDozuvEVA component;
   FileList list;
@@ -115,7 +151,7 @@ TEST_F(Builder, RecordsFromTheSettingsAndTheEntry) {
   TOutputOptions o = component.TaskOutputOptions(0);
   EXPECT_EQ(list.At(film).Text(Column::VideoSize), "352x288");
   EXPECT_EQ(o.AspectRatio, "1.2222");
-  EXPECT_EQ(o.FrameRate, "25");  // "Auto"
+  EXPECT_EQ(o.FrameRate, "24000/1001");  // "Auto": the source's
   EXPECT_EQ(o.AudioVolume, 450);
   EXPECT_EQ(o.RecordingTime, -1) << "a known length is converted whole";
   EXPECT_EQ(o.VideoCodec, "flv");
@@ -123,6 +159,8 @@ TEST_F(Builder, RecordsFromTheSettingsAndTheEntry) {
 
   settings.model.ComboVideoFramerate.SelectText("29.97 fps");
   settings.model.ComboAspectRatio.SelectRow(2);
+  // Without bars the frame keeps its size and carries the chosen shape.
+  settings.model.ComboLetterBox.SelectText("None");
   Build();
   o = component.TaskOutputOptions(0);
   EXPECT_EQ(o.FrameRate, "29.97");
@@ -373,6 +411,220 @@ TEST_F(Builder, ABoxThatDoesNotReadFailsTheEntry) {
   component.StartConversion(1);
   component.ClearAllTasks();
   EXPECT_EQ(ends, 0);
+}
+
+// Where the picture lies in a converted file's first picture, and the white square of a
+// CornerMarker source in it.
+struct Picture {
+  struct Box {
+    int left = -1, top = -1, right = -1, bottom = -1;  // -1: none
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+    void Take(int x, int y) {
+      if (left < 0 || x < left) left = x;
+      if (top < 0) top = y;
+      right = std::max(right, x);
+      bottom = y;
+    }
+  };
+  int width = 0, height = 0;
+  Box area;    // the source's grey and white, without the black bars
+  Box marker;  // the white square
+};
+
+Picture ReadPicture(const std::string& path) {
+  Picture picture;
+  const FramePtr frame = FirstPicture(path);
+  if (!frame) return picture;
+  picture.width = frame->width;
+  picture.height = frame->height;
+  for (int y = 0; y < frame->height; ++y) {
+    const uint8_t* row = frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0];
+    for (int x = 0; x < frame->width; ++x) {
+      if (row[x] > 64) picture.area.Take(x, y);
+      if (row[x] > 200) picture.marker.Take(x, y);
+    }
+  }
+  return picture;
+}
+
+double Rate(AVRational rate) {
+  return rate.den == 0 ? 0 : static_cast<double>(rate.num) / rate.den;
+}
+
+// A DVD stored 720x576 and shown at 16:9 keeps its shape in a phone's QCIF frame: with
+// bars as a 176x98 picture in square pixels, without them as a frame the player shows
+// at 16:9.
+TEST_F(Builder, AnAnamorphicDvdKeepsItsShape) {
+  ClipSpec spec{.fileName = "dvd.mkv",
+                .videoCodec = "mpeg2video",
+                .width = 720,
+                .height = 576,
+                .audioCodec = ""};
+  spec.seconds = 0.2;
+  spec.pictures = ClipSpec::Pictures::CornerMarker;
+  spec.sampleAspect = {64, 45};
+  AddClip(spec);
+  Format("3GP - Mobile Video Format (*.3gp)");
+
+  ASSERT_EQ(settings.model.ComboLetterBox.Text(), "LetterBox") << "bars by default";
+  Converted converted = Convert();
+  ASSERT_EQ(converted.failure, "");
+  Picture picture = ReadPicture(converted.output);
+  EXPECT_EQ(picture.width, 176);
+  EXPECT_EQ(picture.height, 144);
+  EXPECT_EQ(picture.area.left, 0);
+  EXPECT_EQ(picture.area.Width(), 176);
+  EXPECT_NEAR(picture.area.Height(), 98, 2);
+  EXPECT_NEAR(picture.area.top, 22, 2);
+  // The square of the source is square in the output's square pixels.
+  EXPECT_NEAR(picture.marker.Width(), picture.marker.Height(), 2);
+  EXPECT_NEAR(Rate(ReadMediaFacts(converted.output).sampleAspect), 1.0, 0.01);
+
+  settings.model.ComboLetterBox.SelectText("None");
+  previous = -1;
+  converted = Convert();
+  ASSERT_EQ(converted.failure, "");
+  picture = ReadPicture(converted.output);
+  EXPECT_EQ(picture.area.Width(), 176);
+  EXPECT_EQ(picture.area.Height(), 144);
+  const double pixel = Rate(ReadMediaFacts(converted.output).sampleAspect);
+  EXPECT_NEAR(176 * pixel / 144, 16.0 / 9, 0.02);
+  EXPECT_NEAR(picture.marker.Width() * pixel, picture.marker.Height(), 3);
+}
+
+// A phone clip stored lying on its side comes out upright, between bars, in a device's
+// landscape frame, at the phone's rate.
+TEST_F(Builder, APortraitPhoneClipStandsUprightBetweenBars) {
+  ClipSpec spec{.fileName = "phone.mp4",
+                .width = 320,
+                .height = 240,
+                .frameRate = {30000, 1001},
+                .audioCodec = ""};
+  spec.seconds = 0.3;
+  spec.pictures = ClipSpec::Pictures::CornerMarker;
+  spec.rotationDegrees = 90;
+  AddClip(spec);
+  ASSERT_EQ(list.At(0).Text(Column::VideoSize), "240x320");
+  Format("iPhone (*.mp4)");
+
+  const Converted converted = Convert();
+  ASSERT_EQ(converted.failure, "");
+  const Picture picture = ReadPicture(converted.output);
+  EXPECT_EQ(picture.width, 480);
+  EXPECT_EQ(picture.height, 320);
+  // 3:4 at 320 rows is 240 wide, with 120 on each side.
+  EXPECT_NEAR(picture.area.Width(), 240, 2);
+  EXPECT_EQ(picture.area.Height(), 320);
+  EXPECT_NEAR(picture.area.left, 120, 2);
+  // The marker in the top left corner of the upright picture, a quarter of its width.
+  EXPECT_LE(picture.marker.left - picture.area.left, 1);
+  EXPECT_LE(picture.marker.top, 1);
+  EXPECT_NEAR(picture.marker.Width(), 60, 3);
+  EXPECT_NEAR(picture.marker.Height(), 60, 3);
+  EXPECT_NEAR(Rate(ReadMediaFacts(converted.output).frameRate), 30000.0 / 1001, 0.001);
+}
+
+// Whatever the source carries, a device's sound has the Channels box's count.
+TEST_F(Builder, FiveOneSoundReachesDevicesAsStereo) {
+  ClipSpec spec{.fileName = "surround.mp4",
+                .width = 160,
+                .height = 120,
+                .audioCodec = "aac",
+                .sampleRateHz = 48'000,
+                .channels = 6};
+  spec.seconds = 0.3;
+  AddClip(spec);
+  for (const char* caption : {"iPhone (*.mp4)", "iPod (*.mp4)", "iPod Touch (*.mp4)",
+                              "PSP Video (*.mp4)", "Archos AV500/GMini402 (*.avi)"}) {
+    SCOPED_TRACE(caption);
+    Format(caption);
+    previous = -1;
+    const Converted converted = Convert();
+    ASSERT_EQ(converted.failure, "");
+    EXPECT_EQ(ReadMediaFacts(converted.output).channels, 2);
+  }
+}
+
+// "Auto" keeps a 29.97 source at 29.97 (the old rule made it 25, dropping every sixth
+// picture), and a source whose pictures last unequally long at its average.
+TEST_F(Builder, AutoKeepsTheSourcesRate) {
+  ClipSpec spec{.fileName = "ntsc.mp4",
+                .width = 160,
+                .height = 120,
+                .frameRate = {30000, 1001},
+                .audioCodec = ""};
+  spec.seconds = 1;
+  AddClip(spec);
+  ClipSpec screen{.fileName = "screen.mp4",
+                  .width = 160,
+                  .height = 120,
+                  .frameRate = {60, 1},
+                  .audioCodec = ""};
+  screen.seconds = 1.5;
+  screen.variableRate = true;
+  AddClip(screen);
+  TVideoStreamInfo source;
+  ASSERT_TRUE(component.Probe().Open(out / "screen.mp4"));
+  component.Probe().GetVideoInfo(source);
+  ASSERT_DOUBLE_EQ(source.FrameRateNum * 1.0 / source.FrameRateDen, 60) << "stamps lie on 60";
+  const double average = source.AverageRateNum * 1.0 / source.AverageRateDen;
+  ASSERT_NEAR(average, 40, 0.5) << "two pictures in three frame times";
+  component.Probe().Close();
+
+  const struct {
+    const char* caption;
+    int entry;
+    double rate;
+    int pictures;
+  } cases[] = {
+      {"FLV - Flash Flv Video (*.flv)", 0, 30000.0 / 1001, 30},
+      {"MPEG-2 Movie (*.mpg)", 0, 30000.0 / 1001, 30},
+      {"FLV - Flash Flv Video (*.flv)", 1, average, 60},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.caption << " " << c.entry);
+    Format(c.caption);
+    settings.model.ComboVideoFramerate.SelectText("Auto");
+    previous = c.entry - 1;
+    const Converted converted = Convert();
+    ASSERT_EQ(converted.failure, "");
+    const MediaFacts facts = ReadMediaFacts(converted.output);
+    EXPECT_NEAR(Rate(facts.frameRate), c.rate, 0.01);
+    EXPECT_NEAR(facts.videoFrames, c.pictures, 1);
+  }
+}
+
+// A DVD is PAL or NTSC after the source's rate, at the standard's full size, whatever the
+// source's size.
+TEST_F(Builder, DvdTakesTheStandardOfTheSourcesRate) {
+  const struct {
+    Rational rate;
+    int height;
+    double expected;
+  } cases[] = {
+      {{25, 1}, 576, 25},
+      {{30000, 1001}, 480, 30000.0 / 1001},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height);
+    ClipSpec spec{.fileName = "tv" + std::to_string(c.height) + ".avi",
+                  .width = 320,
+                  .height = 240,
+                  .frameRate = c.rate,
+                  .audioCodec = ""};
+    spec.seconds = 0.2;
+    list.Clear();
+    AddClip(spec);
+    Format("DVD - VOB (*.vob)");
+    previous = -1;
+    const Converted converted = Convert();
+    ASSERT_EQ(converted.failure, "");
+    const MediaFacts facts = ReadMediaFacts(converted.output);
+    EXPECT_EQ(facts.width, 720);
+    EXPECT_EQ(facts.height, c.height);
+    EXPECT_NEAR(Rate(facts.frameRate), c.expected, 0.001);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// What of an output follows its source: the frame rate left to the program, the shape the
+// picture is shown in, the television standard of a DVD, and the place of the picture in
+// a frame of another shape. Run by the task builder after the output filler.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "component/TaskOptions.h"
+#include "profiles/AutoFrameRate.h"
+#include "profiles/PictureFit.h"
+#include "profiles/SettingsModel.h"
+
+// The source's pictures as the task builder sees them.
+struct SourceVideo {
+  FrameSize shown;           // as shown: a picture stored turned is counted upright
+  double displayAspect = 0;  // the shape it is shown in; 0 when the source does not say
+  FrameRate nominalRate;     // the rate its time stamps lie on
+  FrameRate averageRate;     // pictures per second on average
+};
+
+// The first video stream of the file at `path`; none for a file without pictures or one
+// that does not open. Needs the media libraries loaded.
+std::optional<SourceVideo> ReadSourceVideo(const std::string& path);
+
+// Devices play at most this many pictures a second.
+inline constexpr int kDeviceFrameRateLimit = 30;
+
+// Sets the aspect and, where the source is known and the output has pictures, changes the
+// filled `options` to follow it:
+// - Frame rate "Auto": the source's rate (its average where its pictures last unequally
+//   long), at most kDeviceFrameRateLimit for device profiles, and as the encoder can
+//   take it.
+// - DVD: PAL (720x576, 25 a second) or NTSC (720x480, 29.97) after the source's rate, or
+//   the rate chosen; a size chosen stays.
+// - A picture whose shape differs from the frame's (a fixed size, or a source whose
+//   pixels are not square): with "LetterBox" it is fitted inside with bars, in square
+//   pixels (disc frames: 4:3, DVD also 16:9, as disc players show them); with "None" the
+//   frame is filled and carries the picture's shape for the player.
+void FitOutputToSource(const SettingsModel& model, const std::optional<SourceVideo>& source,
+                       std::string_view videoSizeColumn, TOutputOptions& options);
