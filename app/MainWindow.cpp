@@ -53,6 +53,9 @@ constexpr const char* kLogTitle = "Conversion Log";
 constexpr const char* kInhibitReason = "Converting videos";
 // While files are added, the list is drawn this often.
 constexpr qint64 kListDrawIntervalMs = 50;
+constexpr const char* kNotAdded = "These files were not added:";
+// Files refused at once beyond these are counted, not named.
+constexpr size_t kRefusalsShown = 20;
 
 std::string PathText(const QString& path) { return QFile::encodeName(path).toStdString(); }
 QString PathString(const std::string& path) { return QFile::decodeName(path.c_str()); }
@@ -236,34 +239,39 @@ void TForm1::AddFolder() {
 }
 
 void TForm1::AddPaths(const std::function<std::vector<std::string>()>& choose) {
-  // Events are handled after every file, so the window takes clicks between files. Once
-  // files come in, the list is drawn, scrolled to the newest entry, only every so often:
-  // drawing it after every file would cost more than probing the file.
+  // Events are handled after every file listed and every file probed, so the window takes
+  // clicks meanwhile. Once files come in, the list is drawn, scrolled to the newest entry,
+  // only every so often: drawing it after every file would cost more than listing it.
   bool throttled = false;
   const auto drawAgain = qScopeGuard([&] {
     if (throttled) ListView1->setUpdatesEnabled(true);
   });
   QElapsedTimer sinceDrawn;
   int last = -1;
-  driver_->AddFiles([&choose] { return WithFoldersExpanded(choose(), SupportedExtensions()); },
-                    [&](int index) {
-                      last = index;
-                      if (!throttled) {
-                        ListView1->setUpdatesEnabled(false);
-                        throttled = true;
-                        sinceDrawn.start();
-                      }
-                      const bool draw = sinceDrawn.elapsed() >= kListDrawIntervalMs;
-                      if (draw) {
-                        ShowEntry(index);
-                        ListView1->setUpdatesEnabled(true);
-                      }
-                      QCoreApplication::processEvents();
-                      if (draw) {
-                        ListView1->setUpdatesEnabled(false);
-                        sinceDrawn.restart();
-                      }
-                    });
+  driver_->AddFiles(
+      [&choose] {
+        return WithFoldersExpanded(choose(), SupportedExtensions(),
+                                   [] { QCoreApplication::processEvents(); });
+      },
+      [&](int index) {
+        // Entries come in in order; -1: a probe keeps the adding waiting.
+        last = std::max(last, index);
+        if (!throttled) {
+          ListView1->setUpdatesEnabled(false);
+          throttled = true;
+          sinceDrawn.start();
+        }
+        const bool draw = sinceDrawn.elapsed() >= kListDrawIntervalMs;
+        if (draw) {
+          if (last >= 0) ShowEntry(last);
+          ListView1->setUpdatesEnabled(true);
+        }
+        QCoreApplication::processEvents();
+        if (draw) {
+          ListView1->setUpdatesEnabled(false);
+          sinceDrawn.restart();
+        }
+      });
   if (last >= 0) ShowEntry(last);
 }
 
@@ -411,6 +419,14 @@ void TForm1::ChooseOutputFolder() { BrowseForFolder(); }
 void TForm1::StopPreview() { preview_->Controller().StopForConversion(); }
 
 void TForm1::StopPreviewPlayback() { preview_->Controller().StopForAdding(); }
+
+void TForm1::FilesRefused(const std::vector<std::string>& reasons) {
+  std::string text = kNotAdded;
+  for (size_t i = 0; i < reasons.size() && i < kRefusalsShown; ++i) text += "\n" + reasons[i];
+  if (reasons.size() > kRefusalsShown)
+    text += "\n... and " + std::to_string(reasons.size() - kRefusalsShown) + " more";
+  Inform(text);
+}
 
 void TForm1::RunUnderWay(bool underWay) {
   if (underWay)

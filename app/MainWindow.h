@@ -78,6 +78,7 @@ class TForm1 : public QMainWindow, public DriverView, public PreviewWindow {
   void ChooseOutputFolder() override;
   void StopPreview() override;
   void StopPreviewPlayback() override;
+  void FilesRefused(const std::vector<std::string>& reasons) override;
   void RunUnderWay(bool underWay) override;
   void ShowRunStatus(const RunStatus& status) override;
   void RunCompleted(const RunCounts& counts) override;

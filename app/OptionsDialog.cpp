@@ -6,14 +6,20 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <algorithm>
 
 #include "app/FormFont.h"
+#include "app/HintDuration.h"
 #include "app/SettingsStore.h"
+#include "tasks/FilesAtOnce.h"
 
 namespace {
 
 constexpr int kClientWidth = 390;
-constexpr int kClientHeight = 351;
+// Taller than the first dialog by the two options added to its first group.
+constexpr int kClientHeight = 423;
+constexpr int kAddedHeight = 72;
+constexpr const char* kAutomatic = "Automatic";
 
 QComboBox* EditableCombo(QWidget* parent, const char* name, const ComboBox& items) {
   auto* combo = new QComboBox(parent);
@@ -51,12 +57,19 @@ TForm4::TForm4(QWidget& mainWindow, ConversionSettings& settings,
   BuildControls();
   SpinEdit1->setValue(dropDownItems);
   CheckBoxOverWrite->setChecked(settings_.OverwriteExisting);
+  CheckBoxKeepDates->setChecked(settings_.KeepDatesAndTags);
+  ComboFilesAtOnce->setCurrentIndex(settings_.FilesAtOnce);
   // The dialog shows what the main window holds, including no selection.
   ComboLetterBox->setCurrentIndex(settings_.model.ComboLetterBox.SelectedRow());
   ComboAspectRatio->setCurrentIndex(settings_.model.ComboAspectRatio.SelectedRow());
 
   connect(CheckBoxOverWrite, &QCheckBox::toggled, this,
           [this](bool checked) { settings_.OverwriteExisting = checked; });
+  connect(CheckBoxKeepDates, &QCheckBox::toggled, this,
+          [this](bool checked) { settings_.KeepDatesAndTags = checked; });
+  // Row 0 is "Automatic", row n is n files.
+  connect(ComboFilesAtOnce, &QComboBox::currentIndexChanged, this,
+          [this](int row) { settings_.FilesAtOnce = std::max(row, 0); });
   connect(SpinEdit1, &QSpinBox::valueChanged, this, [this](int rows) {
     settings_.model.ComboOutputFormat.SetDropDownCount(rows);
     settingsChanged_();
@@ -73,7 +86,7 @@ TForm4::TForm4(QWidget& mainWindow, ConversionSettings& settings,
 
 void TForm4::BuildControls() {
   auto* options = new QGroupBox(" Additional Options ", this);
-  options->setGeometry(10, 8, 370, 118);
+  options->setGeometry(10, 8, 370, 118 + kAddedHeight);
   CheckBoxOverWrite = new QCheckBox("Overwrite Existing File With The Same Name", options);
   CheckBoxOverWrite->setObjectName("CheckBoxOverWrite");
   CheckBoxOverWrite->setGeometry(16, 30, 340, 20);
@@ -82,9 +95,25 @@ void TForm4::BuildControls() {
   SpinEdit1->setObjectName("SpinEdit1");
   SpinEdit1->setRange(kMinDropDownItems, kMaxDropDownItems);
   SpinEdit1->setGeometry(256, 70, 60, 22);
+  Label(options, "Files converted at once", QRect(16, 108, 230, 20));
+  ComboFilesAtOnce = new QComboBox(options);
+  ComboFilesAtOnce->setObjectName("ComboFilesAtOnce");
+  ComboFilesAtOnce->addItem(kAutomatic);
+  for (int files = 1; files <= kMaxFilesAtOnce; ++files)
+    ComboFilesAtOnce->addItem(QString::number(files));
+  ComboFilesAtOnce->setGeometry(256, 106, 94, 22);
+  ComboFilesAtOnce->setToolTip(
+      "Automatic: one at a time for formats whose encoder uses every core, as many as the "
+      "computer has cores for the others");
+  CheckBoxKeepDates = new QCheckBox("Keep dates and tags", options);
+  CheckBoxKeepDates->setObjectName("CheckBoxKeepDates");
+  CheckBoxKeepDates->setGeometry(16, 146, 340, 20);
+  CheckBoxKeepDates->setToolTip(
+      "Outputs keep their source's title, artist, album, comment, date and place of "
+      "recording, and its file date");
 
   auto* video = new QGroupBox(" General Video Settings ", this);
-  video->setGeometry(10, 138, 370, 150);
+  video->setGeometry(10, 138 + kAddedHeight, 370, 150);
   Label(video, "Video Zoom : ", QRect(16, 40, 120, 20));
   ComboLetterBox = EditableCombo(video, "ComboLetterBox", settings_.model.ComboLetterBox);
   ComboLetterBox->setGeometry(140, 38, 210, 22);
@@ -94,8 +123,9 @@ void TForm4::BuildControls() {
 
   auto* done = new QPushButton("Done", this);
   done->setObjectName("Button1");
-  done->setGeometry(150, 304, 90, 28);
+  done->setGeometry(150, 304 + kAddedHeight, 90, 28);
   connect(done, &QPushButton::clicked, this, &QDialog::hide);
+  KeepHintsUp(*this);
 }
 
 int TForm4::DropDownItems() const { return SpinEdit1->value(); }

@@ -1,6 +1,7 @@
 #pragma once
-// The options dialog: the overwrite option, the format list's drop-down rows, the
-// letterbox and the aspect ratio. Created once after the main window, which it keeps
+// The options dialog: the overwrite option, the format list's drop-down rows, the files
+// converted at once, whether outputs keep their source's dates and tags, the letterbox
+// and the aspect ratio. Created once after the main window, which it keeps
 // in step: its choices go straight into the main window's settings.
 
 #include <QDialog>
@@ -35,6 +36,8 @@ class TForm4 : public QDialog {
 
   QCheckBox* CheckBoxOverWrite = nullptr;
   QSpinBox* SpinEdit1 = nullptr;
+  QComboBox* ComboFilesAtOnce = nullptr;
+  QCheckBox* CheckBoxKeepDates = nullptr;
   QComboBox* ComboLetterBox = nullptr;
   QComboBox* ComboAspectRatio = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "profiles/FormatList.h"
+#include "tasks/FilesAtOnce.h"
 
 namespace {
 
@@ -17,9 +18,21 @@ constexpr const char* kOutputFolder = "Output Folder";
 // a store from before these were kept reads its values as ever.
 constexpr const char* kSaveNextToSource = "SaveNextToSource";
 constexpr const char* kWindowGeometry = "WindowGeometry";
+constexpr const char* kFilesAtOnce = "FilesAtOnce";
+constexpr const char* kKeepDatesAndTags = "KeepDatesAndTags";
 
+// A row the box does not have (hand-edited, or kept by another version) leaves the box
+// as it starts.
 void SelectStoredRow(ComboBox& box, int row) {
-  if (row >= 0) box.SelectRow(row);
+  if (row >= 0 && row < box.Count()) box.SelectRow(row);
+}
+
+// Likewise a format no version keeps: never an empty box, with which every conversion
+// would fail.
+void SelectKeptFormat(ComboBox& formats, int stored) {
+  const int fresh = formats.SelectedRow();
+  SelectStoredFormat(formats, stored);
+  if (formats.SelectedRow() < 0) formats.SelectRow(fresh);
 }
 
 // The integer values after the output folder, in the order they are read and written.
@@ -32,13 +45,13 @@ struct IntegerValue {
 constexpr std::array<IntegerValue, 6> kIntegerValues{{
     // Not always the row: see StoredFormatIndex.
     {"ComboOutputFormat",
-     [](ConversionSettings& s, int&, int v) { SelectStoredFormat(s.model.ComboOutputFormat, v); },
+     [](ConversionSettings& s, int&, int v) { SelectKeptFormat(s.model.ComboOutputFormat, v); },
      [](const ConversionSettings& s, int) { return StoredFormatIndex(s.model.ComboOutputFormat); }},
     {"Overwrite", [](ConversionSettings& s, int&, int v) { s.OverwriteExisting = v != 0; },
      [](const ConversionSettings& s, int) { return s.OverwriteExisting ? 1 : 0; }},
     {"DropDownItems",
      [](ConversionSettings&, int& rows, int v) {
-       if (v >= 0) rows = std::clamp(v, kMinDropDownItems, kMaxDropDownItems);
+       if (v >= kMinDropDownItems && v <= kMaxDropDownItems) rows = v;
      },
      [](const ConversionSettings&, int rows) { return rows; }},
     {"LetterBox",
@@ -65,11 +78,24 @@ std::optional<int> ReadInteger(const QSettings& store, const char* name) {
   return ok ? std::optional<int>(number) : std::nullopt;
 }
 
+// Booleans kept as 1 or 0; anything else reads as the default.
+bool ReadBoolean(const QSettings& store, const char* name, bool missing) {
+  const std::optional<int> value = ReadInteger(store, name);
+  return value == 1 || value == 0 ? *value == 1 : missing;
+}
+
 void Save(QSettings& store, const ConversionSettings& settings, int dropDownItems) {
+  // A box without a selection is kept as a fresh window has it, never as no row.
+  const ConversionSettings fresh;
   store.setValue(kOutputFolder, QString::fromStdString(settings.OutputFolder));
-  for (const IntegerValue& value : kIntegerValues)
-    store.setValue(value.name, value.current(settings, dropDownItems));
+  for (const IntegerValue& value : kIntegerValues) {
+    const int current = value.current(settings, dropDownItems);
+    store.setValue(value.name,
+                   current >= 0 ? current : std::max(value.current(fresh, kMinDropDownItems), 0));
+  }
   store.setValue(kSaveNextToSource, settings.SaveNextToSource ? 1 : 0);
+  store.setValue(kFilesAtOnce, settings.FilesAtOnce);
+  store.setValue(kKeepDatesAndTags, settings.KeepDatesAndTags ? 1 : 0);
   store.sync();
 }
 
@@ -83,6 +109,12 @@ void LoadSettings(ConversionSettings& settings, int& dropDownItems) {
           ? store.value(kOutputFolder).toString().toStdString()
           : QStandardPaths::writableLocation(QStandardPaths::MoviesLocation).toStdString();
   settings.SaveNextToSource = ReadInteger(store, kSaveNextToSource).value_or(0) != 0;
+  const ConversionSettings fresh;
+  const std::optional<int> filesAtOnce = ReadInteger(store, kFilesAtOnce);
+  settings.FilesAtOnce = filesAtOnce && *filesAtOnce >= 0 && *filesAtOnce <= kMaxFilesAtOnce
+                             ? *filesAtOnce
+                             : fresh.FilesAtOnce;
+  settings.KeepDatesAndTags = ReadBoolean(store, kKeepDatesAndTags, fresh.KeepDatesAndTags);
   for (const IntegerValue& value : kIntegerValues) {
     const std::optional<int> number = ReadInteger(store, value.name);
     if (!number) {

@@ -1,8 +1,9 @@
 // Adds N copies of a small generated clip through the main window's Add File and reports
-// the files added per second from the open dialog's answer to the last entry, the rate of
-// the probe alone on the same files, and the longest time the window went without
-// handling its events while adding (measured by a 1 ms timer, which only fires while
-// events are processed). The open dialog's own set-up is timed apart.
+// the files added per second from the open dialog's answer until every entry is listed
+// and until every entry's columns are filled in (the adding is over), the rate of the
+// probe alone on the same files on one thread, and the longest time the window went
+// without handling its events while adding (measured by a 1 ms timer, which only fires
+// while events are processed). The open dialog's own set-up is timed apart.
 //   flarovex-bench-adding [N] [FOLDER]   (default 1000 files in a temporary folder)
 
 #include <QApplication>
@@ -62,17 +63,19 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
 
   QElapsedTimer sinceTick;
+  QElapsedTimer clock;
   qint64 longestGapNs = 0;
+  qint64 listedNs = 0;
   QTimer ticker;
   ticker.setTimerType(Qt::PreciseTimer);
   ticker.setInterval(1);
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
     sinceTick.restart();
+    if (listedNs == 0 && w->List().Count() == count) listedNs = clock.nsecsElapsed();
   });
   ticker.start();
 
-  QElapsedTimer clock;
   qint64 dialogNs = 0;
   w.dialogs.whileChoosing = [&] {
     dialogNs = clock.nsecsElapsed();
@@ -84,6 +87,7 @@ int main(int argc, char** argv) {
   sinceTick.start();
   w.AddFiles(paths);
   const double seconds = clock.nsecsElapsed() / 1e9;
+  const double listedSeconds = (listedNs > 0 ? listedNs : clock.nsecsElapsed()) / 1e9;
   longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
   ticker.stop();
 
@@ -93,6 +97,8 @@ int main(int argc, char** argv) {
   }
   std::printf("files %d\nseconds %.3f\nfiles_per_second %.0f\nlongest_gap_ms %.1f\n", count,
               seconds, count / seconds, longestGapNs / 1e6);
+  std::printf("listed_seconds %.3f\nlisted_files_per_second %.0f\n", listedSeconds,
+              count / listedSeconds);
   std::printf("dialog_ms %.1f\n", dialogNs / 1e6);
   std::printf("probe_files_per_second %.0f\n", ProbeRate(paths));
   return 0;

@@ -3,6 +3,7 @@
 // option records it was given, next to it. A task's index is its position; a task taken
 // out of the list has index -1 while it winds down.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct TTaskEntry {
   std::vector<THookRange> hookRanges;
   TTaskState state = TTaskState::Waiting;
   bool onWorker = false;  // started on a worker thread rather than the component's own
+  bool ended = false;     // its end was reported
+  uint64_t serial = 0;    // names the task for the component's life
 };
 
 class TFFmpegList {
@@ -43,6 +46,8 @@ class TFFmpegList {
 
   auto begin() { return entries_.begin(); }
   auto end() { return entries_.end(); }
+  auto begin() const { return entries_.cbegin(); }
+  auto end() const { return entries_.cend(); }
 
  private:
   std::vector<std::unique_ptr<TTaskEntry>> entries_;

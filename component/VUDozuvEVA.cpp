@@ -9,6 +9,7 @@
 #include "component/ApplyTaskOptions.h"
 #include "component/LogRouter.h"
 #include "engine/object/LogLevels.h"
+#include "media/LocalInput.h"
 #include "media/MediaLibraries.h"
 #include "media/UtilLibrary.h"
 
@@ -83,6 +84,8 @@ void TCustomVUDozuvEVA::ClearAllTasks() {
     entries = tasks_.TakeAll();
     lastError_.clear();
     threadCount_ = 0;
+    tasksPending_ = 0;
+    nextTask_ = 0;
   }
   Dispose(std::move(entries));
 }
@@ -102,6 +105,11 @@ int TCustomVUDozuvEVA::AddInputFile(const std::string& fileName, const TInputOpt
   auto entry = std::make_unique<TTaskEntry>();
   try {
     if (!MediaLibrariesLoaded()) throw std::runtime_error("The media libraries are not loaded");
+    // Reading a pipe or a device could wait for ever on the caller's thread.
+    if (const std::string kind = NotARegularFile(fileName); !kind.empty()) {
+      SetLastError(fileName + ": not a regular file but " + kind);
+      return -1;
+    }
     entry->task = CreateTask();
     TFFmpeg& task = *entry->task;
     task.ResetEngine();
@@ -121,6 +129,7 @@ int TCustomVUDozuvEVA::AddInputFile(const std::string& fileName, const TInputOpt
   }
   BindTask(*entry->task);
   std::lock_guard lock(lock_);
+  entry->serial = ++lastSerial_;
   return tasks_.Add(std::move(entry));
 }
 
@@ -167,24 +176,33 @@ bool TCustomVUDozuvEVA::AssignOutputFile(int index, const std::string& fileName,
 
 void TCustomVUDozuvEVA::StartConversion(int threadCount) {
   DisposeRetired();
-  LogRouter::ClearPendingLines();
+  const auto goesOn = [this] {
+    return runUnderWay_ && (tasksPending_ > 0 || Unended_locked(true) > 0);
+  };
+  bool join;
+  {
+    std::lock_guard lock(lock_);
+    join = goesOn();
+  }
+  // Lines half made by an earlier run's threads; those of a run going on stay.
+  if (!join) LogRouter::ClearPendingLines();
   std::lock_guard lock(lock_);
-  nextTask_ = 0;
-  tasksFinished_ = 0;
+  if (!goesOn()) {
+    if (tasks_.Count() == 0) return;
+    nextTask_ = 0;
+  }
   threadCount_ = threadCount;
-  tasksPending_ = tasks_.Count();
-  if (tasksPending_ == 0) return;
+  tasksPending_ = tasks_.Count() - nextTask_;
   int waiting = 0;
-  for (const auto& entry : tasks_) {
-    if (entry->state == TTaskState::Waiting) ++waiting;
+  for (int i = nextTask_; i < tasks_.Count(); ++i) {
+    if (tasks_.At(i).state == TTaskState::Waiting) ++waiting;
   }
-  coreShare_ = CoreShare(std::min(std::max(threadCount, 1), waiting));
-  int started = 0;
-  while (tasksPending_ > 0 && started < std::max(threadCount, 1)) {
-    if (StartNextTask_locked()) ++started;
-  }
+  // Shared by as many as will run at once; a task that already runs keeps what it has.
+  coreShare_ = CoreShare(std::min(std::max(threadCount, 1), Unended_locked(false) + waiting));
+  runUnderWay_ = true;
+  FillRun_locked();
   // Every task ended in an earlier run: this one ends at once, but never inside this call.
-  if (started == 0) {
+  if (tasksPending_ == 0 && Unended_locked(true) == 0) {
     QTimer::singleShot(std::chrono::milliseconds(0), timerOwner_.get(),
                        [this] { DoTerminate(nullptr); });
   }
@@ -248,6 +266,11 @@ TOutputOptions TCustomVUDozuvEVA::TaskOutputOptions(int index) const {
 std::string TCustomVUDozuvEVA::TaskOutputFileName(int index) const {
   std::lock_guard lock(lock_);
   return tasks_.At(index).task->OutputFileName(0);
+}
+
+uint64_t TCustomVUDozuvEVA::TaskSerial(int index) const {
+  std::lock_guard lock(lock_);
+  return tasks_.At(index).serial;
 }
 
 std::vector<THookRange> TCustomVUDozuvEVA::TaskHookRanges(int index) const {
@@ -328,25 +351,22 @@ void TCustomVUDozuvEVA::DoProgress(TFFmpeg& task, int frameNumber, int framesPer
 void TCustomVUDozuvEVA::DoTerminate(TFFmpeg* task) {
   BusyScope busy;
   std::lock_guard lock(lock_);
-  if (task == nullptr) {
-    AllDone_locked();
-    return;
-  }
   // A task taken out of the list while it ran reports nothing: its index may name
   // another task by now. It still frees its place for the next one.
-  if (task->TaskIndex() >= 0) {
+  if (task != nullptr && task->TaskIndex() >= 0) {
+    tasks_.At(task->TaskIndex()).ended = true;
     if (onTerminate_) {
       onTerminate_(task->TaskIndex(), task->Finished(), task->ExceptionRaised(),
                    task->ExceptionMessage());
     }
-    ++tasksFinished_;
   }
-  bool started = false;
-  while (tasksPending_ > 0 && !started) started = StartNextTask_locked();
-  if (!started && tasksPending_ == 0 && tasksFinished_ >= tasks_.Count()) AllDone_locked();
+  if (!runUnderWay_) return;
+  FillRun_locked();
+  if (tasksPending_ == 0 && Unended_locked(true) == 0) AllDone_locked();
 }
 
 void TCustomVUDozuvEVA::AllDone_locked() {
+  runUnderWay_ = false;
   if (onTerminate_) onTerminate_(-1, true, false, std::string());
   LogRouter::ClearPendingLines();
 }
@@ -368,16 +388,29 @@ void TCustomVUDozuvEVA::RouteLibraryLine(ThreadId caller, int level, const std::
 
 // ---- Starting tasks ----
 
+void TCustomVUDozuvEVA::FillRun_locked() {
+  while (tasksPending_ > 0 && Unended_locked(false) < std::max(threadCount_, 1))
+    StartNextTask_locked();
+}
+
+int TCustomVUDozuvEVA::Unended_locked(bool stopped) const {
+  int count = 0;
+  for (const auto& entry : tasks_) {
+    const bool inRun = entry->state == TTaskState::Started ||
+                       entry->state == TTaskState::Scheduled ||
+                       (stopped && entry->state == TTaskState::Stopped);
+    if (inRun && !entry->ended) ++count;
+  }
+  return count;
+}
+
 bool TCustomVUDozuvEVA::StartNextTask_locked() {
   if (tasksPending_ <= 0) return false;
   --tasksPending_;
   const int index = nextTask_++;
   if (index >= tasks_.Count()) return false;
   // A task stopped or run before cannot run again: it counts as ended.
-  if (tasks_.At(index).state != TTaskState::Waiting) {
-    ++tasksFinished_;
-    return false;
-  }
+  if (tasks_.At(index).state != TTaskState::Waiting) return false;
   if (threadCount_ > 0) {
     StartTask_locked(index);
     return true;

@@ -11,6 +11,7 @@
 // since the handler may run on that task's own thread.
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,7 +38,8 @@ class TCustomVUDozuvEVA {
   void ClearAllTasks();
   // Frees one task; the tasks after it move up. Throws std::out_of_range.
   void DeleteTask(int index);
-  // A new task reading `fileName`: its index, or -1 with LastError() set.
+  // A new task reading `fileName`: its index, or -1 with LastError() set. Only regular
+  // files (links followed) are read: a FIFO, a device or a socket is refused.
   int AddInputFile(const std::string& fileName, const TInputOptions* options = nullptr);
   // Opens the task's output; false with LastError() set. The task stays in the list
   // either way. Throws std::out_of_range for an index outside the list.
@@ -45,9 +47,11 @@ class TCustomVUDozuvEVA {
                         const TOutputOptions* options = nullptr);
   // Runs the tasks, at most `threadCount` at a time on worker threads; 0 or less: one
   // after another on this thread, each started by a timer. Every task reports its end
-  // once, then OnTerminate comes with index -1. An empty list reports nothing. Tasks
-  // that ran or were stopped before do not run again: a run of only such tasks reports
-  // its end (index -1) after this call returns.
+  // once, then OnTerminate comes with index -1, once the run's last task has ended. An
+  // empty list reports nothing. Tasks that ran or were stopped before do not run again:
+  // a run of only such tasks reports its end (index -1) after this call returns. Called
+  // again before that end, it adds the tasks added since to the run under way, at most
+  // `threadCount` running at a time, those already running counted.
   void StartConversion(int threadCount);
   // Ends the run early: running tasks stop, waiting ones report their end unstarted.
   void StopConversion();
@@ -66,6 +70,9 @@ class TCustomVUDozuvEVA {
   // taken), or empty when the run left no file. Any thread, also inside the task's
   // OnTerminate. Throws std::out_of_range.
   std::string TaskOutputFileName(int index) const;
+  // A number that names the task while indexes change: each new task gets the next one.
+  // Any thread, also inside the task's events. Throws std::out_of_range.
+  uint64_t TaskSerial(int index) const;
 
  protected:
   // The published properties and events; VUDozuvEVA makes them public.
@@ -121,6 +128,11 @@ class TCustomVUDozuvEVA {
   // Starts (or schedules) the next waiting task; false when the next one had ended in
   // an earlier run (it is counted as ended) or there is none.
   bool StartNextTask_locked();
+  // Starts waiting tasks while the run has room for them.
+  void FillRun_locked();
+  // The run's tasks started or scheduled whose end has not come; with `stopped`, also
+  // those stopped unstarted that are still to report it.
+  int Unended_locked(bool stopped) const;
   // A copy of `handler` and the task's index, read under the lock.
   template <class Handler>
   std::pair<Handler, int> HookHandler(const Handler& handler, const TFFmpeg& task) const;
@@ -140,8 +152,9 @@ class TCustomVUDozuvEVA {
   int threadCount_ = 0;
   int coreShare_ = 1;  // codec threads of each task the run starts on a worker
   int tasksPending_ = 0;
-  int tasksFinished_ = 0;
   int nextTask_ = -1;
+  uint64_t lastSerial_ = 0;
+  bool runUnderWay_ = false;  // from StartConversion to the run's end
   TFFmpegList tasks_;
   std::vector<std::unique_ptr<TTaskEntry>> retired_;
   TBeforeHookEvent onBeforeHook_;

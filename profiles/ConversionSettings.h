@@ -13,4 +13,6 @@ struct ConversionSettings {
   bool OverwriteExisting = false;  // the options dialog's "Overwrite" check box
   std::string OutputFolder;        // the output folder's text as shown
   bool SaveNextToSource = false;   // each output goes into its input's folder instead
+  int FilesAtOnce = 0;             // "Files converted at once"; 0: automatic
+  bool KeepDatesAndTags = true;    // outputs keep their source's tags and date
 };

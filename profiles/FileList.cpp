@@ -63,6 +63,23 @@ void FileList::SetText(int index, Column column, std::string text) {
   Tell([index](FileListObserver& o) { o.EntryChanged(index); });
 }
 
+void FileList::SetProbed(int index, std::string videoSize, std::string frameRate,
+                         std::string duration, std::string probeError) {
+  FileEntry& entry = entries_.at(index);
+  auto slot = [&entry](Column column) -> std::string& {
+    return entry.SubItems[static_cast<int>(column)];
+  };
+  slot(Column::VideoSize) = std::move(videoSize);
+  slot(Column::FrameRate) = std::move(frameRate);
+  slot(Column::Duration) = std::move(duration);
+  if (!probeError.empty()) {
+    slot(Column::Output).clear();
+    slot(Column::Progress) = "Error";
+  }
+  entry.ProbeError = std::move(probeError);
+  Tell([index](FileListObserver& o) { o.EntryChanged(index); });
+}
+
 void FileList::SetChecked(int index, bool checked) {
   bool& slot = entries_.at(index).Checked;
   if (slot == checked) return;

@@ -74,6 +74,10 @@ class FileList {
   void Clear();
 
   void SetText(int index, Column column, std::string text);
+  // What the probe found, told once: the Video Size, FrameRate and Duration texts; for a
+  // file it could not open, the reason, "Error" and no Output.
+  void SetProbed(int index, std::string videoSize, std::string frameRate, std::string duration,
+                 std::string probeError);
   void SetChecked(int index, bool checked);
   void SetAllChecked(bool checked);
   // The same text in one column of every entry.

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace {
 
 bool NameTaken(const std::string& path) {
@@ -24,10 +26,15 @@ std::string ReplaceExtension(const std::string& path, const std::string& extensi
   return WithoutExtension(path) + extension;
 }
 
-std::string UniqueOutputName(const std::string& path, const std::string& extension) {
+std::string UniqueOutputName(const std::string& path, const std::string& extension,
+                             const std::vector<std::string>& alsoTaken) {
+  const auto taken = [&alsoTaken](const std::string& name) {
+    return NameTaken(name) ||
+           std::find(alsoTaken.begin(), alsoTaken.end(), name) != alsoTaken.end();
+  };
   const std::string base = WithoutExtension(path);
   std::string candidate = base + extension;
-  for (long number = 1; NameTaken(candidate); ++number) {
+  for (long number = 1; taken(candidate); ++number) {
     candidate = base + "-" + std::to_string(number) + extension;
   }
   return candidate;

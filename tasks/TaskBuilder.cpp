@@ -1,5 +1,6 @@
 #include "tasks/TaskBuilder.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -17,6 +18,8 @@ constexpr const char* kScriptStem = "r";
 constexpr const char* kScriptedExtension = ".rmvb";
 // The engine option that keeps existing files.
 constexpr const char* kNeverReplace = "n";
+// The engine option that gives the output the source's tags.
+constexpr const char* kCopyTags = "map_meta_data=0:0";
 
 // The folder of `path` with its trailing "/".
 std::string FolderPart(const std::string& path) {
@@ -91,6 +94,8 @@ class Builder {
       // Without overwriting, a name taken while the task ran is left alone: the output
       // gets the next free numbered name instead.
       if (!c_.settings.OverwriteExisting) output.ExtOptions = kNeverReplace;
+      if (c_.settings.KeepDatesAndTags)
+        output.ExtOptions += (output.ExtOptions.empty() ? "" : "\n") + std::string(kCopyTags);
       output.FrameRate = FrameRateText(c_.settings.model);
       FillOutputOptions(c_.settings.model, output);
       output.AudioVolume = c_.settings.VolumeValue;
@@ -125,10 +130,14 @@ class Builder {
         c_.settings.SaveNextToSource ? FolderPart(input) : c_.settings.OutputFolder;
     if (!folder.ends_with('/')) folder += '/';
     const std::string base = folder + FileNamePart(input);
-    if (!c_.settings.OverwriteExisting) return UniqueOutputName(base, targetExtension_);
-    // Overwriting never means writing over the file being read.
+    const auto unique = [&] { return UniqueOutputName(base, targetExtension_, c_.claimedOutputs); };
+    if (!c_.settings.OverwriteExisting) return unique();
+    // Overwriting never means writing over the file being read, nor over the output of a
+    // task converting at the same time.
     const std::string replaced = ReplaceExtension(base, targetExtension_);
-    return SameFile(replaced, input) ? UniqueOutputName(base, targetExtension_) : replaced;
+    const auto& claimed = c_.claimedOutputs;
+    const bool taken = std::find(claimed.begin(), claimed.end(), replaced) != claimed.end();
+    return taken || SameFile(replaced, input) ? unique() : replaced;
   }
 
   std::string WrapInScript(const std::string& input) {

@@ -6,6 +6,7 @@
 // user-interface thread while no task runs.
 
 #include <string>
+#include <vector>
 
 #include "component/VUDozuvEVA.h"
 #include "profiles/ConversionSettings.h"
@@ -28,6 +29,8 @@ struct TaskBuilderContext {
   // A run that goes on with what is left: entries already done are passed over like
   // unchecked ones.
   bool skipDone = false;
+  // The outputs of tasks converting now: no other task is given one of them.
+  std::vector<std::string> claimedOutputs = {};
 };
 
 // What one call did.
@@ -45,5 +48,6 @@ struct BuiltTask {
 // Walks from the entry after `previousEntry` (-1 before the first) over unchecked entries
 // to the next checked one, or to the last entry when none is checked, and builds its task.
 // Outputs go to the output folder, or with SaveNextToSource to the input's own folder.
-// Clears the scripts of earlier tasks first.
+// With KeepDatesAndTags the output takes the source's tags. Clears the scripts of earlier
+// tasks first.
 BuiltTask BuildNextTask(const TaskBuilderContext& context, int previousEntry);

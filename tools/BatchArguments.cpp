@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "profiles/VolumeTable.h"
+#include "tasks/FilesAtOnce.h"
 #include "tools/CliArguments.h"
 
 namespace {
@@ -32,6 +33,20 @@ void SetVolume(BatchOptions& o, const std::string& v) {
   o.volumePercent = percent;
 }
 
+void SetJobs(BatchOptions& o, const std::string& v) {
+  if (v == "auto") {
+    o.jobs = kAutomaticFilesAtOnce;
+    return;
+  }
+  int jobs = 0;
+  const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), jobs);
+  if (v.empty() || error != std::errc() || end != v.data() + v.size() || jobs < 1 ||
+      jobs > kMaxFilesAtOnce)
+    throw CliUsageError("--jobs takes a number of files from 1 to " +
+                        std::to_string(kMaxFilesAtOnce) + " or auto, not '" + v + "'");
+  o.jobs = jobs;
+}
+
 const BatchOption kOptions[] = {
     {"--help", false, [](BatchOptions& o, const std::string&) { o.help = true; }},
     {"--list-formats", false, [](BatchOptions& o, const std::string&) { o.listFormats = true; }},
@@ -47,6 +62,8 @@ const BatchOption kOptions[] = {
     {"--letterbox", false, [](BatchOptions& o, const std::string&) { o.letterbox = true; }},
     {"--no-letterbox", false, [](BatchOptions& o, const std::string&) { o.letterbox = false; }},
     {"--overwrite", false, [](BatchOptions& o, const std::string&) { o.overwrite = true; }},
+    {"--jobs", true, SetJobs},
+    {"--no-keep-dates", false, [](BatchOptions& o, const std::string&) { o.keepDates = false; }},
 };
 
 const BatchOption* FindOption(std::string_view name) {
@@ -95,9 +112,13 @@ std::string BatchUsage() {
   return "usage: flarovex-cli --format NAME --out DIR [--video-quality Q] [--audio-quality Q]\n"
          "                    [--size TEXT] [--fps TEXT] [--channels Stereo|Mono]\n"
          "                    [--volume PERCENT] [--aspect Original|4:3|16:9]\n"
-         "                    [--letterbox|--no-letterbox] [--overwrite] FILE...\n"
+         "                    [--letterbox|--no-letterbox] [--overwrite] [--jobs N|auto]\n"
+         "                    [--no-keep-dates] FILE...\n"
          "       flarovex-cli --list-formats\n"
-         "Converts the files one after the other with the program's settings for the format,\n"
-         "named by its short name or its caption (--list-formats lists both).\n"
+         "Converts the files with the program's settings for the format, named by its short\n"
+         "name or its caption (--list-formats lists both), one after the other, or --jobs N\n"
+         "at once (auto: one at a time for formats whose encoder uses every core, as many as\n"
+         "there are cores for the others).\n"
+         "Outputs keep their source's tags and file date unless --no-keep-dates is given.\n"
          "Exit status: 0 all done, 1 a file failed, 2 bad arguments, 130 stopped.\n";
 }

@@ -3,7 +3,7 @@
 // way the window converts them.
 //   --format NAME --out DIR [--video-quality Q] [--audio-quality Q] [--size TEXT]
 //   [--fps TEXT] [--channels Stereo|Mono] [--volume PERCENT] [--aspect Original|4:3|16:9]
-//   [--letterbox|--no-letterbox] [--overwrite] FILE...
+//   [--letterbox|--no-letterbox] [--overwrite] [--jobs N|auto] [--no-keep-dates] FILE...
 //   --list-formats
 
 #include <optional>
@@ -25,6 +25,8 @@ struct BatchOptions {
   // Bars around a picture of another shape than its frame (the default), or none.
   std::optional<bool> letterbox;
   bool overwrite = false;
+  int jobs = 1;  // files converted at once; 0: as many as suit the format
+  bool keepDates = true;
   std::vector<std::string> files;
 };
 
@@ -32,7 +34,8 @@ struct BatchOptions {
 bool IsBatchCommandLine(const std::vector<std::string>& args);
 
 // Throws CliUsageError (CliArguments.h) for an unknown option, a missing value, a missing
-// --format, --out or file, or a volume that is no step of the volume bar.
+// --format, --out or file, a volume that is no step of the volume bar, or a --jobs that
+// is neither "auto" nor a count the window offers.
 BatchOptions ParseBatchArguments(const std::vector<std::string>& args);
 
 // The usage text of the batch form, ending in a line feed.

@@ -43,6 +43,10 @@ class BatchView : public DriverView {
   }
   void ShowEntry(int index) override { running_ = index; }
   void Inform(const std::string&) override {}
+  void FilesRefused(const std::vector<std::string>& reasons) override {
+    for (const std::string& reason : reasons) console_.Message(kPrefix + reason + "; not added");
+    refused_ += static_cast<int>(reasons.size());
+  }
   bool Confirm(const std::string&) override { return true; }
   void ChooseOutputFolder() override {}
   void EntryEnded(int index, EntryOutcome outcome, const std::string& message,
@@ -78,6 +82,7 @@ class BatchView : public DriverView {
   }
 
   int Done() const { return done_; }
+  int Refused() const { return refused_; }
   int Failed() const { return failed_; }
   int Aborted() const { return aborted_; }
 
@@ -89,6 +94,7 @@ class BatchView : public DriverView {
   PostedCalls::Clock::time_point nextTick_{};
   int running_ = -1;  // the entry whose progress is shown
   int done_ = 0, failed_ = 0, aborted_ = 0;
+  int refused_ = 0;  // files left out of the list
 };
 
 // Scripts and list entries name their files by absolute paths, as the window does.
@@ -172,7 +178,9 @@ CliExit RunBatch(const std::vector<std::string>& args, ConsoleOutput& console) {
   driver.Start();
   view.Loop([&] { return driver.Running(); }, [&] { driver.Tick(); });
 
-  console.Summary(Summary(view, list.Count()));
+  // Files left out count as not converted.
+  const int files = list.Count() + view.Refused();
+  console.Summary(Summary(view, files));
   if (watcher.Interrupted()) return kExitStopped;
-  return view.Done() == list.Count() ? kExitDone : kExitFailed;
+  return view.Done() == files ? kExitDone : kExitFailed;
 }

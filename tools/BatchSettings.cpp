@@ -97,6 +97,8 @@ const CatalogueEntry& ApplyBatchSettings(const BatchOptions& options,
   if (options.volumePercent)
     settings.VolumeValue = VolumeAt(*options.volumePercent / kPercentPerVolumePosition).value;
   settings.OverwriteExisting = options.overwrite;
+  settings.FilesAtOnce = options.jobs;
+  settings.KeepDatesAndTags = options.keepDates;
   settings.OutputFolder = options.outputFolder;
   return format;
 }

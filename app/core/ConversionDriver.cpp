@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 #include "app/core/FileAdding.h"
+#include "app/core/FileDates.h"
 #include "app/core/OutputFolderCheck.h"
 #include "profiles/AudioOnlyFormats.h"
+#include "tasks/FilesAtOnce.h"
 
 namespace {
 
-constexpr int kIdleTicksBeforeNextStep = 2;
 constexpr const char* kStopAll = "Stop all conversions?";
 // The run's log keeps the whole of a long batch's outcomes, and its engine lines up to here.
 constexpr size_t kMaxRunLogBytes = 4 * 1024 * 1024;
@@ -30,20 +32,23 @@ ConversionDriver::ConversionDriver(VUDozuvEVA& component, FileList& list,
       programFolder_(std::move(programFolder)),
       scriptFolder_(std::move(scriptFolder)),
       self_(std::make_shared<ConversionDriver*>(this)) {
-  component_.SetOnProgress([this](int, int frameNumber, int, int currentDurationMs, float, float,
-                                  int64_t currentSizeBytes, int totalOutputDurationMs) {
-    PostForCurrentTask([=, this] {
-      ShowProgress(frameNumber, currentDurationMs, currentSizeBytes, totalOutputDurationMs);
+  // Indexes change as ended tasks go: the events name their task by its serial.
+  component_.SetOnProgress([this](int index, int frameNumber, int, int currentDurationMs, float,
+                                  float, int64_t currentSizeBytes, int totalOutputDurationMs) {
+    const uint64_t serial = SerialOf(index);
+    PostForThisRun([=, this] {
+      ShowProgress(serial, frameNumber, currentDurationMs, currentSizeBytes, totalOutputDurationMs);
     });
   });
   component_.SetOnTerminate([this](int index, bool, bool exception, const std::string& message) {
+    const uint64_t serial = SerialOf(index);
     // The name the run gave its output, while the task is sure to be there.
     std::string written = index >= 0 ? component_.TaskOutputFileName(index) : std::string();
-    PostForCurrentTask(
-        [=, this, written = std::move(written)] { ShowEnd(index, exception, message, written); });
+    PostForThisRun(
+        [=, this, written = std::move(written)] { ShowEnd(serial, exception, message, written); });
   });
   component_.SetOnLog(
-      [this](int index, TLogLevel, const std::string& text) { LogLine(index, text); });
+      [this](int index, TLogLevel, const std::string& text) { LogLine(SerialOf(index), text); });
 }
 
 ConversionDriver::~ConversionDriver() {
@@ -53,13 +58,28 @@ ConversionDriver::~ConversionDriver() {
   component_.SetOnLog(nullptr);
 }
 
-void ConversionDriver::PostForCurrentTask(std::function<void()> call) {
+void ConversionDriver::PostForThisRun(std::function<void()> call) {
   std::weak_ptr<ConversionDriver*> driver = self_;
-  const uint64_t step = step_.load();
-  view_.Post([driver = std::move(driver), step, call = std::move(call)] {
+  const uint64_t run = run_.load();
+  view_.Post([driver = std::move(driver), run, call = std::move(call)] {
     const auto alive = driver.lock();
-    if (alive && (*alive)->step_.load() == step) call();
+    if (alive && (*alive)->run_.load() == run) call();
   });
+}
+
+uint64_t ConversionDriver::SerialOf(int index) const {
+  if (index < 0) return 0;
+  try {
+    return component_.TaskSerial(index);
+  } catch (const std::out_of_range&) {
+    return 0;
+  }
+}
+
+std::vector<ConversionDriver::RunningTask>::iterator ConversionDriver::FindRunning(
+    uint64_t serial) {
+  return std::find_if(running_.begin(), running_.end(),
+                      [serial](const RunningTask& task) { return task.serial == serial; });
 }
 
 void ConversionDriver::Start() {
@@ -92,72 +112,93 @@ void ConversionDriver::Start() {
   state_.IsAborted = false;
   view_.SetControlsEnabled(false);
   component_.ClearAllTasks();
+  // Ends of an earlier run's tasks that were not shown yet are dropped from here on.
+  running_.clear();
+  ++run_;
+  filesAtOnce_ = std::max(FilesAtOnce(settings_), 1);
   state_.CurrentIndex = -1;
+  state_.ListFinished = false;
   skipDone_ = goOn;
   meter_.Begin(RunMeter::Clock::now());
   runLog_.clear();
   view_.RunUnderWay(true);
   view_.LogChanged();
-  Step();
+  Fill();
 }
 
-void ConversionDriver::Step() {
-  component_.StopConversion();
-  component_.ClearAllTasks();
-  view_.SetProgressPosition(0);
+void ConversionDriver::Fill() {
+  // The tasks built here start together, sharing the cores from their start.
+  bool handedOver = false;
+  while (!state_.ListFinished && static_cast<int>(running_.size()) < filesAtOnce_) {
+    if (!Step(handedOver)) break;
+  }
+  if (handedOver) StartTasks();
+  state_.IsConverting = !running_.empty();
+}
+
+bool ConversionDriver::Step(bool& handedOver) {
+  // Nothing runs nor is about to: the component holds only tasks whose end was shown, and
+  // an entry that fails has the run to itself.
+  const bool alone = running_.empty();
+  if (alone) {
+    component_.StopConversion();
+    component_.ClearAllTasks();
+    view_.SetProgressPosition(0);
+  }
+  state_.IsConverting = true;
   state_.LastEntry = false;
   state_.ListFinished = false;
-  component_.ClearAllTasks();
-  // The component holds no task of an earlier step any more: events from here on
-  // concern the task this step starts.
-  ++step_;
-  awaitingEnd_ = false;
 
-  const BuiltTask task = BuildNextTask(
-      TaskBuilderContext{component_, list_, settings_, programFolder_, scriptFolder_, skipDone_},
-      state_.CurrentIndex);
+  TaskBuilderContext context{component_,     list_,         settings_,
+                             programFolder_, scriptFolder_, skipDone_};
+  for (const RunningTask& running : running_) context.claimedOutputs.push_back(running.outputPath);
+  const BuiltTask task = BuildNextTask(context, state_.CurrentIndex);
   state_.CurrentIndex = task.entry;
   state_.LastEntry = task.lastEntry;
-  currentOutput_ = task.outputPath;
   if (task.outcome != BuildOutcome::NothingLeft) {
     const FileEntry& entry = list_.At(task.entry);
-    meter_.EntryBegun(FileNamePart(entry.Caption), DurationColumnMs(entry.Text(Column::Duration)));
+    meter_.EntryBegun(task.entry, FileNamePart(entry.Caption),
+                      DurationColumnMs(entry.Text(Column::Duration)));
     AddToRunLog(entry.Caption + " -> " + task.outputPath);
     ShowRunStatus();
   }
+  bool goOn = true;
   switch (task.outcome) {
     case BuildOutcome::HandedOver:
       // Until the engine reports progress on the script standing for the file.
       if (task.scriptInput) list_.SetText(task.entry, Column::Progress, "Loading");
-      StartTask();
+      running_.push_back({component_.TaskSerial(component_.TaskCount() - 1), task.entry,
+                          task.outputPath, settings_.KeepDatesAndTags});
+      handedOver = true;
       break;
     case BuildOutcome::Refused:
       EntryNotHandedOver(task);
-      if (task.lastEntry) {
+      if (task.lastEntry && alone) {
         CompleteRun();
-      } else {
-        state_.IdleTicks = 0;
-        state_.IsConverting = false;
+        return false;
       }
-      return;
+      if (!task.lastEntry) PostContinueRun();
+      goOn = false;
+      break;
     case BuildOutcome::Failed:
       EntryNotHandedOver(task);
-      component_.StopConversion();
-      view_.SetProgressPosition(0);
-      state_.IdleTicks = 0;
-      state_.IsConverting = false;
+      if (alone) {
+        component_.StopConversion();
+        view_.SetProgressPosition(0);
+      }
+      if (!task.lastEntry) PostContinueRun();
+      goOn = false;
       break;
     case BuildOutcome::NothingLeft:
-      state_.IsConverting = false;
       break;
   }
   if (state_.LastEntry) state_.ListFinished = true;
+  return goOn;
 }
 
-void ConversionDriver::StartTask() {
+void ConversionDriver::StartTasks() {
   try {
-    component_.StartConversion(1);
-    awaitingEnd_ = component_.TaskCount() > 0;
+    component_.StartConversion(filesAtOnce_);
   } catch (const std::exception&) {
     component_.StopConversion();
     EnableControlsAfterConversion();
@@ -173,7 +214,7 @@ void ConversionDriver::MarkEnded(int entry, EntryOutcome outcome, const std::str
   const bool failed = outcome == EntryOutcome::Failed;
   list_.SetOutcome(entry, outcome, failed ? message : std::string(), outputPath);
   view_.EntryEnded(entry, outcome, message, outputPath);
-  meter_.EntryEnded(outcome);
+  meter_.EntryEnded(entry, outcome);
   std::string line = OutcomeText(outcome);
   if (failed && !message.empty()) line += ": " + message;
   list_.AppendLog(entry, line);
@@ -183,22 +224,30 @@ void ConversionDriver::MarkEnded(int entry, EntryOutcome outcome, const std::str
   if (timerEnabled_) ShowRunStatus();
 }
 
-void ConversionDriver::Tick() {
-  if (asking_ || state_.IsConverting) return;
-  if (state_.ListFinished) {
-    SetTimer(false);
-    component_.ClearAllTasks();
-    EndRun(true);
-    view_.RunCompleted(meter_.Counts());
-    view_.SetProgressPosition(0);
-    EnableControlsAfterConversion();
-    state_.IsConverting = false;
+void ConversionDriver::ContinueRun() {
+  if (!timerEnabled_ || state_.ListFinished) return;
+  if (static_cast<int>(running_.size()) >= filesAtOnce_) return;
+  if (asking_) {
+    continueAfterQuestion_ = true;
     return;
   }
-  if (++state_.IdleTicks < kIdleTicksBeforeNextStep) return;
-  state_.IdleTicks = 0;
-  state_.IsConverting = true;
-  Step();
+  Fill();
+}
+
+void ConversionDriver::PostContinueRun() {
+  PostForThisRun([this] { ContinueRun(); });
+}
+
+void ConversionDriver::Tick() {
+  // The steps follow each other by themselves: the timer only ends a run that is through.
+  if (asking_ || state_.IsConverting || !state_.ListFinished) return;
+  SetTimer(false);
+  component_.ClearAllTasks();
+  EndRun(true);
+  view_.RunCompleted(meter_.Counts());
+  view_.SetProgressPosition(0);
+  EnableControlsAfterConversion();
+  state_.IsConverting = false;
 }
 
 bool ConversionDriver::AskToStop() {
@@ -206,9 +255,12 @@ bool ConversionDriver::AskToStop() {
   const bool converting = state_.IsConverting;
   if (converting) component_.PauseConversion();
   asking_ = true;
+  continueAfterQuestion_ = false;
   const bool yes = view_.Confirm(kStopAll);
   asking_ = false;
   if (!yes && converting) component_.ResumeConversion();
+  // A task that ended meanwhile was shown; its next entry follows now.
+  if (!yes && std::exchange(continueAfterQuestion_, false)) PostContinueRun();
   return yes;
 }
 
@@ -235,12 +287,14 @@ bool ConversionDriver::CanClose() {
   if (timerEnabled_) {
     if (!AskToStop()) return false;
     state_.IsAborted = true;
-    // The handlers go below, so the stopped task's end would not be shown: it is shown
-    // now, and whatever the task still raises is dropped.
-    if (awaitingEnd_ && state_.CurrentIndex >= 0 && state_.CurrentIndex < list_.Count())
-      MarkEnded(state_.CurrentIndex, EntryOutcome::Stopped, {}, currentOutput_);
-    awaitingEnd_ = false;
-    ++step_;
+    // The handlers go below, so the stopped tasks' ends would not be shown: they are
+    // shown now, and whatever the tasks still raise is dropped.
+    for (const RunningTask& task : running_) {
+      if (task.entry < list_.Count())
+        MarkEnded(task.entry, EntryOutcome::Stopped, {}, task.outputPath);
+    }
+    running_.clear();
+    ++run_;
     StopRun();
   }
   component_.SetOnBeforeHook(nullptr);
@@ -291,50 +345,67 @@ void ConversionDriver::ShowRunStatus() {
   view_.ShowRunStatus(meter_.Status(RunMeter::Clock::now(), comingMs));
 }
 
-void ConversionDriver::ShowProgress(int frameNumber, int currentDurationMs,
+void ConversionDriver::ShowProgress(uint64_t serial, int frameNumber, int currentDurationMs,
                                     int64_t currentSizeBytes, int totalOutputDurationMs) {
-  const int entry = state_.CurrentIndex;
-  if (entry < 0 || entry >= list_.Count()) return;
-  view_.ShowEntry(entry);
+  const auto task = FindRunning(serial);
+  if (task == running_.end() || task->entry >= list_.Count()) return;
+  const int entry = task->entry;
+  // Each entry shows its own progress; the bar and the status follow the oldest task.
+  const bool shown = task == running_.begin();
+  if (shown) view_.ShowEntry(entry);
   if (totalOutputDurationMs > 0) {
     const int64_t share = std::max<int64_t>(currentDurationMs, 0) * 100 / totalOutputDurationMs;
     const int percent = static_cast<int>(std::min<int64_t>(share, 100));
     list_.SetText(entry, Column::Progress, std::to_string(percent) + "%");
-    view_.SetProgressPosition(percent);
+    if (shown) view_.SetProgressPosition(percent);
   }
   const auto kilobytes = static_cast<int64_t>(std::nearbyint(currentSizeBytes / 1000.0));
-  view_.SetStatusText("File Size : " + std::to_string(kilobytes) + " KBytes");
+  if (shown) view_.SetStatusText("File Size : " + std::to_string(kilobytes) + " KBytes");
   list_.SetText(entry, Column::Frames, frameNumber == -1 ? " " : std::to_string(frameNumber));
-  meter_.Progress(currentDurationMs, totalOutputDurationMs);
+  meter_.Progress(entry, currentDurationMs, totalOutputDurationMs);
   if (timerEnabled_) ShowRunStatus();
 }
 
-void ConversionDriver::ShowEnd(int index, bool exception, const std::string& message,
+void ConversionDriver::ShowEnd(uint64_t serial, bool exception, const std::string& message,
                                const std::string& writtenPath) {
-  state_.IsConverting = false;
-  if (index >= 0) {
-    awaitingEnd_ = false;
-    const EntryOutcome outcome = exception          ? EntryOutcome::Failed
-                                 : state_.IsAborted ? EntryOutcome::Stopped
-                                                    : EntryOutcome::Done;
-    const int entry = state_.CurrentIndex;
-    if (entry >= 0 && entry < list_.Count())
-      MarkEnded(entry, outcome, message, writtenPath.empty() ? currentOutput_ : writtenPath);
+  if (serial == 0) {
+    if (state_.ListFinished && running_.empty()) {
+      component_.ClearAllTasks();
+      view_.SetProgressPosition(0);
+      state_.IsConverting = false;
+    }
+    return;
   }
-  if (state_.ListFinished && index < 0) {
-    component_.ClearAllTasks();
-    view_.SetProgressPosition(0);
-    state_.IsConverting = false;
+  const auto found = FindRunning(serial);
+  if (found == running_.end()) return;
+  const RunningTask task = *found;
+  // The ended task goes: the component holds only the tasks still to be shown ended.
+  const auto index = static_cast<int>(found - running_.begin());
+  running_.erase(found);
+  component_.DeleteTask(index);
+  state_.IsConverting = !running_.empty();
+  const EntryOutcome outcome = exception          ? EntryOutcome::Failed
+                               : state_.IsAborted ? EntryOutcome::Stopped
+                                                  : EntryOutcome::Done;
+  const std::string output = writtenPath.empty() ? task.outputPath : writtenPath;
+  if (task.entry < list_.Count()) {
+    if (outcome == EntryOutcome::Done && task.keepDates) {
+      const std::string& source = list_.At(task.entry).Caption;
+      if (const std::string problem = CopyModificationTime(source, output); !problem.empty())
+        list_.AppendLog(task.entry, "The source's date was not kept: " + problem);
+    }
+    MarkEnded(task.entry, outcome, message, output);
   }
+  ContinueRun();
 }
 
-void ConversionDriver::LogLine(int taskIndex, const std::string& text) {
+void ConversionDriver::LogLine(uint64_t serial, const std::string& text) {
   bool first = false;
   {
     std::lock_guard lock(logMutex_);
     if (loggedLines_.size() >= kMaxWaitingLogLines) return;
     first = loggedLines_.empty();
-    loggedLines_.push_back({step_.load(), taskIndex, text});
+    loggedLines_.push_back({run_.load(), serial, text});
   }
   if (!first) return;
   // One call takes all the lines that arrive until it runs.
@@ -357,11 +428,12 @@ void ConversionDriver::TakeLogLines() {
     while (!line.text.empty() && (line.text.back() == '\n' || line.text.back() == '\r'))
       line.text.pop_back();
     if (line.text.empty()) continue;
-    if (line.taskIndex >= 0) {
-      // A line of a task from before this step belongs to an entry already shown ended.
-      if (line.step != step_.load()) continue;
-      const int entry = state_.CurrentIndex;
-      if (entry >= 0 && entry < list_.Count()) list_.AppendLog(entry, line.text);
+    if (line.serial != 0) {
+      // A line of a task whose end was shown, or of an earlier run, belongs to an entry
+      // already shown ended.
+      const auto task = line.run == run_.load() ? FindRunning(line.serial) : running_.end();
+      if (task == running_.end()) continue;
+      if (task->entry < list_.Count()) list_.AppendLog(task->entry, line.text);
     }
     AddToRunLog("  " + line.text);
     taken = true;
@@ -381,14 +453,18 @@ void ConversionDriver::AddFiles(const std::function<std::vector<std::string>()>&
   // What is done stays done: a run started after the adding goes on with the rest.
   list_.ResetProgress(true);
   if (isAddingFiles_) return;
-  isAddingFiles_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{isAddingFiles_};
-  const std::vector<std::string> paths = chooseFiles();
-  AddFilesToList(list_, component_.Probe(), paths, settings_.model.OutputLabel, UserDecimalPoint(),
-                 afterEach);
+  std::vector<std::string> refused;
+  {
+    isAddingFiles_ = true;
+    struct Done {
+      bool& flag;
+      ~Done() { flag = false; }
+    } done{isAddingFiles_};
+    const std::vector<std::string> paths = chooseFiles();
+    refused =
+        AddFilesToList(list_, paths, settings_.model.OutputLabel, UserDecimalPoint(), afterEach);
+  }
+  if (!refused.empty()) view_.FilesRefused(refused);
 }
 
 void ConversionDriver::RemoveEntry(int index) {

@@ -1,13 +1,16 @@
 #pragma once
 // The conversion driver: after Start it walks the file list from top to bottom and has
-// the task builder queue one engine task per checked entry, which it starts; each task's
-// end marks its entry, and the view's 200 ms timer starts the next entry after two idle
-// ticks. It alone changes the run's state and drives the component.
+// the task builder queue one engine task per checked entry, which it starts; as many
+// convert at once as the settings say (FilesAtOnce). Each task's end marks its entry, and
+// the next entry starts as soon as that end is shown. The view's 200 ms timer ends the
+// run once the list is through. It alone changes the run's state and drives the
+// component.
 //
 // Runs on the view's thread. The engine component raises its events on the task's
-// worker thread inside its lock; the driver copies them and posts them to the view's
-// thread, never waiting there. Events of a task from before the current step (a task
-// stopped and replaced before its end was shown) are dropped.
+// worker thread inside its lock; the driver copies them, with the task's serial, and
+// posts them to the view's thread, never waiting there. Events of a task whose end was
+// shown, or of an earlier run (a task stopped and replaced before its end was shown),
+// are dropped.
 
 #include <atomic>
 #include <cstdint>
@@ -31,9 +34,8 @@ struct DriverState {
   bool IsConverting = false;  // a task is being started or is running
   bool IsAborted = false;     // the user confirmed the stop
   bool ListFinished = false;  // no further entry is to be started
-  bool LastEntry = false;     // the current entry is the list's last one
-  int CurrentIndex = -1;      // the entry of the current step; -1 before the first
-  int IdleTicks = 0;          // timer ticks seen in a row with nothing running
+  bool LastEntry = false;     // the latest step's entry is the list's last one
+  int CurrentIndex = -1;      // the entry of the latest step; -1 before the first
 };
 
 class ConversionDriver {
@@ -61,7 +63,9 @@ class ConversionDriver {
   bool CanClose();
 
   // The list commands. Adding is refused during a run; a second Add File while one runs
-  // only clears the Progress column. Remove and Clear wait for the adding and the run.
+  // only clears the Progress column. The adding lasts until every file added is probed
+  // (AddFilesToList, with `afterEach`); files that are not regular are left out and the
+  // view told. Remove, Clear and Start wait for the adding, Remove and Clear for the run.
   void AddFiles(const std::function<std::vector<std::string>()>& chooseFiles,
                 const std::function<void(int index)>& afterEach);
   void RemoveEntry(int index);
@@ -70,18 +74,26 @@ class ConversionDriver {
   const DriverState& State() const { return state_; }
   bool IsAddingFiles() const { return isAddingFiles_; }
   // True from Start until the run is over and its last task's end has been shown.
-  bool Running() const { return timerEnabled_ || awaitingEnd_; }
+  bool Running() const { return timerEnabled_ || !running_.empty(); }
   // A run is under way: any state but Idle.
   bool RunUnderWay() const { return timerEnabled_; }
   // What the last run did and what the engine logged meanwhile, a line each.
   const std::string& RunLog() const { return runLog_; }
 
  private:
-  // One driver step: the next checked entry's task is built and started.
-  void Step();
+  // Steps while the run has room for more tasks, then starts the tasks built.
+  void Fill();
+  // One driver step: the next checked entry's task is built; `handedOver` is set when it
+  // was. False when the run's next step must wait for the view (an entry failed).
+  bool Step(bool& handedOver);
+  // The run goes on with its next steps, unless it is over, it has no room or the stop
+  // question is open (then once it is answered No).
+  void ContinueRun();
+  // ContinueRun later: the view handles its events between entries that end at once.
+  void PostContinueRun();
   // The entry of `task` could not be handed over: marked failed.
   void EntryNotHandedOver(const BuiltTask& task);
-  void StartTask();
+  void StartTasks();
   // The entry that could not be handed over was the last one: the run ends now.
   void CompleteRun();
   // The run is over, `completed` through the list or stopped: the view hears it, with its
@@ -96,18 +108,24 @@ class ConversionDriver {
                  const std::string& outputPath);
 
   void SetTimer(bool enabled);
-  void ShowProgress(int frameNumber, int currentDurationMs, int64_t currentSizeBytes,
-                    int totalOutputDurationMs);
-  // `writtenPath`: the output file the run left, or empty.
-  void ShowEnd(int index, bool exception, const std::string& message,
+  void ShowProgress(uint64_t serial, int frameNumber, int currentDurationMs,
+                    int64_t currentSizeBytes, int totalOutputDurationMs);
+  // `serial` 0: the component's run is over. `writtenPath`: the output file the run
+  // left, or empty.
+  void ShowEnd(uint64_t serial, bool exception, const std::string& message,
                const std::string& writtenPath);
   void ShowRunStatus();
-  // Posts `call` for this driver's current task; it runs only while the driver lives
-  // and no newer step has begun.
-  void PostForCurrentTask(std::function<void()> call);
+  // Posts `call` for this run; it runs only while the driver lives and no newer run has
+  // begun.
+  void PostForThisRun(std::function<void()> call);
+  // The serial of the component's task `index`, inside its event; 0 for no task.
+  uint64_t SerialOf(int index) const;
+  struct RunningTask;
+  // The running task of `serial`, or running_.end().
+  std::vector<RunningTask>::iterator FindRunning(uint64_t serial);
 
   // The log: lines arrive on any thread and wait here until the view's thread takes them.
-  void LogLine(int taskIndex, const std::string& text);
+  void LogLine(uint64_t serial, const std::string& text);
   void TakeLogLines();
   void AddToRunLog(const std::string& line);
 
@@ -121,21 +139,29 @@ class ConversionDriver {
   DriverState state_;
   bool isAddingFiles_ = false;
   bool timerEnabled_ = false;
-  bool asking_ = false;       // the stop question is open
-  bool awaitingEnd_ = false;  // a started task's end has not been shown yet
-  bool skipDone_ = false;     // the run goes on with what is left
-  std::string currentOutput_;
+  bool asking_ = false;                 // the stop question is open
+  bool continueAfterQuestion_ = false;  // an end was shown while the question was open
+  bool skipDone_ = false;               // the run goes on with what is left
+  int filesAtOnce_ = 1;                 // of this run
+  // The component's tasks, in its order: each one's end is still to be shown.
+  struct RunningTask {
+    uint64_t serial;
+    int entry;
+    std::string outputPath;
+    bool keepDates;
+  };
+  std::vector<RunningTask> running_;
   RunMeter meter_;
   std::string runLog_;
 
-  // Steps so far; read by the component's threads to tag their events.
-  std::atomic<uint64_t> step_{0};
+  // Runs so far; read by the component's threads to tag their events.
+  std::atomic<uint64_t> run_{0};
   // Posted calls hold it weakly: once the driver is gone they do nothing.
   std::shared_ptr<ConversionDriver*> self_;
 
   struct LoggedLine {
-    uint64_t step;
-    int taskIndex;  // -1: from a thread that runs no task
+    uint64_t run;
+    uint64_t serial;  // 0: from a thread that runs no task
     std::string text;
   };
   std::mutex logMutex_;  // protects loggedLines_

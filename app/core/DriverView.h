@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/core/RunProgress.h"
 #include "profiles/FileList.h"
@@ -47,6 +48,10 @@ class DriverView {
                           const std::string& outputPath) {
     (void)index, (void)outcome, (void)message, (void)outputPath;
   }
+
+  // Files left out of an adding, each with why ("clip.mp4: not a regular file but a
+  // FIFO"); after the adding is over.
+  virtual void FilesRefused(const std::vector<std::string>& reasons) { (void)reasons; }
 
   // A run begins (true) or is over (false), by its completion, a stop or the closing.
   virtual void RunUnderWay(bool underWay) { (void)underWay; }

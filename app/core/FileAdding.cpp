@@ -1,5 +1,7 @@
 #include "app/core/FileAdding.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -7,9 +9,30 @@
 #include <limits>
 #include <locale>
 
+#include "app/core/ProbeWorkers.h"
+#include "engine/codecs/CodecThreads.h"
+#include "media/LocalInput.h"
+
 namespace {
 
 constexpr int64_t kMicrosecondsPerSecond = 1'000'000;
+// Probing is short work on small reads: more threads than this only wait on the disk.
+constexpr int kMaxProbeThreads = 4;
+// How long the adding waits for a probe before letting the window breathe.
+constexpr std::chrono::milliseconds kProbeWaitMs{10};
+
+// A file's entry before its probe has finished: its name and the output format.
+FileEntry ListedEntry(const std::string& path, const std::string& outputLabel) {
+  FileEntry entry;
+  entry.Caption = path;
+  entry.SubItems[static_cast<int>(Column::Output)] = outputLabel;
+  return entry;
+}
+
+void ShowProbed(FileList& list, int index, ProbedFile probed) {
+  list.SetProbed(index, std::move(probed.videoSize), std::move(probed.frameRate),
+                 std::move(probed.duration), std::move(probed.error));
+}
 
 std::string TwoDigits(int64_t value) {
   char text[24];
@@ -51,47 +74,80 @@ char UserDecimalPoint() {
   }
 }
 
-int AddFileEntry(FileList& list, TAVProbe& probe, const std::string& path,
-                 const std::string& outputLabel, char decimalPoint) {
-  FileEntry entry;
-  entry.Caption = path;
-  auto set = [&entry](Column column, std::string text) {
-    entry.SubItems[static_cast<int>(column)] = std::move(text);
-  };
+ProbedFile ProbeFile(TAVProbe& probe, const std::string& path, char decimalPoint) {
+  ProbedFile probed;
   if (!probe.Open(path)) {
-    set(Column::Progress, "Error");
-    entry.ProbeError = probe.OpenError().empty() ? path + ": cannot be opened" : probe.OpenError();
-    return list.Add(std::move(entry));
+    probed.error = probe.OpenError().empty() ? path + ": cannot be opened" : probe.OpenError();
+    return probed;
   }
-  set(Column::VideoSize, " ");
-  set(Column::FrameRate, " ");
+  probed.videoSize = " ";
+  probed.frameRate = " ";
   if (probe.VideoStreamCount() > 0) {
     TVideoStreamInfo video;
     probe.GetVideoInfo(video);
-    set(Column::VideoSize, std::to_string(video.Width) + "x" + std::to_string(video.Height));
-    set(Column::FrameRate,
-        FrameRateColumnText(video.FrameRateNum, video.FrameRateDen, decimalPoint));
+    probed.videoSize = std::to_string(video.Width) + "x" + std::to_string(video.Height);
+    probed.frameRate = FrameRateColumnText(video.FrameRateNum, video.FrameRateDen, decimalPoint);
   }
   TFormatInfo format;
   probe.GetFormatInfo(format);
   // Whole seconds: the fraction is dropped before the length is written.
   const std::string duration =
       FormatDuration(':', static_cast<double>(format.Duration / kMicrosecondsPerSecond));
-  set(Column::Duration, duration.find('-') != std::string::npos ? "Unknown" : duration);
-  set(Column::Output, outputLabel);
+  probed.duration = duration.find('-') != std::string::npos ? "Unknown" : duration;
   probe.Close();
-  return list.Add(std::move(entry));
+  return probed;
 }
 
-void AddFilesToList(FileList& list, TAVProbe& probe, const std::vector<std::string>& paths,
-                    const std::string& outputLabel, char decimalPoint,
-                    const std::function<void(int index)>& afterEach) {
+int AddFileEntry(FileList& list, TAVProbe& probe, const std::string& path,
+                 const std::string& outputLabel, char decimalPoint) {
+  ProbedFile probed = ProbeFile(probe, path, decimalPoint);
+  const int index = list.Add(ListedEntry(path, outputLabel));
+  ShowProbed(list, index, std::move(probed));
+  return index;
+}
+
+std::vector<std::string> AddFilesToList(FileList& list, const std::vector<std::string>& paths,
+                                        const std::string& outputLabel, char decimalPoint,
+                                        const std::function<void(int index)>& afterEach) {
+  std::vector<std::string> refused;
   try {
-    for (const std::string& path : paths) {
-      const int index = AddFileEntry(list, probe, path, outputLabel, decimalPoint);
-      if (afterEach) afterEach(index);
-    }
+    TAVProbe::CheckLibraries();
   } catch (const std::exception&) {
-    // The files after the failing one are left out; the user sees what was added.
+    return refused;  // nothing could be probed
   }
+  ProbeWorkers workers(decimalPoint, std::min(MachineCores(), kMaxProbeThreads));
+  std::vector<int> entries;  // by the workers' file number
+  bool stopped = false;
+  const auto tell = [&](int index) {
+    if (stopped || !afterEach) return;
+    try {
+      afterEach(index);
+    } catch (const std::exception&) {
+      // The files not listed yet are left out; the user sees what was added.
+      stopped = true;
+    }
+  };
+  for (size_t i = 0; i < paths.size() && !stopped; ++i) {
+    const std::string& path = paths[i];
+    if (const std::string kind = NotARegularFile(path); !kind.empty()) {
+      refused.push_back(path + ": not a regular file but " + kind);
+      continue;
+    }
+    entries.push_back(list.Add(ListedEntry(path, outputLabel)));
+    workers.Add(path);
+    tell(entries.back());
+  }
+  for (size_t left = entries.size(); left > 0;) {
+    auto found = workers.Take(kProbeWaitMs);
+    // Once for all the probes that finished meanwhile: a breath for each would cost more
+    // than the probe.
+    int shown = -1;
+    for (auto& [file, probed] : found) {
+      ShowProbed(list, entries[file], std::move(probed));
+      shown = std::max(shown, entries[file]);
+      --left;
+    }
+    tell(shown);
+  }
+  return refused;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Adding media files to the file list: each file is probed and becomes a checked entry
-// with its frame size, frame rate and duration; a file the probe cannot open is listed
-// too, marked "Error".
+// Adding media files to the file list: each file becomes a checked entry, and once
+// probed it shows its frame size, frame rate and duration; a file the probe cannot open
+// is listed too, marked "Error". Only regular files are added: a FIFO, a device or a
+// socket would hold up whatever reads it.
 
 #include <functional>
 #include <string>
@@ -22,13 +23,27 @@ std::string FrameRateColumnText(int numerator, int denominator, char decimalPoin
 // The user's decimal separator, from the environment's locale; "." when it has none.
 char UserDecimalPoint();
 
-// Probes `path` and appends its entry; returns the entry's index. Throws what the probe
-// throws when the media libraries are not loaded.
+// What the probe found in one file, as the list's columns show it.
+struct ProbedFile {
+  std::string error;  // why it could not be opened; empty when it could
+  std::string videoSize, frameRate, duration;
+};
+
+// Probes `path` with `probe`, which is closed again after. Throws what the probe throws
+// when the media libraries are not loaded.
+ProbedFile ProbeFile(TAVProbe& probe, const std::string& path, char decimalPoint);
+
+// Probes `path` and appends its entry; returns the entry's index. Throws like ProbeFile.
 int AddFileEntry(FileList& list, TAVProbe& probe, const std::string& path,
                  const std::string& outputLabel, char decimalPoint);
 
-// Adds `paths` in order; `afterEach` runs with each new entry's index (to show it and let
-// the window breathe). An error stops the adding silently; the entries made so far stay.
-void AddFilesToList(FileList& list, TAVProbe& probe, const std::vector<std::string>& paths,
-                    const std::string& outputLabel, char decimalPoint,
-                    const std::function<void(int index)>& afterEach);
+// Lists `paths` in order, then fills in their columns as the probes, on worker threads,
+// finish. `afterEach` runs after each entry listed, with its index, and after the
+// entries whose probes finished meanwhile are filled in, with the last of them, or -1
+// while the probes keep it waiting: it shows them and lets the window breathe. An error raised by
+// `afterEach` stops the listing silently: the entries made so far stay, and are filled in. Returns,
+// for each file left out as not regular, why
+// ("clip.mp4: not a regular file but a FIFO").
+std::vector<std::string> AddFilesToList(FileList& list, const std::vector<std::string>& paths,
+                                        const std::string& outputLabel, char decimalPoint,
+                                        const std::function<void(int index)>& afterEach);

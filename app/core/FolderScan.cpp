@@ -7,13 +7,33 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Names looked at between two breaths: a few milliseconds' work.
+constexpr int kNamesPerBreath = 256;
+
+// Runs `breathe` on every kNamesPerBreath-th call.
+class Breather {
+ public:
+  explicit Breather(const std::function<void()>& breathe) : breathe_(breathe) {}
+  void Step() {
+    if (breathe_ && ++count_ % kNamesPerBreath == 0) breathe_();
+  }
+
+ private:
+  const std::function<void()>& breathe_;
+  int count_ = 0;
+};
+
 std::vector<std::string> MediaFilesIn(const std::string& folder,
-                                      const std::vector<std::string>& extensions) {
+                                      const std::vector<std::string>& extensions,
+                                      Breather& breather) {
   std::vector<std::string> files;
   std::error_code error;
   fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied,
                                         error);
   for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
+    breather.Step();
     const fs::directory_entry& entry = *walk;
     const std::string name = entry.path().filename().string();
     if (name.starts_with('.')) {
@@ -30,16 +50,28 @@ std::vector<std::string> MediaFilesIn(const std::string& folder,
   return files;
 }
 
+}  // namespace
+
+std::vector<std::string> MediaFilesIn(const std::string& folder,
+                                      const std::vector<std::string>& extensions,
+                                      const std::function<void()>& breathe) {
+  Breather breather(breathe);
+  return MediaFilesIn(folder, extensions, breather);
+}
+
 std::vector<std::string> WithFoldersExpanded(const std::vector<std::string>& paths,
-                                             const std::vector<std::string>& extensions) {
+                                             const std::vector<std::string>& extensions,
+                                             const std::function<void()>& breathe) {
+  Breather breather(breathe);
   std::vector<std::string> files;
   for (const std::string& path : paths) {
+    breather.Step();
     std::error_code error;
     if (!fs::is_directory(path, error)) {
       files.push_back(path);
       continue;
     }
-    const std::vector<std::string> inside = MediaFilesIn(path, extensions);
+    const std::vector<std::string> inside = MediaFilesIn(path, extensions, breather);
     files.insert(files.end(), inside.begin(), inside.end());
   }
   return files;

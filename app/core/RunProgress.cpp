@@ -61,30 +61,36 @@ void RunMeter::Begin(Clock::time_point now) {
   start_ = now;
 }
 
-void RunMeter::EntryBegun(std::string fileName, std::optional<int64_t> lengthMs) {
+RunMeter::Current* RunMeter::Find(int key) {
+  const auto found = std::find_if(current_.begin(), current_.end(),
+                                  [key](const Current& c) { return c.key == key; });
+  return found == current_.end() ? nullptr : &*found;
+}
+
+void RunMeter::EntryBegun(int key, std::string fileName, std::optional<int64_t> lengthMs) {
   ++begun_;
-  current_ = true;
-  fileName_ = std::move(fileName);
-  currentLengthMs_ = lengthMs;
-  currentMs_ = 0;
+  lastFileName_ = fileName;
+  current_.push_back({key, std::move(fileName), lengthMs});
   if (lengthMs) {
     knownLengthsMs_ += *lengthMs;
     ++knownLengths_;
   }
 }
 
-void RunMeter::Progress(int64_t currentMs, int64_t totalMs) {
-  if (!current_) return;
-  currentMs_ = std::max<int64_t>(currentMs, 0);
+void RunMeter::Progress(int key, int64_t currentMs, int64_t totalMs) {
+  Current* entry = Find(key);
+  if (entry == nullptr) return;
+  entry->convertedMs = std::max<int64_t>(currentMs, 0);
   // The engine knows the length better than the list's whole seconds.
-  if (totalMs > 0) currentLengthMs_ = totalMs;
+  if (totalMs > 0) entry->lengthMs = totalMs;
 }
 
-void RunMeter::EntryEnded(EntryOutcome outcome) {
-  if (!current_) return;
-  current_ = false;
+void RunMeter::EntryEnded(int key, EntryOutcome outcome) {
+  Current* entry = Find(key);
+  if (entry == nullptr) return;
   ++ended_;
-  convertedMs_ += currentMs_;
+  convertedMs_ += entry->convertedMs;
+  current_.erase(current_.begin() + (entry - current_.data()));
   switch (outcome) {
     case EntryOutcome::Done:
       ++counts_.done;
@@ -105,12 +111,16 @@ RunStatus RunMeter::Status(Clock::time_point now,
   status.position = begun_;
   status.total = begun_ + static_cast<int>(comingMs.size());
   status.ended = ended_;
-  status.fileName = fileName_;
+  status.fileName = current_.empty() ? lastFileName_ : current_.back().fileName;
 
   double share = ended_;
-  if (current_ && currentLengthMs_ && *currentLengthMs_ > 0)
-    share +=
-        std::min(1.0, static_cast<double>(currentMs_) / static_cast<double>(*currentLengthMs_));
+  int64_t convertingMs = 0;
+  for (const Current& entry : current_) {
+    convertingMs += entry.convertedMs;
+    if (entry.lengthMs && *entry.lengthMs > 0)
+      share += std::min(
+          1.0, static_cast<double>(entry.convertedMs) / static_cast<double>(*entry.lengthMs));
+  }
   if (status.total > 0) status.percent = static_cast<int>(share * 100 / status.total);
 
   // Entries of unknown length count as long as the known ones on average.
@@ -127,9 +137,9 @@ RunStatus RunMeter::Status(Clock::time_point now,
     ++known;
     remainingMs += *length;
   }
-  if (current_) {
-    if (currentLengthMs_)
-      remainingMs += std::max<int64_t>(*currentLengthMs_ - currentMs_, 0);
+  for (const Current& entry : current_) {
+    if (entry.lengthMs)
+      remainingMs += std::max<int64_t>(*entry.lengthMs - entry.convertedMs, 0);
     else
       ++unknown;
   }
@@ -137,8 +147,8 @@ RunStatus RunMeter::Status(Clock::time_point now,
     if (known == 0) return status;
     remainingMs += unknown * (knownMs / known);
   }
+  // The speed measured is the run's: entries converting at once count together.
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - start_);
-  status.timeLeftMs =
-      TimeLeftMs(convertedMs_ + (current_ ? currentMs_ : 0), elapsed.count(), remainingMs);
+  status.timeLeftMs = TimeLeftMs(convertedMs_ + convertingMs, elapsed.count(), remainingMs);
   return status;
 }

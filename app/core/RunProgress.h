@@ -49,31 +49,40 @@ std::optional<int64_t> DurationColumnMs(std::string_view text);
 // has been measured to tell.
 std::optional<int64_t> TimeLeftMs(int64_t convertedMs, int64_t elapsedMs, int64_t remainingMs);
 
+// Follows a run whose entries may convert several at once; each is named by a key (its
+// list index).
 class RunMeter {
  public:
   using Clock = std::chrono::steady_clock;
 
   void Begin(Clock::time_point now);
   // The run's next entry begins; `lengthMs` from its Duration column.
-  void EntryBegun(std::string fileName, std::optional<int64_t> lengthMs);
-  // The current entry's progress as the engine reports it.
-  void Progress(int64_t currentMs, int64_t totalMs);
-  void EntryEnded(EntryOutcome outcome);
+  void EntryBegun(int key, std::string fileName, std::optional<int64_t> lengthMs);
+  // An entry's progress as the engine reports it.
+  void Progress(int key, int64_t currentMs, int64_t totalMs);
+  void EntryEnded(int key, EntryOutcome outcome);
 
   const RunCounts& Counts() const { return counts_; }
-  // `comingMs`: the lengths of the entries still to come after the current one.
+  // `comingMs`: the lengths of the entries still to come after those begun. The file
+  // name is the one of the entry begun last of those converting.
   RunStatus Status(Clock::time_point now,
                    const std::vector<std::optional<int64_t>>& comingMs) const;
 
  private:
+  struct Current {
+    int key;
+    std::string fileName;
+    std::optional<int64_t> lengthMs;
+    int64_t convertedMs = 0;
+  };
+  Current* Find(int key);
+
   Clock::time_point start_{};
   RunCounts counts_;
   int begun_ = 0;
   int ended_ = 0;
-  bool current_ = false;  // an entry has begun and not ended
-  std::string fileName_;
-  std::optional<int64_t> currentLengthMs_;
-  int64_t currentMs_ = 0;
+  std::vector<Current> current_;  // begun and not ended, in the order they began
+  std::string lastFileName_;
   int64_t convertedMs_ = 0;  // media converted by the entries that ended
   int64_t knownLengthsMs_ = 0;
   int knownLengths_ = 0;

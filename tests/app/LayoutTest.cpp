@@ -184,7 +184,8 @@ class LayoutTest : public QObject {
     TForm4& options = w->Options();
     QCOMPARE(options.windowTitle(), "Additional Options");
     QVERIFY(options.windowFlags() & Qt::WindowStaysOnTopHint);
-    QCOMPARE(options.size(), QSize(390, 351));
+    // The first dialog's size, taller by the two options added to its first group.
+    QCOMPARE(options.size(), QSize(390, 423));
     QCOMPARE(QFontInfo(options.font()).family(), "Tahoma");
     QVERIFY(!options.isVisible());
 
@@ -205,6 +206,27 @@ class LayoutTest : public QObject {
     QCOMPARE(rows.value(), 26);
     rows.setValue(40);
     QCOMPARE(w.Control<QComboBox>("ComboOutputFormat").maxVisibleItems(), 40);
+
+    auto& keep = Child<QCheckBox>(options, "CheckBoxKeepDates");
+    QCOMPARE(keep.text(), "Keep dates and tags");
+    QVERIFY(keep.isChecked());
+    keep.setChecked(false);
+    QVERIFY(!w->Settings().KeepDatesAndTags);
+    auto& atOnce = Child<QComboBox>(options, "ComboFilesAtOnce");
+    QCOMPARE(atOnce.itemText(0), "Automatic");
+    QCOMPARE(atOnce.itemText(1), "1");
+    QCOMPARE(atOnce.count(), 17);
+    QCOMPARE(atOnce.currentIndex(), 1);  // as the test's settings keep it
+    atOnce.setCurrentIndex(0);
+    QCOMPARE(w->Settings().FilesAtOnce, 0);
+    atOnce.setCurrentIndex(3);
+    QCOMPARE(w->Settings().FilesAtOnce, 3);
+    // Every control of the dialog lies inside it.
+    for (QWidget* control : options.findChildren<QWidget*>()) {
+      if (control->isWindow() || !control->isVisibleTo(&options)) continue;
+      const QRect placed(control->mapTo(&options, QPoint()), control->size());
+      QVERIFY2(options.rect().contains(placed), qPrintable(control->objectName()));
+    }
 
     // The dialog's boxes set the main window's at once; typed text that names no item
     // leaves no selection.

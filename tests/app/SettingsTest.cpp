@@ -68,6 +68,9 @@ class SettingsTest : public QObject {
     QCOMPARE(StoredTexts(), QStringList({videos, "0", "0", "26", "1", "2", "2"}));
     QCOMPARE(w.Control<QLineEdit>("EditOutputFolder").text(), videos);
     QCOMPARE(QSettings("Quenlo", "Flarovex").value("SaveNextToSource").toInt(), 0);
+    QVERIFY(w->close());
+    QCOMPARE(QSettings("Quenlo", "Flarovex").value("FilesAtOnce").toInt(), 0);
+    QCOMPARE(QSettings("Quenlo", "Flarovex").value("KeepDatesAndTags").toInt(), 1);
   }
 
   void choicesSurviveARestart() {
@@ -83,6 +86,8 @@ class SettingsTest : public QObject {
     Child<QSpinBox>(options, "SpinEdit1").setValue(30);
     Child<QComboBox>(options, "ComboLetterBox").setCurrentIndex(0);
     Child<QComboBox>(options, "ComboAspectRatio").setCurrentIndex(2);
+    Child<QComboBox>(options, "ComboFilesAtOnce").setCurrentIndex(2);
+    Child<QCheckBox>(options, "CheckBoxKeepDates").setChecked(false);
     // Settings are written when the window closes.
     QCOMPARE(StoredTexts().at(1), "0");
     QVERIFY(w->close());
@@ -100,6 +105,10 @@ class SettingsTest : public QObject {
     QVERIFY(Child<QCheckBox>(w->Options(), "CheckBoxOverWrite").isChecked());
     QCOMPARE(Child<QSpinBox>(w->Options(), "SpinEdit1").value(), 30);
     QCOMPARE(Child<QComboBox>(w->Options(), "ComboLetterBox").currentIndex(), 0);
+    QCOMPARE(w->Settings().FilesAtOnce, 2);
+    QCOMPARE(Child<QComboBox>(w->Options(), "ComboFilesAtOnce").currentIndex(), 2);
+    QVERIFY(!w->Settings().KeepDatesAndTags);
+    QVERIFY(!Child<QCheckBox>(w->Options(), "CheckBoxKeepDates").isChecked());
     // The aspect ratio starts from its default on every run.
     QCOMPARE(w->Settings().model.ComboAspectRatio.SelectedRow(), 0);
     QCOMPARE(Child<QComboBox>(w->Options(), "ComboAspectRatio").currentIndex(), 0);
@@ -142,40 +151,67 @@ class SettingsTest : public QObject {
     QCOMPARE(Row(w, "ComboAudioQuality"), 2);
   }
 
+  // A value out of its range (hand-edited, or kept by another version) leaves the default,
+  // as a missing one does, and the default is what the window keeps when it closes.
   void storedValuesOutsideTheirRange() {
+    const int letterBox = ConversionSettings().model.ComboLetterBox.SelectedRow();
     const struct {
       const char* name;
       int stored;
-      int shown;  // -1: no selection
+      int shown;
       const char* control;
     } cases[] = {
-        {"VideoQuality", -1, 2, "ComboVideoQuality"},  // ignored
-        {"AudioQuality", 5, -1, "ComboAudioQuality"},  // past the items
-        {"DropDownItems", 100, 47, "SpinEdit1"},       // clamped
+        {"VideoQuality", -1, 2, "ComboVideoQuality"},
+        {"AudioQuality", 5, 2, "ComboAudioQuality"},
+        {"ComboOutputFormat", 9999, 0, "ComboOutputFormat"},
+        {"ComboOutputFormat", -1, 0, "ComboOutputFormat"},
+        {"DropDownItems", 100, 26, "SpinEdit1"},
         {"DropDownItems", 3, 26, "SpinEdit1"},
-        {"DropDownItems", -4, 26, "SpinEdit1"},  // ignored
-        {"LetterBox", 2, -1, "ComboLetterBox"},
+        {"DropDownItems", -4, 26, "SpinEdit1"},
+        {"LetterBox", 2, letterBox, "ComboLetterBox"},
+        {"FilesAtOnce", 40, 0, "ComboFilesAtOnce"},
+        {"FilesAtOnce", -2, 0, "ComboFilesAtOnce"},
+        {"KeepDatesAndTags", 7, 1, "CheckBoxKeepDates"},
     };
     for (const auto& c : cases) {
-      std::vector<Stored> values{{"Output Folder", ""}, {"ComboOutputFormat", 0},
-                                 {"Overwrite", 0},      {"DropDownItems", 26},
-                                 {"LetterBox", 0},      {"VideoQuality", 2},
-                                 {"AudioQuality", 2}};
+      std::vector<Stored> values{
+          {"Output Folder", ""}, {"ComboOutputFormat", 0}, {"Overwrite", 0},
+          {"DropDownItems", 26}, {"LetterBox", 0},         {"VideoQuality", 2},
+          {"AudioQuality", 2},   {"FilesAtOnce", 0},       {"KeepDatesAndTags", 1}};
       for (Stored& value : values) {
         if (value.name == std::string(c.name)) value.value = c.stored;
       }
       WindowUnderTest w(Write(values));
+      const QString control = c.control;
       // Read without a failure: nothing is written back before the window closes.
       QCOMPARE(QSettings("Quenlo", "Flarovex").value(c.name).toInt(), c.stored);
-      if (std::string(c.control) == "SpinEdit1") {
+      if (control == "SpinEdit1") {
         QCOMPARE(Child<QSpinBox>(w->Options(), c.control).value(), c.shown);
-      } else if (std::string(c.control) == "ComboLetterBox") {
+      } else if (control == "ComboLetterBox") {
         QCOMPARE(w->Settings().model.ComboLetterBox.SelectedRow(), c.shown);
-        QCOMPARE(Child<QComboBox>(w->Options(), c.control).currentText(), "");
+        QCOMPARE(Child<QComboBox>(w->Options(), c.control).currentIndex(), c.shown);
+      } else if (control == "ComboFilesAtOnce") {
+        QCOMPARE(Child<QComboBox>(w->Options(), c.control).currentIndex(), c.shown);
+        QCOMPARE(w->Settings().FilesAtOnce, c.shown);
+      } else if (control == "CheckBoxKeepDates") {
+        QCOMPARE(Child<QCheckBox>(w->Options(), c.control).isChecked(), c.shown == 1);
       } else {
         QCOMPARE(Row(w, c.control), c.shown);
       }
+      QVERIFY(w->close());
+      QCOMPARE(QSettings("Quenlo", "Flarovex").value(c.name).toInt(), c.shown);
     }
+  }
+
+  // A box that has no selection when the window closes (text typed into the options
+  // dialog's letterbox box that names no item) is kept as a fresh window has it.
+  void noSelectionIsNeverKept() {
+    WindowUnderTest w;
+    Child<QComboBox>(w->Options(), "ComboLetterBox").setEditText("Stretch");
+    QCOMPARE(w->Settings().model.ComboLetterBox.SelectedRow(), -1);
+    QVERIFY(w->close());
+    QCOMPARE(QSettings("Quenlo", "Flarovex").value("LetterBox").toInt(),
+             ConversionSettings().model.ComboLetterBox.SelectedRow());
   }
 
   void anIgnoredIndexIsReplacedOnClosing() {

@@ -1,5 +1,7 @@
 // The main window driving real conversions of generated media.
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QTimer>
 #include <fstream>
 
+#include "app/OptionsDialog.h"
 #include "profiles/FormatCatalogue.h"
 #include "tests/app/WindowTestMedia.h"
 #include "tests/app/WindowTestSupport.h"
@@ -148,6 +151,41 @@ class WindowTest : public QObject {
     QCOMPARE(ReadMediaFacts((folder + "/tone.flv").toStdString()).audio, AV_CODEC_ID_MP3);
   }
 
+  // "Files converted at once": the first two start together, and each entry shows its own
+  // progress and outcome.
+  void severalFilesAtOnce() {
+    WindowUnderTest w;
+    Child<QComboBox>(w->Options(), "ComboFilesAtOnce").setCurrentIndex(2);
+    w.AddFiles({longClip_, Path(Fixture::Avi), junk_, Path(Fixture::Mp3)});
+    const QString folder = ChooseOutputFolder(w);
+    w.Click("ButtonConvert");
+    QCOMPARE(w->Component().TaskCount(), 2);
+    QVERIFY(w->IsConverting());
+    QCOMPARE(w.Cell(2, ViewColumn(Column::Progress)), "");
+
+    QVERIFY(WaitForMessage(w, kAllDone));
+    const QStringList outcomes = {"Done", "Done", "Fail", "Done"};
+    for (int row = 0; row < 4; ++row)
+      QCOMPARE(w.Cell(row, ViewColumn(Column::Progress)), outcomes[row]);
+    QCOMPARE(w.dialogs.messages.back().detail, "3 done, 1 failed, 0 stopped");
+    QCOMPARE(ReadMediaFacts((folder + "/long.flv").toStdString()).video, AV_CODEC_ID_FLV1);
+    QCOMPARE(ReadMediaFacts((folder + "/tone.flv").toStdString()).audio, AV_CODEC_ID_MP3);
+    QCOMPARE(w.Control<QProgressBar>("ProgressBar1").value(), 0);
+  }
+
+  // A FIFO waits for a writer: it is not added, and the window says why.
+  void aFifoIsNotAdded() {
+    WindowUnderTest w;
+    const QString fifo = media_.FilePath("pipe.avi");
+    QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    w.AddFiles({Path(Fixture::Avi), fifo, Path(Fixture::Mp3)});
+    QCOMPARE(w.Rows(), 2);
+    QCOMPARE(w.Cell(1, 0), Path(Fixture::Mp3));
+    QCOMPARE(w.dialogs.Texts(), QStringList{"These files were not added:\n" + fifo +
+                                            ": not a regular file but a FIFO"});
+    QCOMPARE(w.dialogs.messages.back().caption, "Information");
+  }
+
   void stopAnsweredNoGoesOn() {
     WindowUnderTest w;
     w.AddFiles({longClip_});
@@ -271,23 +309,21 @@ class WindowTest : public QObject {
   // window and the run, Yes stops the run and closes.
   void closingAsksWhileARunIsUnderWay() {
     WindowUnderTest w;
-    w.AddFiles({Path(Fixture::Avi), longClip_, Path(Fixture::Avi)});
+    w.AddFiles({junk_, longClip_, Path(Fixture::Avi)});
     ChooseOutputFolder(w);
     w.Click("ButtonConvert");
+    // Between two entries: the first failed at once, the next is not built yet; nothing
+    // converts, and the rest of the queue is still to come.
+    QCOMPARE(w.Cell(0, ViewColumn(Column::Progress)), "Fail");
+    QVERIFY(!w->IsConverting());
     QVERIFY(!w->close());
     QVERIFY(w->isVisible());
     QCOMPARE(w.dialogs.Texts(), QStringList{"Stop all conversions?"});
     QCOMPARE(w.dialogs.messages.back().caption, "Confirmation");
 
-    // Between two entries: nothing converts, and the rest of the queue is still to come.
-    QVERIFY(WaitForProgress(w, 0, "Done"));
-    auto& timer = Child<QTimer>(*w, "TimerConvertAgain");
-    timer.stop();  // held between the entries
-    QVERIFY(!w->IsConverting());
+    QVERIFY(QTest::qWaitFor([&] { return w->IsConverting(); }, kConversionTimeoutMs));
     QVERIFY(!w->close());
     QCOMPARE(w.dialogs.Texts().size(), 2);
-    timer.start();
-    QVERIFY(QTest::qWaitFor([&] { return w->IsConverting(); }, kConversionTimeoutMs));
 
     w.dialogs.confirmAnswers = {true};
     QVERIFY(w->close());

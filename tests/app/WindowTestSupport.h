@@ -45,8 +45,12 @@ class PrivateSettings {
   QByteArray configHome_;
 };
 
-// What a window finds kept when no test says otherwise: an output folder not chosen yet.
-inline void KeptEmptyOutputFolder(QSettings& store) { store.setValue("Output Folder", ""); }
+// What a window finds kept when no test says otherwise: an output folder not chosen yet,
+// and one file converted at a time, the order the tests follow.
+inline void KeptEmptyOutputFolder(QSettings& store) {
+  store.setValue("Output Folder", "");
+  store.setValue("FilesAtOnce", 1);
+}
 
 template <class Widget>
 Widget& Child(QObject& parent, const char* name) {

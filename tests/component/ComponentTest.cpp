@@ -1,5 +1,7 @@
 // The engine component running scripted tasks over real media files.
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <regex>
 
@@ -280,6 +282,26 @@ TEST_F(ComponentTest, AddInputFileOfAMissingFileFails) {
   EXPECT_EQ(component.LastError(), OpenErrorText(missing, AVERROR(ENOENT)));
 }
 
+// Reading a FIFO without a writer would hold the caller's thread for ever: refused at once,
+// as are devices and folders.
+TEST_F(ComponentTest, AddInputFileRefusesWhatIsNotARegularFile) {
+  const std::string fifo = (folder.path() / "pipe.avi").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path, error;
+  } cases[] = {
+      {fifo, fifo + ": not a regular file but a FIFO"},
+      {"/dev/zero", "/dev/zero: not a regular file but a device"},
+      {folder.path().string(), folder.path().string() + ": not a regular file but a folder"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(component.AddInputFile(c.path), -1) << c.path;
+    EXPECT_EQ(component.LastError(), c.error);
+  }
+  EXPECT_EQ(component.TaskCount(), 0);
+  EXPECT_TRUE(component.made.empty()) << "refused before any task is made";
+}
+
 TEST_F(ComponentTest, AddInputFileKeepsTheRecordAndRejectsBadOptions) {
   component.scripts = {EndAtOnce, EndAtOnce};
   TInputOptions input;
@@ -363,6 +385,54 @@ TEST_F(ComponentTest, DeleteTaskRenumbersTheTasksAfterIt) {
   ASSERT_TRUE(PumpUntil([&] { return recorder.AllDone(); }));
   EXPECT_EQ(TerminatedIndexes(), (std::vector<int>{0, 1, -1}));
   EXPECT_THROW(component.DeleteTask(5), std::out_of_range);
+}
+
+// The conversion driver keeps at most as many tasks as run at once: it adds each next one
+// while the others run, and takes out those whose end it has shown.
+TEST_F(ComponentTest, TasksAddedDuringARunJoinIt) {
+  AddTasks({WaitForRelease});
+  component.StartConversion(2);
+  ASSERT_TRUE(PumpUntil([&] { return Task(0).bodyStarted.load(); }));
+  AddTasks({WaitForRelease, WaitForRelease});
+  component.StartConversion(2);
+  ASSERT_TRUE(PumpUntil([&] { return Task(1).bodyStarted.load(); }));
+  std::this_thread::sleep_for(100ms);
+  EXPECT_FALSE(Task(2).bodyStarted) << "two at a time, the running one counted";
+  EXPECT_EQ(Task(0).codecThreads.load(), MachineCores()) << "it started alone";
+  EXPECT_EQ(Task(1).codecThreads.load(), CoreShare(2));
+
+  ScriptedTask* second = &Task(1);
+  ScriptedTask* third = &Task(2);
+  Task(0).release = true;
+  ASSERT_TRUE(PumpUntil([&] { return third->bodyStarted.load(); }));
+  EXPECT_EQ(third->codecThreads.load(), CoreShare(2));
+  EXPECT_EQ(TerminatedIndexes(), std::vector<int>{0});
+  // The ended task goes; the others report under their new places, and keep their serials.
+  const uint64_t secondSerial = component.TaskSerial(1);
+  EXPECT_NE(component.TaskSerial(0), secondSerial);
+  component.DeleteTask(0);
+  EXPECT_EQ(component.TaskSerial(0), secondSerial);
+  AddTasks({WaitForRelease});
+  component.StartConversion(2);
+  ScriptedTask* fourth = component.made.back();
+  second->release = true;
+  ASSERT_TRUE(PumpUntil([&] { return fourth->bodyStarted.load(); }));
+  third->release = true;
+  ASSERT_TRUE(PumpUntil([&] { return TerminatedIndexes().size() == 3u; }));
+  std::this_thread::sleep_for(100ms);
+  EXPECT_FALSE(recorder.AllDone()) << "the run ends with its last task, not before";
+  fourth->release = true;
+  ASSERT_TRUE(PumpUntil([&] { return recorder.AllDone(); }));
+  EXPECT_EQ(TerminatedIndexes(), (std::vector<int>{0, 0, 1, 2, -1}));
+  PumpUntil([] { return false; }, 100ms);
+  EXPECT_EQ(TerminatedIndexes().size(), 5u) << "one end of the run";
+
+  // The run is over: the next call begins a run of its own.
+  AddTasks({EndAtOnce});
+  component.StartConversion(2);
+  ASSERT_TRUE(PumpUntil([&] { return TerminatedIndexes().size() == 7u; }));
+  EXPECT_EQ(TerminatedIndexes().back(), -1);
+  EXPECT_EQ(component.made.back()->codecThreads.load(), MachineCores());
 }
 
 // A running task taken out of the list ends without a report: its index names the next

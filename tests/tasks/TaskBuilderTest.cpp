@@ -60,9 +60,10 @@ class Builder : public ::testing::Test {
   BuiltTask Build() {
     component.StopConversion();
     component.ClearAllTasks();
-    const BuiltTask task = BuildNextTask(
-        TaskBuilderContext{component, list, settings, "/opt/flarovex/", out / "scripts/"},
-        previous);
+    const BuiltTask task =
+        BuildNextTask(TaskBuilderContext{component, list, settings, "/opt/flarovex/",
+                                         out / "scripts/", false, claimed},
+                      previous);
     previous = task.entry;
     return task;
   }
@@ -102,6 +103,7 @@ class Builder : public ::testing::Test {
   FileList list;
   ConversionSettings settings;
   int previous = -1;
+  std::vector<std::string> claimed;  // the outputs of tasks converting meanwhile
   ScratchFolder out;
 };
 
@@ -168,6 +170,7 @@ TEST_F(Builder, RecordsFromTheSettingsAndTheEntry) {
 
 TEST_F(Builder, NamesOutputsBesideExistingFiles) {
   Format("MP4 - MPEG4 Video (*.mp4)");
+  settings.KeepDatesAndTags = false;
   Add(Fixture::Avi, "movie.avi");
   std::ofstream(out / "out/movie.mp4") << "old";
   std::ofstream(out / "out/movie-1.mp4") << "old";
@@ -180,6 +183,51 @@ TEST_F(Builder, NamesOutputsBesideExistingFiles) {
   previous = -1;
   EXPECT_EQ(Build().outputPath, out / "out/movie.mp4");
   EXPECT_EQ(component.TaskOutputOptions(0).ExtOptions, "");
+}
+
+// Tasks converting at once write their outputs at their ends: a name given to one of them
+// is not free for the next, whether or not existing files may be replaced.
+TEST_F(Builder, NamesGivenToTasksConvertingAreNotGivenAgain) {
+  fs::create_directories(out.Path() / "a");
+  fs::create_directories(out.Path() / "b");
+  Add(Fixture::Avi, "a/clip.avi");
+  Add(Fixture::Avi, "b/clip.avi");
+  Add(Fixture::Mp3, "clip.mp3");
+  for (bool overwrite : {false, true}) {
+    settings.OverwriteExisting = overwrite;
+    previous = -1;
+    claimed.clear();
+    for (const char* expected : {"out/clip.flv", "out/clip-1.flv", "out/clip-2.flv"}) {
+      const BuiltTask task = Build();
+      EXPECT_EQ(task.outputPath, out / expected) << overwrite;
+      claimed.push_back(task.outputPath);
+    }
+  }
+  // Once a task has ended its name is no longer claimed: with overwriting it is replaced.
+  claimed = {out / "out/clip-1.flv"};
+  previous = -1;
+  EXPECT_EQ(Build().outputPath, out / "out/clip.flv");
+}
+
+// The engine's further options: keeping existing files, and the source's tags.
+TEST_F(Builder, KeepsTheSourcesTagsWhenAsked) {
+  Add(Fixture::Avi, "clip.avi");
+  const struct {
+    bool overwrite, keep;
+    const char* options;
+  } cases[] = {
+      {false, true, "n\nmap_meta_data=0:0"},
+      {true, true, "map_meta_data=0:0"},
+      {false, false, "n"},
+      {true, false, ""},
+  };
+  for (const auto& c : cases) {
+    settings.OverwriteExisting = c.overwrite;
+    settings.KeepDatesAndTags = c.keep;
+    previous = -1;
+    ASSERT_EQ(Build().outcome, BuildOutcome::HandedOver);
+    EXPECT_EQ(component.TaskOutputOptions(0).ExtOptions, c.options) << c.overwrite << c.keep;
+  }
 }
 
 TEST_F(Builder, OverwritingNeverNamesTheInput) {

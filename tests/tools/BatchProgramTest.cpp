@@ -1,6 +1,7 @@
 // The batch form of the built flarovex-cli, run as a separate process on generated media.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -91,6 +92,11 @@ TEST_F(BatchMode, WrongCommandLines) {
        {"--channels '5.1' is not offered", "\n  Stereo\n  Mono\n"}},
       {{"--format", "FLV - Flash Flv Video (*.flv)", "--out", dir / "nowhere", avi},
        {"the output folder " + (dir / "nowhere") + " does not exist"}},
+      {{"--format", "flv", "--out", out, "--jobs", "0", avi},
+       {"--jobs takes a number of files from 1 to 16 or auto, not '0'"}},
+      {{"--format", "flv", "--out", out, "--jobs", "17", avi}, {"not '17'"}},
+      {{"--format", "flv", "--out", out, "--jobs", "two", avi}, {"not 'two'"}},
+      {{"--format", "flv", "--out", out, avi, "--jobs"}, {"--jobs needs a value"}},
   };
   for (const auto& c : cases) {
     const Result r = Run(c.args);
@@ -338,6 +344,47 @@ TEST_F(BatchMode, OverwriteReplacesAnOlderOutput) {
       Run({"--format", "FLV - Flash Flv Video (*.flv)", "--out", dir / "out", "--overwrite", avi});
   ASSERT_EQ(replace.status, 0) << replace.out << replace.err;
   EXPECT_TRUE(ReadMediaFacts(Out("clip.flv")).opened);
+}
+
+// Several files at once, each with its own line; a FIFO among them is left out with why
+// (it would wait for a writer for ever), and the run tells it was not converted.
+TEST_F(BatchMode, JobsConvertFilesAtOnceAndAFifoIsLeftOut) {
+  const std::string fifo = dir / "pipe.mp3";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<std::string> args = {"--format", "wav", "--out", dir / "out", "--jobs", "2"};
+  std::vector<std::string> inputs;
+  for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) inputs.push_back(Copy(Fixture::Mp3, name));
+  args.insert(args.end(), inputs.begin(), inputs.end());
+  args.push_back(fifo);
+  const Result r = Run(args);
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_TRUE(
+      Contains(r.err, "flarovex-cli: " + fifo + ": not a regular file but a FIFO; not added"))
+      << r.err;
+  for (const std::string& input : inputs) {
+    const std::string name = fs::path(input).stem().string() + ".wav";
+    EXPECT_TRUE(Contains(r.out, input + " -> " + Out(name) + ": Done\n")) << r.out;
+    EXPECT_NEAR(ReadMediaFacts(Out(name)).audioSeconds, 2.0, 0.1) << name;
+  }
+  EXPECT_TRUE(Contains(r.out, "4 files: 3 done, 0 failed, 0 stopped, 1 not converted\n")) << r.out;
+}
+
+// Outputs keep their source's file date, unless asked not to.
+TEST_F(BatchMode, OutputsKeepTheSourcesDate) {
+  const std::string input = Copy(Fixture::Mp3, "song.mp3");
+  const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  fs::last_write_time(input, then);
+  for (bool keep : {true, false}) {
+    std::vector<std::string> args = {"--format", "wav", "--out", dir / "out", "--overwrite"};
+    if (!keep) args.push_back("--no-keep-dates");
+    args.push_back(input);
+    const Result r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    if (keep)
+      EXPECT_EQ(fs::last_write_time(Out("song.wav")), then);
+    else
+      EXPECT_GT(fs::last_write_time(Out("song.wav")), then + std::chrono::hours(24 * 300));
+  }
 }
 
 // Without overwriting, a name that is taken while the file converts is left alone too.

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <thread>
 
 #include "app/core/ConversionDriver.h"
+#include "media/FormatLibrary.h"
+#include "media/MediaPtr.h"
+#include "media/UtilLibrary.h"
 #include "profiles/ApplyQualityPreset.h"
 #include "tests/fixtures/MediaFacts.h"
 #include "tests/fixtures/MediaFixtures.h"
@@ -104,6 +109,8 @@ class Driver : public ::testing::Test {
     ApplyQualityPreset(settings.model);
     fs::create_directory(dir.Path() / "out");
     settings.OutputFolder = dir / "out";
+    // One file at a time unless a test says otherwise.
+    settings.FilesAtOnce = 1;
     driver = std::make_unique<ConversionDriver>(component, list, settings, view, "/opt/flarovex/",
                                                 dir / "scripts/");
   }
@@ -136,8 +143,24 @@ class Driver : public ::testing::Test {
   bool PumpUntilIdle() {
     return Pump([&] { return !driver->Running(); });
   }
+  // Delivers posted events only, never ticking the timer, until `done` holds.
+  template <class Done>
+  bool PumpPosted(Done done, std::chrono::seconds timeout = 60s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      view.RunPosted();
+      std::this_thread::sleep_for(2ms);
+    }
+    return true;
+  }
 
   std::string Progress(int entry) const { return list.At(entry).Text(Column::Progress); }
+  std::vector<std::string> Progresses() const {
+    std::vector<std::string> texts;
+    for (int i = 0; i < list.Count(); ++i) texts.push_back(Progress(i));
+    return texts;
+  }
 
   VUDozuvEVA component;
   FileList list;
@@ -260,7 +283,8 @@ TEST_F(Driver, FailuresMarkTheirEntryAndTheRunGoesOn) {
   std::ofstream(junk) << "not media";
   Add({junk, Avi(), junk});
   driver->Start();
-  // An earlier entry that fails waits for the idle ticks; the last one ends the run at once.
+  // An earlier entry that fails hands over to the next once the view has handled its
+  // events; the last one ends the run at once.
   EXPECT_EQ(Progress(0), "Fail");
   EXPECT_FALSE(driver->State().IsConverting);
   EXPECT_TRUE(view.messages.empty());
@@ -296,7 +320,7 @@ TEST_F(Driver, NothingLeftEndsTheRunOnTheNextTick) {
   list.SetChecked(1, false);
   list.SetChecked(2, false);
   driver->Start();
-  ASSERT_TRUE(Pump([&] { return driver->State().CurrentIndex == 2; }));
+  ASSERT_TRUE(PumpPosted([&] { return driver->State().CurrentIndex == 2; }));
   EXPECT_FALSE(driver->State().IsConverting);
   EXPECT_TRUE(driver->State().ListFinished);
   EXPECT_EQ(component.TaskCount(), 0);
@@ -313,7 +337,7 @@ TEST_F(Driver, AScriptInputShowsLoadingUntilItsProgress) {
   EXPECT_NE(Progress(0), "Loading");
 }
 
-// The builder's own failure: the entry fails, and the next one follows after the pause.
+// The builder's own failure: the entry fails, and the next one follows.
 TEST_F(Driver, AnEntryThatCannotBeBuiltFailsAlone) {
   const std::string quoted = dir / "say \"hi\".rmvb";
   fs::copy_file(FixturePath(Fixture::RealMediaVbr), quoted);
@@ -323,7 +347,6 @@ TEST_F(Driver, AnEntryThatCannotBeBuiltFailsAlone) {
   ASSERT_EQ(view.ends.size(), 1u);
   EXPECT_NE(view.ends[0].message.find("double quote"), std::string::npos);
   EXPECT_FALSE(driver->State().IsConverting);
-  EXPECT_EQ(driver->State().IdleTicks, 0);
   EXPECT_FALSE(driver->State().ListFinished);
   EXPECT_EQ(component.TaskCount(), 0);
   ASSERT_TRUE(PumpUntilIdle());
@@ -348,8 +371,8 @@ TEST_F(Driver, ABoxThatDoesNotReadFailsTheLastEntry) {
   EXPECT_TRUE(view.controlsEnabled);
 }
 
-// The engine's refusal: the next entry follows after the pause; on the last entry the
-// run ends from within the step.
+// The engine's refusal: the next entry follows; on the last entry the run ends from
+// within the step.
 TEST_F(Driver, AnOutputTheEngineRefusesFailsItsEntry) {
   settings.model.ComboVideoSize.SetItems(std::vector<std::string_view>{"641 x 480"});
   settings.model.ComboVideoSize.SelectRow(0);
@@ -359,7 +382,6 @@ TEST_F(Driver, AnOutputTheEngineRefusesFailsItsEntry) {
   ASSERT_EQ(view.ends.size(), 1u);
   EXPECT_NE(view.ends[0].message.find("multiple of 2"), std::string::npos);
   EXPECT_FALSE(driver->State().IsConverting);
-  EXPECT_EQ(driver->State().IdleTicks, 0);
   EXPECT_FALSE(driver->State().ListFinished);
   EXPECT_EQ(component.TaskCount(), 0);
   EXPECT_TRUE(view.messages.empty());
@@ -370,10 +392,68 @@ TEST_F(Driver, AnOutputTheEngineRefusesFailsItsEntry) {
   EXPECT_FALSE(driver->Running());
 }
 
-TEST_F(Driver, StopBetweenEntriesEndsTheRunWithoutAsking) {
-  Add({Avi(), Avi()});
+// No pause between entries: the posted events alone carry the run through the list; the
+// timer only ends it.
+TEST_F(Driver, TheNextEntryFollowsAsSoonAsAnEndIsShown) {
+  const std::string junk = dir / "junk.avi";
+  std::ofstream(junk) << "not media";
+  Add({Avi(), junk, FixturePath(Fixture::Mp3).string(), Avi()});
+  list.SetChecked(3, false);
   driver->Start();
-  ASSERT_TRUE(Pump([&] { return Progress(0) == "Done"; }));
+  ASSERT_TRUE(
+      PumpPosted([&] { return driver->State().ListFinished && !driver->State().IsConverting; }));
+  EXPECT_EQ(Progress(0), "Done");
+  EXPECT_EQ(Progress(1), "Fail");
+  EXPECT_EQ(Progress(2), "Done");
+  EXPECT_EQ(Progress(3), "");
+  ASSERT_EQ(view.ends.size(), 3u);
+  EXPECT_EQ(view.ends[2].index, 2);
+  EXPECT_TRUE(view.messages.empty()) << "the completion waits for the timer";
+  EXPECT_TRUE(driver->Running());
+  driver->Tick();
+  EXPECT_EQ(view.messages, std::vector<std::string>{kAllDone});
+  EXPECT_FALSE(driver->Running());
+}
+
+// An end that arrives while the stop question is open (the question's own event loop
+// delivers it) is shown, but the next entry waits for the answer.
+TEST_F(Driver, AnEndShownWhileAskingWaitsForTheAnswer) {
+  Add({Avi(), FixturePath(Fixture::Mp3).string()});
+  std::atomic<bool> ended{false};
+  const TTerminateEvent shown = component.OnTerminate();
+  component.SetOnTerminate([&](int index, bool finished, bool exception, const std::string& text) {
+    shown(index, finished, exception, text);
+    if (index >= 0) ended = true;
+  });
+  driver->Start();
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!ended) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    std::this_thread::sleep_for(2ms);
+  }
+  ASSERT_TRUE(driver->State().IsConverting) << "its end is not shown yet";
+  view.whileAsking = [&] {
+    view.RunPosted();
+    EXPECT_EQ(Progress(0), "Done");
+    EXPECT_EQ(driver->State().CurrentIndex, 0) << "nothing starts while the question is open";
+    driver->Tick();
+    EXPECT_EQ(driver->State().CurrentIndex, 0);
+  };
+  view.answers = {false};
+  driver->Stop();
+  view.whileAsking = nullptr;
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(Progress(1), "Done");
+  EXPECT_EQ(view.messages, std::vector<std::string>{kAllDone});
+}
+
+// Between entries: after an entry that failed at once, before the next is built.
+TEST_F(Driver, StopBetweenEntriesEndsTheRunWithoutAsking) {
+  const std::string junk = dir / "junk.avi";
+  std::ofstream(junk) << "not media";
+  Add({junk, Avi()});
+  driver->Start();
+  ASSERT_EQ(Progress(0), "Fail");
   ASSERT_FALSE(driver->State().IsConverting);
   driver->Stop();
   EXPECT_TRUE(view.questions.empty());
@@ -642,13 +722,144 @@ TEST_F(Driver, StartGoesOnWithWhatIsLeft) {
   }
 }
 
+// With "Keep dates and tags" the output carries the source's tags and its date; without,
+// neither.
+TEST_F(Driver, OutputsKeepTheSourcesDatesAndTags) {
+  Choose(settings.model, "MP4 - MPEG4 Video (*.mp4)");
+  ApplyQualityPreset(settings.model);
+  ClipSpec spec{.fileName = "tagged.mov", .audioCodec = "aac"};
+  spec.seconds = 0.5;
+  spec.tags = {{"title", "Harbour"},
+               {"artist", "Ana"},
+               {"comment", "first swim"},
+               {"creation_time", "2026-07-14T09:30:00.000000Z"}};
+  const fs::path source = WriteClip(spec, dir.Path());
+  const auto taken = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  fs::last_write_time(source, taken);
+  Add({source.string()});
+  for (bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    settings.KeepDatesAndTags = keep;
+    settings.OverwriteExisting = true;
+    driver->Start();
+    ASSERT_TRUE(PumpUntilIdle());
+    ASSERT_TRUE(list.At(0).IsDone()) << list.At(0).Reason;
+    const std::string output = list.At(0).OutputPath;
+    AVFormatContext* context = nullptr;
+    ASSERT_GE(lavf.avformat_open_input(&context, output.c_str(), nullptr, nullptr), 0);
+    const InputContextPtr opened(context);
+    std::map<std::string, std::string> tags;
+    for (const AVDictionaryEntry* tag = nullptr;
+         (tag = lavu.av_dict_get(context->metadata, "", tag, AV_DICT_IGNORE_SUFFIX)) != nullptr;)
+      tags[tag->key] = tag->value;
+    EXPECT_EQ(tags.count("title") ? tags["title"] : "", keep ? "Harbour" : "");
+    EXPECT_EQ(tags.count("artist") ? tags["artist"] : "", keep ? "Ana" : "");
+    EXPECT_EQ(tags.count("comment") ? tags["comment"] : "", keep ? "first swim" : "");
+    EXPECT_EQ(tags["creation_time"].substr(0, 19), keep ? "2026-07-14T09:30:00" : "");
+    const auto written = fs::last_write_time(output);
+    if (keep)
+      EXPECT_EQ(written, fs::last_write_time(source));
+    else
+      EXPECT_GT(written, taken + std::chrono::hours(24 * 300));
+  }
+}
+
+// Several at once: the first tasks start together, each entry shows its own progress
+// and outcome, and the next entry starts as soon as one of them has ended.
+TEST_F(Driver, SeveralEntriesConvertAtOnce) {
+  settings.FilesAtOnce = 2;
+  const std::string junk = dir / "junk.avi";
+  std::ofstream(junk) << "not media";
+  Add({LongClip(), Avi(), junk, FixturePath(Fixture::Mp3).string()});
+  driver->Start();
+  EXPECT_EQ(component.TaskCount(), 2) << "handed over together";
+  EXPECT_EQ(driver->State().CurrentIndex, 1);
+  EXPECT_TRUE(driver->State().IsConverting);
+  EXPECT_EQ(Progress(2), "");
+  bool together = false;
+  ASSERT_TRUE(Pump([&] {
+    together |= Progress(0).ends_with('%') && Progress(1).ends_with('%');
+    EXPECT_LE(component.TaskCount(), 2);
+    return !driver->Running();
+  }));
+  EXPECT_EQ(Progresses(), (std::vector<std::string>{"Done", "Done", "Fail", "Done"}));
+  ASSERT_EQ(view.ends.size(), 4u);
+  // The short clip and what followed it ended while the long one converted.
+  EXPECT_EQ(view.ends[0].index, 1);
+  EXPECT_EQ(view.ends[1].index, 2);
+  EXPECT_EQ(view.ends.back().index, 0);
+  EXPECT_NE(view.ends[2].output, view.ends[3].output);
+  EXPECT_NEAR(ReadMediaFacts(list.At(0).OutputPath).videoSeconds, 30.0, 0.5) << "its own output";
+  EXPECT_EQ(ReadMediaFacts(list.At(3).OutputPath).audio, AV_CODEC_ID_MP3);
+  EXPECT_TRUE(together || Progress(1) == "Done") << "both reported progress at once";
+  EXPECT_EQ(view.messages, std::vector<std::string>{kAllDone});
+  EXPECT_EQ(view.completedCounts, std::vector<std::string>{"3 done, 1 failed, 0 stopped"});
+  EXPECT_EQ(component.TaskCount(), 0);
+  EXPECT_TRUE(view.controlsEnabled);
+}
+
+// Two sources of one name converting at once: each keeps the name it was given, whether
+// or not existing files may be replaced; neither output is lost to the other.
+TEST_F(Driver, EntriesConvertingAtOnceGetNamesOfTheirOwn) {
+  settings.FilesAtOnce = 2;
+  fs::create_directory(dir / "a");
+  fs::create_directory(dir / "b");
+  fs::copy_file(FixturePath(Fixture::Avi), dir / "a/clip.avi");
+  ClipSpec small{.fileName = "clip.avi"};
+  small.width = 160;
+  small.height = 120;
+  WriteClip(small, dir / "b");
+  Add({dir / "a/clip.avi", dir / "b/clip.avi"});
+  for (bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite);
+    settings.OverwriteExisting = overwrite;
+    fs::remove_all(dir / "out");
+    fs::create_directory(dir / "out");
+    driver->Start();
+    ASSERT_EQ(component.TaskCount(), 2);
+    ASSERT_TRUE(PumpUntilIdle());
+    ASSERT_TRUE(list.At(0).IsDone() && list.At(1).IsDone());
+    EXPECT_EQ(list.At(0).OutputPath, dir / "out/clip.flv");
+    EXPECT_EQ(list.At(1).OutputPath, dir / "out/clip-1.flv");
+    EXPECT_EQ(ReadMediaFacts(dir / "out/clip.flv").width, 320);
+    EXPECT_EQ(ReadMediaFacts(dir / "out/clip-1.flv").width, 160);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 2);
+  }
+}
+
+// Stop and the close query end every task converting, each shown stopped once.
+TEST_F(Driver, StoppingEndsEveryTaskConverting) {
+  settings.FilesAtOnce = 2;
+  for (bool closing : {false, true}) {
+    SCOPED_TRACE(closing);
+    list.Clear();
+    view.ends.clear();
+    Add({LongClip(), LongClip(), Avi()});
+    driver->Start();
+    ASSERT_TRUE(Pump([&] { return Progress(0).ends_with('%') && Progress(1).ends_with('%'); }));
+    view.answers = {true};
+    if (closing)
+      EXPECT_TRUE(driver->CanClose());
+    else
+      driver->Stop();
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(Progress(0), "Abort");
+    EXPECT_EQ(Progress(1), "Abort");
+    EXPECT_EQ(Progress(2), "");
+    EXPECT_EQ(view.ends.size(), 2u);
+    EXPECT_TRUE(view.messages.empty());
+  }
+}
+
 // The close query asks in every state but Idle and, on Yes, shows the stopped entry as
 // stopped: the handlers go, and its end would never be shown.
 TEST_F(Driver, ClosingAsksWhileARunIsUnderWay) {
-  Add({Avi(), LongClip(), Avi()});
+  const std::string junk = dir / "junk.avi";
+  std::ofstream(junk) << "not media";
+  Add({junk, LongClip(), Avi()});
   driver->Start();
-  ASSERT_TRUE(Pump([&] { return Progress(0) == "Done"; }));
-  while (driver->State().IsConverting) view.RunPosted();  // between two entries
+  ASSERT_EQ(Progress(0), "Fail");
+  ASSERT_FALSE(driver->State().IsConverting);  // between two entries
   EXPECT_TRUE(driver->RunUnderWay());
   EXPECT_FALSE(driver->CanClose());
   EXPECT_EQ(view.questions, std::vector<std::string>{"Stop all conversions?"});

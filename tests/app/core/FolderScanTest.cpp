@@ -38,4 +38,18 @@ TEST(FolderScan, MediaFilesBelowAFolder) {
                                       dir / "clips/sub/deeper/d.avi", dir / "outside.avi"}));
 }
 
+// A large tree is read in steps: the window handles its events between them.
+TEST(FolderScan, ALargeTreeLetsTheCallerBreathe) {
+  ScratchFolder dir;
+  fs::create_directories(dir.Path() / "many");
+  constexpr int kFiles = 1000;
+  for (int i = 0; i < kFiles; ++i) WriteText(dir / ("many/" + std::to_string(i) + ".mp3"), "x");
+  int breaths = 0;
+  const std::vector<std::string> files =
+      WithFoldersExpanded({dir / "many", dir / "many/1.mp3"}, kExtensions, [&] { ++breaths; });
+  EXPECT_EQ(files.size(), kFiles + 1u);
+  EXPECT_GE(breaths, 3);
+  EXPECT_LE(breaths, kFiles);
+}
+
 }  // namespace

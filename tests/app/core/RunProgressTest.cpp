@@ -38,8 +38,8 @@ TEST(RunProgress, AMeterFollowsTheRun) {
   const RunMeter::Clock::time_point t0{};
   RunMeter meter;
   meter.Begin(t0);
-  meter.EntryBegun("a.avi", 10'000);
-  meter.Progress(5'000, 10'000);
+  meter.EntryBegun(0, "a.avi", 10'000);
+  meter.Progress(0, 5'000, 10'000);
   // One of three entries half done in 5 s at the pace of playing; the third's length is
   // unknown and counts as the known ones on average.
   RunStatus status = meter.Status(t0 + 5s, {10'000, std::nullopt});
@@ -52,28 +52,57 @@ TEST(RunProgress, AMeterFollowsTheRun) {
   EXPECT_EQ(status.timeLeftMs, 25'000);
   EXPECT_FALSE(meter.Status(t0 + 1s, {10'000}).timeLeftMs) << "too soon to tell";
 
-  meter.EntryEnded(EntryOutcome::Done);
-  meter.EntryBegun("b.avi", std::nullopt);
-  meter.Progress(2'000, 4'000);  // the engine knows the length the list did not
-  meter.EntryEnded(EntryOutcome::Failed);
-  meter.EntryBegun("c.avi", 6'000);
+  meter.EntryEnded(0, EntryOutcome::Done);
+  meter.EntryBegun(1, "b.avi", std::nullopt);
+  meter.Progress(1, 2'000, 4'000);  // the engine knows the length the list did not
+  meter.EntryEnded(1, EntryOutcome::Failed);
+  meter.EntryBegun(2, "c.avi", 6'000);
   status = meter.Status(t0 + 9s, {});
   EXPECT_EQ(status.position, 3);
   EXPECT_EQ(status.ended, 2);
   EXPECT_EQ(status.total, 3);
   EXPECT_EQ(status.percent, 66);
   EXPECT_EQ(status.timeLeftMs, 6'000 * 9 / 7);  // 7 s of media in 9 s
-  meter.EntryEnded(EntryOutcome::Stopped);
-  meter.EntryEnded(EntryOutcome::Done);  // no entry running: nothing counted
+  meter.EntryEnded(2, EntryOutcome::Stopped);
+  meter.EntryEnded(2, EntryOutcome::Done);  // no entry running: nothing counted
   EXPECT_EQ(CountsText(meter.Counts()), "1 done, 1 failed, 1 stopped");
   EXPECT_EQ(meter.Status(t0 + 10s, {}).percent, 100);
 
   // Nothing of known length: no estimate.
   meter.Begin(t0);
-  meter.EntryBegun("d.avi", std::nullopt);
-  meter.Progress(3'000, 0);
+  meter.EntryBegun(0, "d.avi", std::nullopt);
+  meter.Progress(0, 3'000, 0);
   EXPECT_FALSE(meter.Status(t0 + 5s, {std::nullopt}).timeLeftMs);
   EXPECT_EQ(CountsText(meter.Counts()), "0 done, 0 failed, 0 stopped");
+}
+
+// Entries converting at once each count with their own share, and the media they convert
+// together is the run's speed.
+TEST(RunProgress, EntriesAtOnce) {
+  const RunMeter::Clock::time_point t0{};
+  RunMeter meter;
+  meter.Begin(t0);
+  meter.EntryBegun(0, "a.mp3", 10'000);
+  meter.EntryBegun(1, "b.mp3", 10'000);
+  meter.Progress(1, 5'000, 10'000);
+  meter.Progress(0, 2'500, 10'000);
+  RunStatus status = meter.Status(t0 + 5s, {20'000});
+  EXPECT_EQ(status.position, 2);
+  EXPECT_EQ(status.total, 3);
+  EXPECT_EQ(status.fileName, "b.mp3") << "the one begun last";
+  EXPECT_EQ(status.percent, 25);
+  // 7.5 s of media in 5 s; 32.5 s left.
+  EXPECT_EQ(status.timeLeftMs, 32'500 * 5'000 / 7'500);
+
+  meter.EntryEnded(1, EntryOutcome::Done);
+  meter.Progress(1, 9'000, 10'000);  // ended: no longer followed
+  status = meter.Status(t0 + 5s, {20'000});
+  EXPECT_EQ(status.ended, 1);
+  EXPECT_EQ(status.fileName, "a.mp3");
+  EXPECT_EQ(status.percent, 41);  // one and a quarter of three
+  meter.EntryEnded(0, EntryOutcome::Failed);
+  EXPECT_EQ(meter.Status(t0 + 6s, {}).fileName, "b.mp3") << "none converting: the last begun";
+  EXPECT_EQ(CountsText(meter.Counts()), "1 done, 1 failed, 0 stopped");
 }
 
 TEST(RunProgress, Texts) {
