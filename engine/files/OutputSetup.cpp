@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <tuple>
+#include <utility>
 
 #include "engine/codecs/CodecLookup.h"
 #include "engine/object/FFmpeg.h"
@@ -311,20 +314,13 @@ bool TCustomFFmpeg::OpenOutputFile(const std::string& fileName, const AVOutputFo
   // The disable switches hold for this file only. A stream takes its type's codec choice
   // with it; streams made by maps all take the one given for the file.
   options_.video.disable = options_.audio.disable = options_.subtitle.disable = false;
-  const struct {
-    std::string video, audio, subtitle;
-    bool videoCopy, audioCopy, subtitleCopy;
-  } choice{options_.video.codecName,  options_.audio.codecName,  options_.subtitle.codecName,
-           options_.video.streamCopy, options_.audio.streamCopy, options_.subtitle.streamCopy};
+  StreamKindOptions* const kinds[] = {&options_.video, &options_.audio, &options_.subtitle};
+  std::pair<std::string, bool> given[std::size(kinds)];  // codec name and copy, by kind
+  for (size_t k = 0; k < std::size(kinds); ++k)
+    given[k] = {kinds[k]->codecName, kinds[k]->streamCopy};
   for (const StreamStep* step : order) {
-    if (byMaps) {
-      options_.video.codecName = choice.video;
-      options_.audio.codecName = choice.audio;
-      options_.subtitle.codecName = choice.subtitle;
-      options_.video.streamCopy = choice.videoCopy;
-      options_.audio.streamCopy = choice.audioCopy;
-      options_.subtitle.streamCopy = choice.subtitleCopy;
-    }
+    for (size_t k = 0; byMaps && k < std::size(kinds); ++k)
+      std::tie(kinds[k]->codecName, kinds[k]->streamCopy) = given[k];
     try {
       (this->*step->create)(output);
     } catch (const std::exception& e) {

@@ -16,6 +16,7 @@ struct PictureColour {
   bool rgb = false;  // samples are red, green and blue: no matrix applies
 
   static PictureColour Of(const AVCodecParameters& stream);
+  bool FullRange() const { return fullRangeFormat || range == AVCOL_RANGE_JPEG; }
 };
 
 // Whether samples of `format` span the full range whatever their tags say (the "J"

@@ -127,15 +127,19 @@ bool VideoProcessStage::ThroughWork(AVFrame* picture, int width, int height, AVF
   // The upright inner picture, in the stored orientation.
   const int storedWidth = turn.SwapsSides() ? inner.height : inner.width;
   const int storedHeight = turn.SwapsSides() ? inner.width : inner.height;
-  scaler_.reset(lsws.sws_getCachedContext(
-      scaler_.release(), width, height, static_cast<AVPixelFormat>(picture->format), storedWidth,
-      storedHeight, workFormat_, g.scalerFlags, nullptr, nullptr, nullptr));
-  if (!scaler_) throw FFMpegException("Cannot get resampling context");
-  const bool sourceFull =
-      g.sourceColour.fullRangeFormat || g.sourceColour.range == AVCOL_RANGE_JPEG;
-  // Set for every picture: a context made again forgets them, and they cost little.
-  if (toneMap_)
-    SetColourDetails(scaler_.get(), g.sourceColour.space, sourceFull, SWS_CS_DEFAULT, true);
+  // The scalers are made again only when the decoded pictures change their size or
+  // format, so their colour details are set once per scaler, not per picture.
+  const WorkInput input{width, height, picture->format};
+  if (!scaler_ || input != workInput_) {
+    scaler_.reset(lsws.sws_getContext(width, height, static_cast<AVPixelFormat>(picture->format),
+                                      storedWidth, storedHeight, workFormat_, g.scalerFlags,
+                                      nullptr, nullptr, nullptr));
+    if (!scaler_) throw FFMpegException("Cannot get resampling context");
+    if (toneMap_)
+      SetColourDetails(scaler_.get(), g.sourceColour.space, g.sourceColour.FullRange(),
+                       SWS_CS_DEFAULT, true);
+    workInput_ = input;
+  }
   AVFrame* stored = stored_.Take(workFormat_, storedWidth, storedHeight);
   lsws.sws_scale(scaler_.get(), picture->data, picture->linesize, 0, height, stored->data,
                  stored->linesize);
@@ -152,13 +156,15 @@ bool VideoProcessStage::ThroughWork(AVFrame* picture, int width, int height, AVF
       return false;
     }
   }
-  fromWork_.reset(lsws.sws_getCachedContext(fromWork_.release(), inner.width, inner.height,
-                                            workFormat_, inner.width, inner.height, g.format,
-                                            g.scalerFlags, nullptr, nullptr, nullptr));
-  if (!fromWork_) throw FFMpegException("Cannot get resampling context");
-  if (toneMap_)
-    SetColourDetails(fromWork_.get(), SWS_CS_DEFAULT, true, SWS_CS_ITU709,
-                     FullRangeFormat(g.format));
+  if (!fromWork_) {  // the inner picture's size and format hold for the run
+    fromWork_.reset(lsws.sws_getContext(inner.width, inner.height, workFormat_, inner.width,
+                                        inner.height, g.format, g.scalerFlags, nullptr, nullptr,
+                                        nullptr));
+    if (!fromWork_) throw FFMpegException("Cannot get resampling context");
+    if (toneMap_)
+      SetColourDetails(fromWork_.get(), SWS_CS_DEFAULT, true, SWS_CS_ITU709,
+                       FullRangeFormat(g.format));
+  }
   lsws.sws_scale(fromWork_.get(), upright->data, upright->linesize, 0, inner.height, inner.data,
                  inner.linesize);
   return true;

@@ -66,6 +66,10 @@ class VideoProcessStage {
   // that turns (the encoder's where it can) or 16-bit RGB for the tone map, worked on, and
   // brought to the encoder's format after.
   bool work_ = false;
+  struct WorkInput {
+    int width = 0, height = 0, format = AV_PIX_FMT_NONE;
+    bool operator==(const WorkInput&) const = default;
+  } workInput_;  // the pictures scaler_ was made for, on the work path
   AVPixelFormat workFormat_ = AV_PIX_FMT_NONE;
   std::unique_ptr<ToneMap> toneMap_;
   FramePool stored_;

@@ -1,6 +1,8 @@
 // The picture formats outputs get: device-safe unless asked otherwise.
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/engine/EngineTestSupport.h"
@@ -78,6 +80,20 @@ Box WhiteBox(const std::string& path) {
   return box;
 }
 
+// A short silent clip of grey with a white square in the corner shown top left.
+ClipSpec CornerMarkerClip(std::string fileName, std::string codec, int width, int height,
+                          int rotationDegrees) {
+  ClipSpec spec{.fileName = std::move(fileName),
+                .videoCodec = std::move(codec),
+                .width = width,
+                .height = height,
+                .audioCodec = ""};
+  spec.seconds = 0.2;
+  spec.pictures = ClipSpec::Pictures::CornerMarker;
+  spec.rotationDegrees = rotationDegrees;
+  return spec;
+}
+
 bool HasDisplayMatrix(const std::string& path) {
   AVFormatContext* context = nullptr;
   if (lavf.avformat_open_input(&context, path.c_str(), nullptr, nullptr) < 0) return false;
@@ -110,15 +126,9 @@ TEST_F(PictureFormat, PicturesStoredTurnedComeOutUpright) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
-    ClipSpec spec{.fileName = "source-" + std::string(c.output) + ".mp4",
-                  .videoCodec = "libx264",
-                  .width = 320,
-                  .height = 240,
-                  .videoOptions = "preset=ultrafast",
-                  .audioCodec = ""};
-    spec.seconds = 0.2;
-    spec.pictures = ClipSpec::Pictures::CornerMarker;
-    spec.rotationDegrees = c.degrees;
+    ClipSpec spec = CornerMarkerClip("source-" + std::string(c.output) + ".mp4", "libx264", 320,
+                                     240, c.degrees);
+    spec.videoOptions = "preset=ultrafast";
     const std::string input = WriteClip(spec, folder_).string();
     const std::string output = Out(c.output);
     TFFmpeg task;
@@ -213,15 +223,9 @@ TEST_F(PictureFormat, HighDynamicRangeComesOutAsStandardRange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
-    ClipSpec spec{.fileName = "source-" + std::string(c.output) + ".mkv",
-                  .videoCodec = "ffv1",
-                  .width = 160,
-                  .height = 120,
-                  .pixelFormat = "yuv420p10le",
-                  .audioCodec = ""};
-    spec.seconds = 0.2;
-    spec.pictures = ClipSpec::Pictures::CornerMarker;
-    spec.rotationDegrees = c.degrees;
+    ClipSpec spec =
+        CornerMarkerClip("source-" + std::string(c.output) + ".mkv", "ffv1", 160, 120, c.degrees);
+    spec.pixelFormat = "yuv420p10le";
     spec.highDynamicRange = c.hdr;
     const std::string input = WriteClip(spec, folder_).string();
     TFFmpeg task;
