@@ -5,9 +5,11 @@
 #include "app/DialogRunner.h"
 #include "app/StartUp.h"
 #include "media/FloatingPoint.h"
+#include "media/SmallPages.h"
 
 int main(int argc, char** argv) {
   FloatingPointExceptionsMasked maskedFloatingPoint;
+  KeepToSmallPages();
   QApplication application(argc, argv);
   DesktopDialogs dialogs;
   const std::unique_ptr<TForm1> window = OpenMainWindow(dialogs);

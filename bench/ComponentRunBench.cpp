@@ -16,6 +16,7 @@
 #include <string>
 
 #include "component/VUDozuvEVA.h"
+#include "media/SmallPages.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
   if (error != std::errc() || end != atOnceText.data() + atOnceText.size() || atOnce < 1)
     return Usage();
 
+  KeepToSmallPages();
   // The component's start timers and the end of the run need an event loop here.
   QCoreApplication app(argc, argv);
   VUDozuvEVA component;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "media/SmallPages.h"
 #include "tools/BatchArguments.h"
 #include "tools/BatchRun.h"
 #include "tools/CliArguments.h"
@@ -22,6 +23,7 @@ constexpr const char* kSvtWarnings = "2";
 
 int main(int argc, char** argv) {
   setenv(kSvtLogVariable, kSvtWarnings, 0);
+  KeepToSmallPages();
   ConsoleOutput console(stdout, stderr, isatty(STDOUT_FILENO) == 1);
   try {
     std::vector<std::string> args(argv + 1, argv + argc);
