@@ -14,8 +14,8 @@ int MachineCores();
 int CoreShare(int concurrentTasks);
 
 // Gives `context`, about to be opened with `codec`, `threads` threads of the library's
-// own threading when the codec has any (an encoder with threads of its own half as many
-// again); a codec without stays on one thread. Returns the thread count set.
+// own threading when the codec has any (an encoder with threads of its own more, to
+// cover the waits between them); a codec without stays on one thread. Returns the thread count set.
 int ApplyCodecThreads(AVCodecContext* context, const AVCodec* codec, int threads);
 
 // "frame", "slice", "own" or "none": how an opened codec context threads, for the log.
