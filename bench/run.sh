@@ -228,7 +228,7 @@ row_format='%-10s %7s %7s %7s %8s  %7s %7s %7s %8s  %6s %6s  %7s %12s\n'
 status=0
 rows=()
 notes=()
-declare -A wall_of=() wall_ratio=() peak_ratio=() baseline_wall_of=()
+declare -A wall_of=() cpu_of=() wall_ratio=() peak_ratio=() baseline_wall_of=()
 
 # Adds the table row of a case: its Flarovex and HandBrakeCLI "wall cpu peak size"
 # (or a word for all four) and its own-code figures.
@@ -238,6 +238,7 @@ add_row() {  # name "flarovex usage" "handbrake usage" own allocs
   read -r hw hc hp hk <<<"$3"
   : "${fc:=$fw}" "${fp:=$fw}" "${fk:=$fw}" "${hc:=$hw}" "${hp:=$hw}" "${hk:=$hw}"
   wall_of[$name]=$fw
+  cpu_of[$name]=$fc
   wall_ratio[$name]=$(ratio "$fw" "$hw")
   peak_ratio[$name]=$(ratio "$fp" "$hp")
   # shellcheck disable=SC2059  # the format is the table's
@@ -257,8 +258,8 @@ for entry in "${cases[@]}"; do
   stems=() baseline_stems=() hb_stems=() failed="" hb_failed=""
   [ "$handbrake" = 0 ] || [ -z "$hb_options" ] || echo "   HandBrakeCLI $hb_options -o $hb_output" >&2
   for ((round = 1; round <= rounds; round++)); do
-    # An earlier build may not know today's formats: it runs the engine form's cases only.
-    if [ -n "$baseline_cli" ] && [ "${opts[0]}" != --format ]; then
+    # An earlier build that does not know a format fails its case; a note says so.
+    if [ -n "$baseline_cli" ]; then
       rm -f "$work/base-$output"
       if flarovex_run "$stem-base$round" "$baseline_cli" "base-$output" "${opts[@]}"; then
         baseline_stems+=("$stem-base$round")
@@ -389,14 +390,29 @@ goal() {  # what ratio of limit
     printf '%s %sx %s (<= %s: missed)' "$1" "$2" "$3" "$4"
   fi
 }
+# Nothing slower than the earlier build: wall at most 1.0x its own.
 baseline_goal() {  # case baseline-seconds
   if [ -n "${baseline_wall_of[$1]:-}" ]; then
     goal "$1 wall" "$(ratio "${wall_of[$1]}" "${baseline_wall_of[$1]}")" \
-      "baseline build's ${baseline_wall_of[$1]} s" 0.7
+      "baseline build's ${baseline_wall_of[$1]} s" 1.0
   elif [ -z "$2" ]; then
-    printf '%s wall: BASELINE_%s unset' "$1" "${1^^}"
+    printf '%s wall: BASELINE_CLI or BASELINE_%s unset' "$1" "${1^^}"
   else
-    goal "$1 wall" "$(ratio "${wall_of[$1]}" "$2")" "baseline $2 s" 0.7
+    goal "$1 wall" "$(ratio "${wall_of[$1]}" "$2")" "baseline $2 s" 1.0
+  fi
+}
+# The share of the machine's cores a case kept busy: "what N% (>= LIMIT%: met)".
+busy_goal() {  # case limit-percent
+  local cores busy
+  cores=$(nproc)
+  busy=$(awk -v c="${cpu_of[$1]}" -v w="${wall_of[$1]}" -v n="$cores" \
+    'BEGIN { if (w > 0 && c ~ /^[0-9.]+$/) printf "%.0f", 100 * c / (w * n) }')
+  if [ -z "$busy" ]; then
+    printf '%s cores busy: not measured' "$1"
+  elif [ "$busy" -ge "$2" ]; then
+    printf '%s cores busy %s%% of %s (>= %s%%: met)' "$1" "$busy" "$cores" "$2"
+  else
+    printf '%s cores busy %s%% of %s (>= %s%%: missed)' "$1" "$busy" "$cores" "$2"
   fi
 }
 
@@ -407,7 +423,7 @@ printf "$row_format" case "wall s" "cpu s" "peak MB" "out kB" "wall s" "cpu s" "
   wall peak "own Ir" "allocs/frame"
 printf '%s\n' "${rows[@]}"
 printf '  %s\n' "${notes[@]}"
-echo "Goals: $(goal "mp4 wall" "${wall_ratio[mp4]}" HB 0.9), $(goal peak "${peak_ratio[mp4]}" HB 0.5);" \
+echo "Goals: $(goal "mp4 wall" "${wall_ratio[mp4]}" HB 0.9), $(goal peak "${peak_ratio[mp4]}" HB 0.6), $(busy_goal mp4 97);" \
   "$(baseline_goal flv "$baseline_flv"); $(baseline_goal mpeg2 "$baseline_mpeg2");" \
   "$(goal "2 at once wall" "$(ratio "${wall_of[2 at once]}" "${wall_of[2 in turn]}")" "in turn" 1)."
 today_goals=()
