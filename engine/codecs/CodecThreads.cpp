@@ -9,28 +9,23 @@ namespace {
 constexpr int kThreadingCapabilities =
     AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS | AV_CODEC_CAP_OTHER_THREADS;
 
-// Threads per two cores for an encoder with threads of its own, and the most it gets
-// (0: no limit). Its threads wait on each other's rows, so more threads than cores keep
-// the cores busy through those waits: x264 keeps whole pictures in flight and takes half
-// as many again, as its own automatic count does; libvpx's VP9 row threads wait on the
-// row above and on its serial packing, and keep two cores busy with six (the same stream
-// whatever the count). x265 takes the count as pictures in flight, each with buffers of
-// its own, and its row threads fill the cores: as many as cores is as fast as more, at
-// 12 MB less a picture at 720p, and more than six gain nothing.
+// Threads per two cores for an encoder with threads of its own. Its threads wait on each
+// other's rows, so more threads than cores keep the cores busy through those waits: x264
+// keeps whole pictures in flight and takes half as many again, as its own automatic
+// count does; libvpx's VP9 row threads wait on the row above and on its serial packing,
+// and keep two cores busy with six (the same stream whatever the count).
 struct OwnThreads {
   std::string_view encoder;
   int perTwoCores;
-  int most;
 };
-constexpr OwnThreads kOwnThreads[] = {{"libvpx-vp9", 6, 0}, {"libx265", 2, 6}};
-constexpr OwnThreads kDefaultOwnThreads = {{}, 3, 0};
+constexpr OwnThreads kOwnThreads[] = {{"libvpx-vp9", 6}};
+constexpr int kDefaultPerTwoCores = 3;
 
 int OwnThreadCount(const AVCodec* codec, int cores) {
-  OwnThreads chosen = kDefaultOwnThreads;
+  int perTwoCores = kDefaultPerTwoCores;
   for (const OwnThreads& row : kOwnThreads)
-    if (row.encoder == codec->name) chosen = row;
-  const int count = std::max(cores, cores * chosen.perTwoCores / 2);
-  return chosen.most > 0 ? std::min(count, chosen.most) : count;
+    if (row.encoder == codec->name) perTwoCores = row.perTwoCores;
+  return std::max(cores, cores * perTwoCores / 2);
 }
 
 }  // namespace

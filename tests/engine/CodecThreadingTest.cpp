@@ -70,10 +70,6 @@ const std::vector<Case>& Cases() {
       {"x264.mp4", Mp4, Options{{"vcodec", "libx264"}, {"acodec", "aac"}, {"vb", "800000"}},
        "input stream #0.0: decoder on 2 threads (frame)",
        "output stream #0.0: encoder on 3 threads (own)"},
-      // x265 takes its count as pictures in flight: one a core.
-      {"x265.mp4", Mp4, Options{{"vcodec", "libx265"}, {"preset", "ultrafast"}, {"acodec", "aac"}},
-       "input stream #0.0: decoder on 2 threads (frame)",
-       "output stream #0.0: encoder on 2 threads (own)"},
       // VP9's row threads wait on each other more: three a core.
       {"vp9.webm", Mp4,
        Options{{"f", "webm"},
