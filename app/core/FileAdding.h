@@ -40,10 +40,10 @@ int AddFileEntry(FileList& list, TAVProbe& probe, const std::string& path,
 // Lists `paths` in order, then fills in their columns as the probes, on worker threads,
 // finish. `afterEach` runs after each entry listed, with its index, and after the
 // entries whose probes finished meanwhile are filled in, with the last of them, or -1
-// while the probes keep it waiting: it shows them and lets the window breathe. An error raised by
-// `afterEach` stops the listing silently: the entries made so far stay, and are filled in. Returns,
-// for each file left out as not regular, why
-// ("clip.mp4: not a regular file but a FIFO").
+// while the probes keep it waiting: it shows them and lets the window breathe. An error
+// raised by `afterEach` stops the listing silently: the entries made so far stay, and are
+// filled in. Returns, for each file left out as not regular, why ("clip.mp4: not a
+// regular file but a FIFO").
 std::vector<std::string> AddFilesToList(FileList& list, const std::vector<std::string>& paths,
                                         const std::string& outputLabel, char decimalPoint,
                                         const std::function<void(int index)>& afterEach);

@@ -38,9 +38,8 @@ void VideoProcessStage::Init(const VideoGeometry& geometry, int sourceWidth, int
   const int height = sourceHeight - g.cropTop - g.cropBottom;
   rescale_ = g.width != width + g.padLeft + g.padRight ||
              g.height != height + g.padTop + g.padBottom || g.format != sourceFormat;
-  work_ = !g.turn.Identity() || g.toneMap;
-  if (work_) {
-    // Made for each picture (see ThroughWork); the formats must be ones it can make.
+  if (ThroughWorkFormat()) {
+    // Made with the first picture (see ThroughWork); the formats must be ones it can make.
     workFormat_ = g.toneMap ? AV_PIX_FMT_GBRP16 : TurnableFormat(g.format);
     if (!lsws.sws_isSupportedOutput(workFormat_))
       throw FFMpegException("Cannot get resampling context");
@@ -68,7 +67,7 @@ AVFrame* VideoProcessStage::Process(AVFrame* picture, std::string& failure) {
   if (width <= 0 || height <= 0) return nullptr;
   const int innerWidth = g.width - g.padLeft - g.padRight;
   const int innerHeight = g.height - g.padTop - g.padBottom;
-  if (work_) {
+  if (ThroughWorkFormat()) {
     if (crop_ && !CropInPlace(picture, g.cropTop, g.cropLeft, width, height)) {
       failure = "error cropping picture";
       return nullptr;

@@ -1,8 +1,8 @@
 #pragma once
 // The video processing of one output stream: a decoded picture cropped, scaled to the
 // encoder's size and pixel format, turned upright where the source is stored turned,
-// tone mapped where it is high dynamic range, and padded. Owns its scalers and its pictures; lives
-// on the thread that runs the stream's output, for the length of one run.
+// tone mapped where it is high dynamic range, and padded. Owns its scalers and its
+// pictures; lives on the thread that runs the stream's output, for the length of one run.
 
 #include <memory>
 #include <string>
@@ -65,7 +65,7 @@ class VideoProcessStage {
   // Turning and tone mapping: pictures are scaled in the stored orientation into a format
   // that turns (the encoder's where it can) or 16-bit RGB for the tone map, worked on, and
   // brought to the encoder's format after.
-  bool work_ = false;
+  bool ThroughWorkFormat() const { return !geometry_.turn.Identity() || geometry_.toneMap; }
   struct WorkInput {
     int width = 0, height = 0, format = AV_PIX_FMT_NONE;
     bool operator==(const WorkInput&) const = default;
