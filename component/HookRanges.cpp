@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/Text.h"
 #include "engine/object/FFMpegException.h"
 #include "engine/options/OptionParsing.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "profiles/AsciiLower.h"
+#include "base/Text.h"
 
 namespace {
 

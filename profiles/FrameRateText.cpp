@@ -1,6 +1,6 @@
 #include "profiles/FrameRateText.h"
 
-#include "profiles/AsciiLower.h"
+#include "base/Text.h"
 
 namespace {
 
@@ -10,12 +10,7 @@ constexpr std::string_view kAutoFrameRate = "25";
 // The item of today's formats that keeps the source's rate (lowered).
 constexpr std::string_view kSourceRate = "same as source";
 
-std::string LowerTrimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-  return AsciiLower(text);
-}
+std::string LowerTrimmed(std::string_view text) { return AsciiLower(Trim(text)); }
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/Text.h"
+
 namespace {
 
 constexpr std::string_view kDefaultSize = "640x480";
@@ -15,12 +17,6 @@ constexpr double kSameAspect = 1e-5;
 constexpr double kNarrowest = 0.01, kWidest = 100;
 constexpr int kUnknownLengthLimitMs = 10 * 60 * 60 * 1000;
 
-std::string_view Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::optional<int> Decimal(std::string_view text) {
   int value = 0;
   const char* end = text.data() + text.size();
@@ -29,9 +25,9 @@ std::optional<int> Decimal(std::string_view text) {
   return value;
 }
 
-std::optional<double> ShapeOf(std::string_view size) {
-  size = Trimmed(size);
-  if (size.empty()) size = kDefaultSize;
+std::optional<double> ShapeOf(std::string_view box) {
+  const std::string trimmed = Trim(box);
+  std::string_view size = trimmed.empty() ? kDefaultSize : std::string_view(trimmed);
   const size_t x = size.find('x');
   if (x == std::string_view::npos) return std::nullopt;
   const auto width = Decimal(size.substr(0, x));

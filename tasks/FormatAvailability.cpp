@@ -1,8 +1,8 @@
 #include "tasks/FormatAvailability.h"
 
+#include "base/Text.h"
 #include "engine/codecs/CodecLookup.h"
 #include "media/FormatLibrary.h"
-#include "profiles/AsciiLower.h"
 #include "profiles/FormatList.h"
 #include "tasks/OutputFillers.h"
 

@@ -1,6 +1,6 @@
 #include "tasks/OutputFillers.h"
 
-#include "profiles/AsciiLower.h"
+#include "base/Text.h"
 #include "profiles/AudioOnlyFormats.h"
 #include "profiles/CodecNames.h"
 #include "profiles/FormatList.h"

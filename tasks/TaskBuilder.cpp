@@ -4,7 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "profiles/AsciiLower.h"
+#include "base/Text.h"
 #include "profiles/FrameRateText.h"
 #include "profiles/OutputNames.h"
 #include "profiles/ScriptFiles.h"

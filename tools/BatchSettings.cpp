@@ -3,8 +3,8 @@
 #include <charconv>
 #include <functional>
 
+#include "base/Text.h"
 #include "profiles/ApplyQualityPreset.h"
-#include "profiles/AsciiLower.h"
 #include "profiles/FormatList.h"
 #include "profiles/FrameSizeText.h"
 #include "profiles/VolumeTable.h"
@@ -14,27 +14,21 @@ namespace {
 
 using ItemKey = std::function<std::string(std::string_view)>;
 
-std::string Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 // An item's name: lower case, without a remark in parentheses ("4:3 (Standard" is 4:3).
 std::string NameKey(std::string_view text) {
-  return AsciiLower(Trimmed(text.substr(0, text.find('('))));
+  return AsciiLower(Trim(text.substr(0, text.find('('))));
 }
 
 // Sizes compare as width x height; "original" stands for the input's own size.
 std::string SizeKey(std::string_view text) {
-  const std::string lowered = AsciiLower(Trimmed(text));
+  const std::string lowered = AsciiLower(Trim(text));
   if (lowered == "original") return "original";
-  return AsciiLower(FrameSizeText(Trimmed(text)));
+  return AsciiLower(FrameSizeText(Trim(text)));
 }
 
 // Rates compare as numbers ("15", "15.0 fps" and "15 fps" are one rate).
 std::string RateKey(std::string_view text) {
-  const std::string trimmed = Trimmed(text);
+  const std::string trimmed = Trim(text);
   double rate = 0;
   const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), rate);
   if (error != std::errc() || end == trimmed.data()) return AsciiLower(trimmed);
@@ -51,7 +45,7 @@ void Select(ComboBox& box, const std::string& option, const std::string& value,
     }
   }
   std::string valid;
-  for (const std::string& item : box.Items()) valid += "\n  " + Trimmed(item);
+  for (const std::string& item : box.Items()) valid += "\n  " + Trim(item);
   throw CliUsageError(option + " '" + value + "' is not offered for this format; " +
                       (valid.empty() ? "it takes none" : "valid:" + valid));
 }

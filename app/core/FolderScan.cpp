@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "profiles/AsciiLower.h"
+#include "base/Text.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,6 @@
 #include "engine/codecs/CodecLookup.h"
 
-#include "engine/options/OptionParsing.h"
+#include "base/Text.h"
 #include "media/CodecLibrary.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <cctype>
 #include <filesystem>
 
+#include "base/Text.h"
 #include "engine/codecs/CodecLock.h"
 #include "engine/codecs/CodecLookup.h"
 #include "engine/files/ScriptInput.h"
 #include "engine/files/StreamChecks.h"
 #include "engine/object/FFmpeg.h"
-#include "engine/options/OptionParsing.h"
 #include "engine/run/TimeArithmetic.h"
 #include "media/DisplayMatrix.h"
 #include "media/OpenErrorText.h"

@@ -8,9 +8,9 @@
 #include <tuple>
 #include <utility>
 
+#include "base/Text.h"
 #include "engine/codecs/CodecLookup.h"
 #include "engine/object/FFmpeg.h"
-#include "engine/options/OptionParsing.h"
 #include "media/OpenErrorText.h"
 
 namespace {

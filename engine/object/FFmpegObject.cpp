@@ -2,9 +2,9 @@
 
 #include <chrono>
 
+#include "base/Text.h"
 #include "engine/object/FFmpeg.h"
 #include "engine/object/LogLevels.h"
-#include "engine/options/OptionParsing.h"
 #include "engine/run/TranscodeRun.h"
 #include "media/MediaLibraries.h"
 

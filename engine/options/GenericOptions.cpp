@@ -3,8 +3,8 @@
 
 #include <cstring>
 
+#include "base/Text.h"
 #include "engine/object/FFmpeg.h"
-#include "engine/options/OptionParsing.h"
 #include "engine/options/OptionTable.h"
 
 namespace {

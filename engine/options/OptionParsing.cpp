@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "base/Text.h"
 #include "engine/object/FFMpegException.h"
 
 namespace {
@@ -99,24 +100,4 @@ double InRange(const std::string& name, double value, double min, double max) {
         Format("%s %g is out of range (%g to %g)", name.c_str(), value, min, max));
   }
   return value;
-}
-
-std::string Trim(const std::string& text) {
-  size_t first = 0, last = text.size();
-  while (first < last && static_cast<unsigned char>(text[first]) <= ' ') ++first;
-  while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
-  return text.substr(first, last - first);
-}
-
-std::string Format(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int size = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::vector<char> text(size > 0 ? size + 1 : 1);
-  std::vsnprintf(text.data(), text.size(), format, args);
-  va_end(args);
-  return std::string(text.data(), size > 0 ? size : 0);
 }

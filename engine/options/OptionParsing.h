@@ -18,7 +18,3 @@ double InRange(const std::string& name, double value, double min, double max);
 inline int InRange(const std::string& name, int value, int min, int max) {
   return static_cast<int>(InRange(name, int64_t{value}, int64_t{min}, int64_t{max}));
 }
-// Without leading and trailing blanks and control characters.
-std::string Trim(const std::string& text);
-// printf-style formatting into a string.
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

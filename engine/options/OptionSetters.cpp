@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Text.h"
 #include "engine/files/StreamChecks.h"
 #include "engine/object/FFmpeg.h"
 #include "engine/options/OptionParsing.h"

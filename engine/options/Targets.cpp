@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/Text.h"
 #include "engine/object/FFmpeg.h"
 #include "engine/options/OptionParsing.h"
 

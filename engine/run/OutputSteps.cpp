@@ -9,8 +9,8 @@ extern "C" {
 #include <libavutil/intreadwrite.h>
 }
 
+#include "base/Text.h"
 #include "engine/codecs/CodecThreads.h"
-#include "engine/options/OptionParsing.h"
 #include "engine/picture/PictureOps.h"
 #include "engine/run/TimeArithmetic.h"
 #include "engine/run/TranscodeRun.h"

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <thread>
 
+#include "base/Text.h"
 #include "engine/files/StreamChecks.h"
-#include "engine/options/OptionParsing.h"
 #include "engine/run/TimeArithmetic.h"
 #include "engine/run/TranscodeRun.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/options/OptionParsing.h"
+#include "base/Text.h"
 #include "engine/run/TimeArithmetic.h"
 #include "engine/run/TranscodeRun.h"
 #include "media/SupportLibrary.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/options/OptionParsing.h"
+#include "base/Text.h"
 #include "engine/run/RunContext.h"
 #include "engine/stages/AudioProcessStage.h"
 #include "engine/stages/DecodeStage.h"

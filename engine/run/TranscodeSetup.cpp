@@ -5,9 +5,9 @@
 #include <cstring>
 #include <limits>
 
+#include "base/Text.h"
 #include "engine/codecs/CodecThreads.h"
 #include "engine/files/StreamChecks.h"
-#include "engine/options/OptionParsing.h"
 #include "engine/run/TranscodeRun.h"
 #include "media/DisplayMatrix.h"
 #include "media/FormatLibrary.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/Text.h"
 #include "engine/object/FFMpegException.h"
-#include "engine/options/OptionParsing.h"
 #include "engine/run/TimeArithmetic.h"
 #include "media/ResampleLibrary.h"
 #include "media/UtilLibrary.h"

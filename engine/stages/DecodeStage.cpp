@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/Text.h"
 #include "engine/codecs/CodecThreads.h"
 #include "engine/codecs/OpenCodecs.h"
 #include "engine/object/FFMpegException.h"
 #include "engine/options/EngineLimits.h"
-#include "engine/options/OptionParsing.h"
 #include "media/CodecLibrary.h"
 #include "media/ResampleLibrary.h"
 #include "media/UtilLibrary.h"

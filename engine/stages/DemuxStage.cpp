@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
+#include "base/Text.h"
 #include "engine/object/FFMpegException.h"
-#include "engine/options/OptionParsing.h"
 #include "engine/run/TimeArithmetic.h"
 #include "engine/run/TranscodeRun.h"
 #include "media/CodecLibrary.h"

@@ -6,11 +6,11 @@ extern "C" {
 #include <libavutil/intreadwrite.h>
 }
 
+#include "base/Text.h"
 #include "engine/codecs/CodecThreads.h"
 #include "engine/codecs/OpenCodecs.h"
 #include "engine/codecs/TrialOpen.h"
 #include "engine/object/FFMpegException.h"
-#include "engine/options/OptionParsing.h"
 #include "media/CodecLibrary.h"
 #include "media/SupportLibrary.h"
 

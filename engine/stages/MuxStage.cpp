@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "base/Text.h"
 #include "engine/files/OutputTarget.h"
-#include "engine/options/OptionParsing.h"
 #include "media/FormatLibrary.h"
 #include "media/UtilLibrary.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "base/Text.h"
 #include "engine/files/StreamChecks.h"
 #include "engine/object/FFMpegException.h"
-#include "engine/options/OptionParsing.h"
 #include "media/CodecLibrary.h"
 #include "media/FormatLibrary.h"
 #include "media/UtilLibrary.h"

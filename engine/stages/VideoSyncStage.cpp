@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/options/OptionParsing.h"
+#include "base/Text.h"
 #include "engine/run/TimeArithmetic.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "engine/options/OptionParsing.h"
+#include "base/Text.h"
 #include "tests/engine/EngineTestSupport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <thread>
 #include <tuple>
 
-#include "engine/options/OptionParsing.h"
+#include "base/Text.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/FirstPicture.h"
 #include "tests/fixtures/MediaFacts.h"

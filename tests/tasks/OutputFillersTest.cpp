@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "base/Text.h"
 #include "component/ApplyTaskOptions.h"
 #include "engine/object/FFmpeg.h"
 #include "media/MediaLibraries.h"
 #include "profiles/ApplyQualityPreset.h"
-#include "profiles/AsciiLower.h"
 #include "profiles/SettingNumbers.h"
 #include "tasks/OutputFillers.h"
 #include "tests/fixtures/MediaFixtures.h"

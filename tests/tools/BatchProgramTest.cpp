@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "profiles/AsciiLower.h"
+#include "base/Text.h"
 #include "profiles/AudioOnlyFormats.h"
 #include "profiles/CodecNames.h"
 #include "profiles/FormatCatalogue.h"
