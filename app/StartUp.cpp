@@ -4,9 +4,9 @@
 #include <QMessageBox>
 #include <clocale>
 
-#include "app/DialogRunner.h"
-#include "app/FormFont.h"
-#include "app/ToolGlyphs.h"
+#include "app/dialogs/DialogRunner.h"
+#include "app/window/FormFont.h"
+#include "app/window/ToolGlyphs.h"
 
 std::unique_ptr<TForm1> OpenMainWindow(DialogRunner& dialogs) {
   // The preview's player reads and writes numbers with a point; the application object

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "app/MainWindow.h"
+#include "app/window/MainWindow.h"
 
 class DialogRunner;
 

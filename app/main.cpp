@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "app/DialogRunner.h"
 #include "app/StartUp.h"
+#include "app/dialogs/DialogRunner.h"
 #include "media/FloatingPoint.h"
 #include "media/SmallPages.h"
 

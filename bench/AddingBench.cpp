@@ -16,7 +16,7 @@
 #include <filesystem>
 
 #include "media/AVProbe.h"
-#include "tests/app/WindowTestSupport.h"
+#include "tests/app/window/WindowTestSupport.h"
 #include "tests/fixtures/MediaFixtures.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <QEvent>
 #include <cstdio>
 
-#include "app/DialogRunner.h"
 #include "app/StartUp.h"
+#include "app/dialogs/DialogRunner.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // a time. Any other format's files (sound, FLV, 3GP, ...) use a core or less each, so as
 // many go at once as there are cores.
 
-#include "profiles/ConversionSettings.h"
+#include "profiles/settings/ConversionSettings.h"
 
 // The choices of "Files converted at once": 0 stands for "Automatic".
 inline constexpr int kAutomaticFilesAtOnce = 0;

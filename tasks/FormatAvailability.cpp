@@ -3,7 +3,7 @@
 #include "base/Text.h"
 #include "engine/codecs/CodecLookup.h"
 #include "media/FormatLibrary.h"
-#include "profiles/FormatList.h"
+#include "profiles/catalogue/FormatList.h"
 #include "tasks/OutputFillers.h"
 
 std::vector<MediaNeed> NeedsOf(const CatalogueEntry& entry) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "profiles/FormatCatalogue.h"
+#include "profiles/catalogue/FormatCatalogue.h"
 
 struct MediaNeed {
   enum class Kind { VideoEncoder, AudioEncoder, Muxer };

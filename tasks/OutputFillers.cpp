@@ -1,12 +1,12 @@
 #include "tasks/OutputFillers.h"
 
 #include "base/Text.h"
-#include "profiles/AudioOnlyFormats.h"
-#include "profiles/CodecNames.h"
-#include "profiles/FormatList.h"
-#include "profiles/FrameSizeText.h"
-#include "profiles/ModernEncoding.h"
-#include "profiles/SettingNumbers.h"
+#include "profiles/catalogue/AudioOnlyFormats.h"
+#include "profiles/catalogue/FormatList.h"
+#include "tasks/mapping/CodecNames.h"
+#include "tasks/mapping/FrameSizeText.h"
+#include "tasks/mapping/ModernEncoding.h"
+#include "tasks/mapping/SettingNumbers.h"
 
 namespace {
 

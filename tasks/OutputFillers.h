@@ -3,8 +3,8 @@
 // from the settings boxes by the filler of the format shown in ComboOutputFormat.
 
 #include "component/TaskOptions.h"
-#include "profiles/FormatCatalogue.h"
-#include "profiles/SettingsModel.h"
+#include "profiles/catalogue/FormatCatalogue.h"
+#include "profiles/settings/SettingsModel.h"
 
 // Runs the filler of the chosen format; returns the kind that ran (None: the format has
 // none, and `options` is untouched). Throws ConversionError for a box whose text does not

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "media/AVProbe.h"
-#include "profiles/FormatCatalogue.h"
-#include "profiles/FrameRateText.h"
-#include "profiles/TaskFields.h"
+#include "profiles/catalogue/FormatCatalogue.h"
+#include "tasks/mapping/FrameRateText.h"
+#include "tasks/mapping/TaskFields.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "component/TaskOptions.h"
-#include "profiles/AutoFrameRate.h"
-#include "profiles/PictureFit.h"
-#include "profiles/SettingsModel.h"
+#include "profiles/settings/SettingsModel.h"
+#include "tasks/mapping/AutoFrameRate.h"
+#include "tasks/mapping/PictureFit.h"
 
 // The source's pictures as the task builder sees them.
 struct SourceVideo {

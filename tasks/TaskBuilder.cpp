@@ -4,13 +4,13 @@
 #include <exception>
 #include <stdexcept>
 
+#include "base/OutputNames.h"
 #include "base/Text.h"
-#include "profiles/FrameRateText.h"
-#include "profiles/OutputNames.h"
-#include "profiles/ScriptFiles.h"
-#include "profiles/TaskFields.h"
 #include "tasks/OutputFillers.h"
+#include "tasks/ScriptFiles.h"
 #include "tasks/SourceFitting.h"
+#include "tasks/mapping/FrameRateText.h"
+#include "tasks/mapping/TaskFields.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "component/VUDozuvEVA.h"
-#include "profiles/ConversionSettings.h"
-#include "profiles/FileList.h"
+#include "filelist/FileList.h"
+#include "profiles/settings/ConversionSettings.h"
 
 enum class BuildOutcome {
   HandedOver,   // the entry's task is queued with its output, ready to start

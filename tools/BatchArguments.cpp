@@ -4,7 +4,7 @@
 #include <charconv>
 #include <iterator>
 
-#include "profiles/VolumeTable.h"
+#include "profiles/tables/VolumeTable.h"
 #include "tasks/FilesAtOnce.h"
 #include "tools/CliArguments.h"
 

@@ -4,10 +4,10 @@
 #include <functional>
 
 #include "base/Text.h"
-#include "profiles/ApplyQualityPreset.h"
-#include "profiles/FormatList.h"
-#include "profiles/FrameSizeText.h"
-#include "profiles/VolumeTable.h"
+#include "profiles/catalogue/FormatList.h"
+#include "profiles/tables/ApplyQualityPreset.h"
+#include "profiles/tables/VolumeTable.h"
+#include "tasks/mapping/FrameSizeText.h"
 #include "tools/CliArguments.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "profiles/ConversionSettings.h"
-#include "profiles/FormatCatalogue.h"
+#include "profiles/catalogue/FormatCatalogue.h"
+#include "profiles/settings/ConversionSettings.h"
 #include "tasks/FormatAvailability.h"
 #include "tools/BatchArguments.h"
 

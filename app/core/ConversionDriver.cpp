@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/core/FileAdding.h"
+#include "app/adding/FileAdding.h"
 #include "app/core/FileDates.h"
 #include "app/core/OutputFolderCheck.h"
-#include "profiles/AudioOnlyFormats.h"
+#include "profiles/catalogue/AudioOnlyFormats.h"
 #include "tasks/FilesAtOnce.h"
 
 namespace {

@@ -23,9 +23,9 @@
 #include "app/core/DriverView.h"
 #include "app/core/RunProgress.h"
 #include "component/VUDozuvEVA.h"
-#include "profiles/ConversionSettings.h"
-#include "profiles/FileList.h"
-#include "profiles/ScriptFiles.h"
+#include "filelist/FileList.h"
+#include "profiles/settings/ConversionSettings.h"
+#include "tasks/ScriptFiles.h"
 #include "tasks/TaskBuilder.h"
 
 // The driver's state. Only the driver changes it; the component's handlers reach it

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/core/RunProgress.h"
-#include "profiles/FileList.h"
+#include "filelist/FileList.h"
 
 inline constexpr const char* kAllConversionsCompleted = "All Conversions Completed";
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/core/FileAdding.h"
+#include "app/adding/FileAdding.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "profiles/FileList.h"
+#include "filelist/FileList.h"
 
 struct RunCounts {
   int done = 0;

@@ -2,8 +2,8 @@
 
 #include "app/core/OutputFolderCheck.h"
 #include "app/preview/PreviewVolume.h"
-#include "profiles/FileList.h"
-#include "profiles/OutputNames.h"
+#include "base/OutputNames.h"
+#include "filelist/FileList.h"
 
 void PreviewController::Play() {
   if (host_.IsConverting()) return;

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "profiles/AudioOnlyFormats.h"
-#include "profiles/FormatCatalogue.h"
-#include "profiles/FormatList.h"
+#include "profiles/catalogue/AudioOnlyFormats.h"
+#include "profiles/catalogue/FormatCatalogue.h"
+#include "profiles/catalogue/FormatList.h"
 #include "tests/profiles/ChooseFormat.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "profiles/FormatCatalogue.h"
-#include "profiles/FormatList.h"
-#include "profiles/SettingsModel.h"
+#include "profiles/catalogue/FormatCatalogue.h"
+#include "profiles/catalogue/FormatList.h"
+#include "profiles/settings/SettingsModel.h"
 
 // Lets any catalogue entry be picked: the format list holds every caption, in catalogue
 // order, so row n is entry n.

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "profiles/ApplyQualityPreset.h"
-#include "profiles/QualityPresets.h"
+#include "profiles/tables/ApplyQualityPreset.h"
+#include "profiles/tables/QualityPresets.h"
 #include "tests/profiles/ChooseFormat.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "profiles/FillSettings.h"
-#include "profiles/SharedItemLists.h"
+#include "profiles/tables/FillSettings.h"
+#include "profiles/tables/SharedItemLists.h"
 #include "tests/profiles/ChooseFormat.h"
 #include "tests/profiles/ExpectedLists.h"
 

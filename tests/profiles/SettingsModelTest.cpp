@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "profiles/SettingsModel.h"
+#include "profiles/settings/SettingsModel.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "engine/codecs/CodecThreads.h"
 #include "media/MediaLibraries.h"
-#include "profiles/ApplyQualityPreset.h"
+#include "profiles/tables/ApplyQualityPreset.h"
 #include "tasks/FilesAtOnce.h"
 #include "tests/profiles/ChooseFormat.h"
 

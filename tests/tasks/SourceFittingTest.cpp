@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "profiles/ApplyQualityPreset.h"
-#include "profiles/FrameRateText.h"
+#include "profiles/tables/ApplyQualityPreset.h"
 #include "tasks/OutputFillers.h"
 #include "tasks/SourceFitting.h"
+#include "tasks/mapping/FrameRateText.h"
 #include "tests/profiles/ChooseFormat.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <thread>
 
-#include "app/core/FileAdding.h"
-#include "profiles/ApplyQualityPreset.h"
+#include "app/adding/FileAdding.h"
+#include "profiles/tables/ApplyQualityPreset.h"
 #include "tasks/TaskBuilder.h"
 #include "tests/engine/FirstPicture.h"
 #include "tests/fixtures/FileText.h"

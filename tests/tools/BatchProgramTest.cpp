@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "base/Text.h"
-#include "profiles/AudioOnlyFormats.h"
-#include "profiles/CodecNames.h"
-#include "profiles/FormatCatalogue.h"
+#include "profiles/catalogue/AudioOnlyFormats.h"
+#include "profiles/catalogue/FormatCatalogue.h"
+#include "tasks/mapping/CodecNames.h"
 #include "tests/fixtures/MediaFacts.h"
 #include "tests/fixtures/MediaFixtures.h"
 #include "tests/fixtures/ScratchFolder.h"

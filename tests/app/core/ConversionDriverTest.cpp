@@ -13,7 +13,7 @@
 #include "media/FormatLibrary.h"
 #include "media/MediaPtr.h"
 #include "media/UtilLibrary.h"
-#include "profiles/ApplyQualityPreset.h"
+#include "profiles/tables/ApplyQualityPreset.h"
 #include "tests/fixtures/MediaFacts.h"
 #include "tests/fixtures/MediaFixtures.h"
 #include "tests/fixtures/ScratchFolder.h"

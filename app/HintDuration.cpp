@@ -1,8 +1,0 @@
-#include "app/HintDuration.h"
-
-#include <QWidget>
-
-void KeepHintsUp(QWidget& root) {
-  root.setToolTipDuration(kHintMs);
-  for (QWidget* control : root.findChildren<QWidget*>()) control->setToolTipDuration(kHintMs);
-}

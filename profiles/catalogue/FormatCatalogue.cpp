@@ -1,0 +1,41 @@
+#include "profiles/catalogue/FormatCatalogue.h"
+
+namespace {
+
+constexpr bool NumbersArePositions() {
+  for (int i = 0; i < kCatalogueSize; ++i) {
+    if (kCatalogue[i].number != i) return false;
+  }
+  return true;
+}
+static_assert(NumbersArePositions(), "a catalogue entry's number must be its position");
+
+// Formats a user can choose have a short name of their own; reserved rows have none.
+constexpr bool ShortNamesAreUnique() {
+  for (const CatalogueEntry& entry : kCatalogue) {
+    if (entry.shortName.empty() != !HasSettingTable(entry)) return false;
+    if ((entry.group == FormatGroup::Reserved) == HasSettingTable(entry)) return false;
+    for (const CatalogueEntry& other : kCatalogue) {
+      if (&other != &entry && !entry.shortName.empty() && other.shortName == entry.shortName)
+        return false;
+    }
+  }
+  return true;
+}
+static_assert(ShortNamesAreUnique(), "every format needs a short name no other entry has");
+
+}  // namespace
+
+const CatalogueEntry* FindEntry(std::string_view caption) {
+  for (const CatalogueEntry& entry : kCatalogue) {
+    if (entry.caption == caption) return &entry;
+  }
+  return nullptr;
+}
+
+const CatalogueEntry* FindEntryByShortName(std::string_view name) {
+  for (const CatalogueEntry& entry : kCatalogue) {
+    if (HasSettingTable(entry) && entry.shortName == name) return &entry;
+  }
+  return nullptr;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Everything the user chose that a conversion task is built from: the settings boxes,
+// the volume, the overwrite option and where outputs go.
+
+#include <string>
+
+#include "profiles/settings/SettingsModel.h"
+#include "profiles/tables/VolumeTable.h"
+
+struct ConversionSettings {
+  SettingsModel model;
+  int VolumeValue = VolumeAt(kInitialVolumePosition).value;
+  bool OverwriteExisting = false;  // the options dialog's "Overwrite" check box
+  std::string OutputFolder;        // the output folder's text as shown
+  bool SaveNextToSource = false;   // each output goes into its input's folder instead
+  int FilesAtOnce = 0;             // "Files converted at once"; 0: automatic
+  bool KeepDatesAndTags = true;    // outputs keep their source's tags and date
+};
