@@ -24,10 +24,6 @@ const char* OutcomeText(EntryOutcome outcome) {
   return "";
 }
 
-std::string FileNamePart(const std::string& path) {
-  return path.substr(path.find_last_of('/') + 1);
-}
-
 void AppendLogLine(std::string& log, const std::string& line, size_t maxBytes) {
   if (log.size() >= maxBytes) return;
   if (log.size() + line.size() + 1 > maxBytes) {

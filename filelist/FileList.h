@@ -20,9 +20,6 @@ enum class EntryOutcome { Done, Failed, Stopped };
 // "Done", "Fail" or "Abort".
 const char* OutcomeText(EntryOutcome outcome);
 
-// The file name of a path: what follows its last "/".
-std::string FileNamePart(const std::string& path);
-
 // Appends `line` and a line end to `log` while it holds less than `maxBytes`; the line
 // that would pass the bound is replaced by a note that the rest is left out.
 void AppendLogLine(std::string& log, const std::string& line, size_t maxBytes);

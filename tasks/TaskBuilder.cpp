@@ -4,7 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "base/OutputNames.h"
+#include "base/FileNames.h"
 #include "base/Text.h"
 #include "tasks/OutputFillers.h"
 #include "tasks/ScriptFiles.h"
@@ -20,18 +20,6 @@ constexpr const char* kScriptedExtension = ".rmvb";
 constexpr const char* kNeverReplace = "n";
 // The engine option that gives the output the source's tags.
 constexpr const char* kCopyTags = "map_meta_data=0:0";
-
-// The folder of `path` with its trailing "/".
-std::string FolderPart(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-}
-
-std::string ExtensionPart(const std::string& path) {
-  const std::string name = FileNamePart(path);
-  const size_t dot = name.find_last_of('.');
-  return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
-}
 
 // A failure of the builder's own steps; its text is the entry's reason.
 class BuildError : public std::runtime_error {

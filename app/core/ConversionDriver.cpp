@@ -9,6 +9,7 @@
 #include "app/adding/FileAdding.h"
 #include "app/core/FileDates.h"
 #include "app/core/OutputFolderCheck.h"
+#include "base/FileNames.h"
 #include "profiles/catalogue/AudioOnlyFormats.h"
 #include "tasks/FilesAtOnce.h"
 

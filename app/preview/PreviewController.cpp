@@ -2,7 +2,7 @@
 
 #include "app/core/OutputFolderCheck.h"
 #include "app/preview/PreviewVolume.h"
-#include "base/OutputNames.h"
+#include "base/FileNames.h"
 #include "filelist/FileList.h"
 
 void PreviewController::Play() {

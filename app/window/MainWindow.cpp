@@ -40,6 +40,7 @@
 #include "app/window/LogView.h"
 #include "app/window/QueuedCall.h"
 #include "app/window/ToolGlyphs.h"
+#include "base/FileNames.h"
 #include "media/ProgramFolder.h"
 #include "profiles/catalogue/FormatList.h"
 #include "profiles/tables/ApplyQualityPreset.h"

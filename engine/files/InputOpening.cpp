@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "base/FileNames.h"
 #include "base/Text.h"
 #include "engine/codecs/CodecLock.h"
 #include "engine/codecs/CodecLookup.h"
@@ -58,8 +59,7 @@ bool IsRealMediaName(const std::string& fileName) {
 const OutputFile* TCustomFFmpeg::OutputOfSameFile(const struct stat& read) const {
   for (const OutputFile& output : outputFiles_) {
     struct stat status {};
-    if (::stat(output.name.c_str(), &status) == 0 && status.st_dev == read.st_dev &&
-        status.st_ino == read.st_ino) {
+    if (::stat(output.name.c_str(), &status) == 0 && SameIdentity(status, read)) {
       return &output;
     }
   }

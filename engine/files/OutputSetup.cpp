@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include "base/FileNames.h"
 #include "base/Text.h"
 #include "engine/codecs/CodecLookup.h"
 #include "engine/object/FFmpeg.h"
@@ -384,8 +385,7 @@ const InputFile* TCustomFFmpeg::InputOfSameFile(const std::string& fileName) con
   if (::stat(fileName.c_str(), &status) != 0) return nullptr;
   for (const InputFile& input : inputFiles_) {
     for (const struct stat& read : {input.media, input.script}) {
-      if (read.st_ino != 0 && read.st_dev == status.st_dev && read.st_ino == status.st_ino)
-        return &input;
+      if (read.st_ino != 0 && SameIdentity(read, status)) return &input;
     }
   }
   return nullptr;

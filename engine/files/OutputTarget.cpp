@@ -11,6 +11,7 @@
 #include <random>
 #include <system_error>
 
+#include "base/FileNames.h"
 #include "engine/files/PartialFiles.h"
 
 namespace {
@@ -43,13 +44,6 @@ std::string CutUtf8(const std::string& text, size_t bytes) {
   return text.substr(0, end);
 }
 
-// Where the file name's extension starts in `path` (its size when there is none).
-size_t ExtensionStart(const std::string& path) {
-  const size_t nameStart = path.find_last_of('/') + 1;  // npos + 1 == 0
-  const size_t dot = path.find_last_of('.');
-  return dot == std::string::npos || dot <= nameStart ? path.size() : dot;
-}
-
 // Renames `from` to `to` unless `to` is taken by anything; 0, or an errno value
 // (EEXIST when taken). Atomic where the file system allows it.
 int RenameWithoutReplacing(const std::string& from, const std::string& to) {
@@ -72,11 +66,6 @@ int RenameWithoutReplacing(const std::string& from, const std::string& to) {
 
 std::string SystemErrorText(int errorNumber) {
   return std::error_code(errorNumber, std::generic_category()).message();
-}
-
-std::string NumberedName(const std::string& path, long number) {
-  const size_t extension = ExtensionStart(path);
-  return path.substr(0, extension) + "-" + std::to_string(number) + path.substr(extension);
 }
 
 void OutputTarget::StreamFree::operator()(AVIOContext* stream) const {

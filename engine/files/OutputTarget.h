@@ -64,7 +64,3 @@ class OutputTarget {
 
 // The system's text for an errno value ("No space left on device").
 std::string SystemErrorText(int errorNumber);
-
-// `path` with "-" and `number` before its file name's extension (a leading dot is no
-// extension): "a/clip.avi", 2 gives "a/clip-2.avi".
-std::string NumberedName(const std::string& path, long number);

@@ -1,11 +1,9 @@
 #include "engine/files/StreamChecks.h"
 
+#include "base/FrameRates.h"
 #include "media/MediaPtr.h"
 
-bool SaneFrameRate(AVRational rate) {
-  return rate.num > 0 && rate.den > 0 &&
-         static_cast<int64_t>(rate.num) <= static_cast<int64_t>(rate.den) * kMaxFrameRate;
-}
+bool SaneFrameRate(AVRational rate) { return FrameRate{rate.num, rate.den}.Sane(); }
 
 std::string StreamProblem(const AVStream& stream, bool copy) {
   const AVCodecParameters& p = *stream.codecpar;
@@ -43,7 +41,7 @@ std::string StreamProblem(const AVStream& stream, bool copy) {
 
 AVRational StreamFrameRate(const AVStream& stream) {
   const AVRational base = stream.r_frame_rate, average = stream.avg_frame_rate;
-  if (SaneFrameRate(base) && !(SaneFrameRate(average) && av_q2d(base) < av_q2d(average) / 2))
-    return base;
-  return SaneFrameRate(average) ? average : AVRational{0, 0};
+  const std::optional<FrameRate> rate =
+      SourceFrameRate({base.num, base.den}, {average.num, average.den});
+  return rate ? AVRational{rate->num, rate->den} : AVRational{0, 0};
 }

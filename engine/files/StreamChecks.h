@@ -16,10 +16,9 @@ extern "C" {
 // sample format (audio); a copy needs a known codec. Both need a time base.
 std::string StreamProblem(const AVStream& stream, bool copy);
 
-// True for a frame rate a real video stream can have: positive and at most kMaxFrameRate.
+// True for a frame rate a real video stream can have (FrameRate::Sane).
 bool SaneFrameRate(AVRational rate);
 
-// The rate `stream`'s pictures come at: its base rate, or its average where the base
-// rate is under half of that (guessed from stamps that jitter), or {0, 0} when neither
-// is sane.
+// The rate `stream`'s pictures come at, as SourceFrameRate gives it for its base and
+// average rates; {0, 0} when neither is sane.
 AVRational StreamFrameRate(const AVStream& stream);

@@ -12,7 +12,6 @@ inline constexpr int MAX_META_DATA_MAPS = 20;
 // or a mistake.
 inline constexpr int kMaxSampleRateHz = 768000;
 inline constexpr int kMaxChannels = 64;  // what the resampler handles
-inline constexpr int kMaxFrameRate = 1000;
 // The "vol" value that keeps the level; the volume counts in its parts.
 inline constexpr int kUnityVolume = 256;
 inline constexpr int kMaxVolume = 256 * kUnityVolume;

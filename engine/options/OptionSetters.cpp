@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/FrameRates.h"
 #include "base/Text.h"
 #include "engine/files/StreamChecks.h"
 #include "engine/object/FFmpeg.h"

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/FrameRates.h"
 #include "base/Text.h"
 #include "engine/object/FFmpeg.h"
 #include "engine/options/OptionParsing.h"
@@ -114,14 +115,11 @@ const std::vector<Target>& Targets() {
   return targets;
 }
 
-int NormOfRate(int64_t milliHertz) {
-  if (milliHertz == 25000) return kPal;
-  if (milliHertz == 29970 || milliHertz == 23976) return kNtsc;
-  return -1;
-}
-
-int64_t RoundedMilli(int64_t num, int64_t den) {
-  return std::llround(static_cast<double>(num) * 1000.0 / static_cast<double>(den));
+// The norm a rate names, or -1 for a rate of neither standard.
+int NormOfRate(AVRational rate) {
+  const std::optional<TvStandard> standard = StandardNamedBy({rate.num, rate.den});
+  if (!standard) return -1;
+  return *standard == TvStandard::Pal ? kPal : kNtsc;
 }
 
 }  // namespace
@@ -153,7 +151,7 @@ void TCustomFFmpeg::ApplyTarget(const std::string& name, const std::string& norm
     norm = kFilm;
   } else {
     if (options_.frameRate.den == 0) throw FFMpegException("frame_rate is invalid.");
-    norm = NormOfRate(RoundedMilli(options_.frameRate.num, options_.frameRate.den));
+    norm = NormOfRate(options_.frameRate);
     for (size_t i = 0; norm < 0 && i < inputFiles_.size(); ++i) {
       const AVFormatContext* input = inputFiles_[i].Context();
       for (unsigned s = 0; norm < 0 && s < input->nb_streams; ++s) {
@@ -162,7 +160,7 @@ void TCustomFFmpeg::ApplyTarget(const std::string& name, const std::string& norm
         // The stream's frame duration, as a codec time base would give it.
         const AVRational rate =
             stream->r_frame_rate.num != 0 ? stream->r_frame_rate : stream->avg_frame_rate;
-        if (rate.num > 0 && rate.den > 0) norm = NormOfRate(RoundedMilli(rate.num, rate.den));
+        norm = NormOfRate(rate);
       }
     }
     if (norm < 0) norm = fallbackNorm == "film" ? kFilm : fallbackNorm == "ntsc" ? kNtsc : kPal;

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kMaxPerSecond = 1000;
 // Time bases of MPEG-4 part 2 and H.263 streams are written in 16 bits.
 constexpr int64_t kTimeBaseLimit = 65535;
 // Rates within this share of each other are one rate.
@@ -21,21 +20,6 @@ constexpr std::array<FrameRate, 8> kMpegRates{
     {{24000, 1001}, {24, 1}, {25, 1}, {30000, 1001}, {30, 1}, {50, 1}, {60000, 1001}, {60, 1}}};
 
 constexpr std::array<std::string_view, 2> kMpegEncoders{"mpeg1video", "mpeg2video"};
-
-struct StandardRate {
-  FrameRate rate;
-  TvStandard standard;
-};
-constexpr std::array<StandardRate, 8> kStandardRates{{
-    {{25, 1}, TvStandard::Pal},
-    {{50, 1}, TvStandard::Pal},
-    {{24000, 1001}, TvStandard::Ntsc},
-    {{24, 1}, TvStandard::Ntsc},
-    {{30000, 1001}, TvStandard::Ntsc},
-    {{30, 1}, TvStandard::Ntsc},
-    {{60000, 1001}, TvStandard::Ntsc},
-    {{60, 1}, TvStandard::Ntsc},
-}};
 
 FrameRate Reduced(int64_t num, int64_t den) {
   const int64_t divisor = std::gcd(num, den);
@@ -68,22 +52,7 @@ FrameRate Bounded(int64_t num, int64_t den, int64_t limit) {
   return Reduced(h1, k1);
 }
 
-bool Close(FrameRate a, FrameRate b) {
-  return std::fabs(a.PerSecond() / b.PerSecond() - 1) <= kRateTolerance;
-}
-
 }  // namespace
-
-bool FrameRate::Sane() const {
-  return num > 0 && den > 0 &&
-         static_cast<int64_t>(num) <= static_cast<int64_t>(den) * kMaxPerSecond;
-}
-
-std::optional<FrameRate> SourceFrameRate(FrameRate nominal, FrameRate average) {
-  if (nominal.Sane() && (!average.Sane() || Close(nominal, average))) return nominal;
-  if (average.Sane()) return average;
-  return std::nullopt;
-}
 
 FrameRate EncoderFrameRate(FrameRate rate, std::string_view encoder) {
   if (std::find(kMpegEncoders.begin(), kMpegEncoders.end(), encoder) != kMpegEncoders.end()) {
@@ -109,22 +78,6 @@ FrameRate LimitedFrameRate(FrameRate rate, int limit) {
 std::string FrameRateOptionText(FrameRate rate) {
   if (rate.den == 1) return std::to_string(rate.num);
   return std::to_string(rate.num) + "/" + std::to_string(rate.den);
-}
-
-TvStandard StandardOfRate(std::optional<FrameRate> rate) {
-  if (!rate || !rate->Sane()) return TvStandard::Ntsc;
-  const StandardRate* best = &kStandardRates.front();
-  auto distance = [&](const StandardRate& s) {
-    return std::fabs(std::log(s.rate.PerSecond() / rate->PerSecond()));
-  };
-  for (const StandardRate& s : kStandardRates) {
-    if (distance(s) < distance(*best)) best = &s;
-  }
-  return best->standard;
-}
-
-FrameRate StandardFrameRate(TvStandard standard) {
-  return standard == TvStandard::Pal ? FrameRate{25, 1} : FrameRate{30000, 1001};
 }
 
 std::string StandardDvdFrameSize(TvStandard standard) {

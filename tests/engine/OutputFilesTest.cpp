@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/FileNames.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/fixtures/DamagedClips.h"
 #include "tests/fixtures/MediaFacts.h"

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "base/OutputNames.h"
+#include "base/FileNames.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 namespace {
