@@ -61,7 +61,13 @@ const OutputStep kOutputSteps[] = {
     [](E& e, const O& o) {
       if (o.DisableVideo) e.SetVideoDisable(true);
     },
-    [](E& e, const O& o) { e.SetFrameRate(o.FrameRate); },  // empty: no change
+    [](E& e, const O& o) {
+      if (o.FrameRateNum > 0 && o.FrameRateDen > 0) {
+        e.SetFrameRate(AVRational{o.FrameRateNum, o.FrameRateDen});
+      } else {
+        e.SetFrameRate(o.FrameRate);  // empty: no change
+      }
+    },
     [](E& e, const O& o) { e.SetFrameSize(o.FrameSize); },  // empty: no change
     [](E& e, const O& o) {
       if (!o.AspectRatio.empty()) e.SetAspectRatio(o.AspectRatio);

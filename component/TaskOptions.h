@@ -55,6 +55,10 @@ struct TOutputOptions {
   std::string VideoCodec;
   bool DisableVideo = false;
   std::string FrameRate;
+  // The frame rate as a fraction, for callers that hold it as a number: it takes the
+  // place of FrameRate when both terms are above 0.
+  int32_t FrameRateNum = -1;
+  int32_t FrameRateDen = -1;
   std::string FrameSize;
   std::string AspectRatio;
   int32_t CropTop = -1, CropBottom = -1, CropLeft = -1, CropRight = -1;

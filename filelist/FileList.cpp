@@ -76,6 +76,12 @@ void FileList::SetProbed(int index, std::string videoSize, std::string frameRate
   Tell([index](FileListObserver& o) { o.EntryChanged(index); });
 }
 
+void FileList::SetSourceVideo(int index, std::optional<SourceVideo> video) {
+  FileEntry& entry = entries_.at(index);
+  entry.Video = video;
+  entry.Probed = true;
+}
+
 void FileList::SetChecked(int index, bool checked) {
   bool& slot = entries_.at(index).Checked;
   if (slot == checked) return;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/SourceVideo.h"
+
 enum class Column { VideoSize, FrameRate, Duration, Output, Progress, Frames, Hidden };
 inline constexpr int kColumnCount = 7;
 
@@ -37,6 +39,10 @@ struct FileEntry {
   std::string Reason;      // the engine's text for a failure
   std::string OutputPath;  // the file the conversion wrote, or was to write
   std::string Log;         // what the engine logged while converting it
+  // What the probe found of the file's pictures, as values; none for a file without
+  // them. Known only when Probed: an entry restored from a kept list was not probed.
+  std::optional<SourceVideo> Video;
+  bool Probed = false;
 
   const std::string& Text(Column column) const { return SubItems[static_cast<int>(column)]; }
   bool IsDone() const { return Outcome == EntryOutcome::Done; }
@@ -75,6 +81,9 @@ class FileList {
   // file it could not open, the reason, "Error" and no Output.
   void SetProbed(int index, std::string videoSize, std::string frameRate, std::string duration,
                  std::string probeError);
+  // The probe's facts of the entry's pictures (see FileEntry::Video). Not shown: the
+  // observers are not told.
+  void SetSourceVideo(int index, std::optional<SourceVideo> video);
   void SetChecked(int index, bool checked);
   void SetAllChecked(bool checked);
   // The same text in one column of every entry.

@@ -15,3 +15,11 @@ void TVideoStreamInfo::Reset() {
   AverageRateNum = AverageRateDen = -1;
   DisplayAspect = -1.0f;
 }
+
+std::optional<SourceVideo> SourceVideoOf(const TVideoStreamInfo& video) {
+  if (video.Width <= 0 || video.Height <= 0) return std::nullopt;
+  return SourceVideo{.shown = {video.Width, video.Height},
+                     .displayAspect = video.DisplayAspect > 0 ? video.DisplayAspect : 0.0,
+                     .nominalRate = {video.FrameRateNum, video.FrameRateDen},
+                     .averageRate = {video.AverageRateNum, video.AverageRateDen}};
+}

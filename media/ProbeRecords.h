@@ -3,6 +3,9 @@
 // stay valid after the probe closes its file.
 
 #include <cstdint>
+#include <optional>
+
+#include "base/SourceVideo.h"
 
 // The container of an open file.
 struct TFormatInfo {
@@ -49,3 +52,6 @@ struct TVideoStreamInfo {
   // Both texts zero, every other field -1: the record of no stream.
   void Reset();
 };
+
+// The facts of a probed video stream as values; none when its picture size is unknown.
+std::optional<SourceVideo> SourceVideoOf(const TVideoStreamInfo& video);

@@ -3,26 +3,16 @@
 #include "base/Text.h"
 #include "engine/codecs/CodecLookup.h"
 #include "media/FormatLibrary.h"
-#include "profiles/catalogue/FormatList.h"
-#include "tasks/OutputFillers.h"
 
 std::vector<MediaNeed> NeedsOf(const CatalogueEntry& entry) {
   if (!HasSettingTable(entry)) return {};
-  // The format chosen as in a fresh window, with its own settings.
-  SettingsModel model;
-  model.ComboOutputFormat.SetItems(std::array{entry.caption});
-  model.ComboOutputFormat.SelectRow(0);
-  SelectFormat(model);
-  TOutputOptions options;
-  FillOutputOptions(model, options);
-
   std::vector<MediaNeed> needs;
-  if (!options.VideoCodec.empty() && !options.DisableVideo)
-    needs.push_back({MediaNeed::Kind::VideoEncoder, options.VideoCodec,
-                     model.ComboVideoCodec.Text() + " encoder"});
-  if (!options.AudioCodec.empty() && !options.DisableAudio)
-    needs.push_back({MediaNeed::Kind::AudioEncoder, options.AudioCodec,
-                     model.ComboAudioCodec.Text() + " encoder"});
+  const auto add = [&needs](MediaNeed::Kind kind, const EncoderNeed& need) {
+    if (!need.encoder.empty())
+      needs.push_back({kind, std::string(need.encoder), std::string(need.shown) + " encoder"});
+  };
+  add(MediaNeed::Kind::VideoEncoder, entry.video);
+  add(MediaNeed::Kind::AudioEncoder, entry.audio);
   const std::string extension = "." + AsciiLower(entry.extension);
   needs.push_back({MediaNeed::Kind::Muxer, extension, "muxer for " + extension + " files"});
   return needs;

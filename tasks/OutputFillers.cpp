@@ -1,7 +1,8 @@
 #include "tasks/OutputFillers.h"
 
+#include <array>
+
 #include "base/Text.h"
-#include "profiles/catalogue/AudioOnlyFormats.h"
 #include "profiles/catalogue/FormatList.h"
 #include "tasks/mapping/CodecNames.h"
 #include "tasks/mapping/FrameSizeText.h"
@@ -21,7 +22,7 @@ void FillCommon(const SettingsModel& m, TOutputOptions& o) {
   o.AudioSampleRate = SampleRateOfText(m.ComboSamplingRate.Text());
 }
 
-void FillGeneric(const SettingsModel& m, TOutputOptions& o) {
+void FillGeneric(const CatalogueEntry& format, const SettingsModel& m, TOutputOptions& o) {
   FillCommon(m, o);
   o.AudioBitrate = AudioBitRateOfText(m.ComboAudioBitrate.Text());
   o.VideoCodec = MapVideoCodec(m.ComboVideoCodec.Text(), CodecMapping::Full);
@@ -29,29 +30,27 @@ void FillGeneric(const SettingsModel& m, TOutputOptions& o) {
   if (auto size = FrameSizeOption(m.ComboVideoSize.Text())) o.FrameSize = *size;
   o.AudioChannels = BoxChannels(m);
   if (IsMonoOnlyLabel(m.OutputLabel)) o.AudioChannels = 1;
-  // An audio-only caption writes no video, whatever its container could hold.
-  if (IsAudioOnlyExtension(AsciiLower(m.OutputLabel)) ||
-      IsAudioOnlyCaption(m.ComboOutputFormat.Text()))
-    o.DisableVideo = true;
+  // A sound-only format writes no video, whatever its container could hold.
+  if (IsAudioOnlyExtension(AsciiLower(m.OutputLabel)) || format.AudioOnly()) o.DisableVideo = true;
 }
 
-void FillThreeGP(const SettingsModel& m, TOutputOptions& o) {
-  FillCommon(m, o);
-  o.AudioBitrate = NumberOfText(m.ComboAudioBitrate.Text());
-  o.VideoCodec = MapVideoCodec(m.ComboVideoCodec.Text(), CodecMapping::Short);
-  o.AudioCodec = "libamr_nb";
-  o.FrameSize = FrameSizeText(m.ComboVideoSize.Text());
-  o.AudioChannels = 1;
-}
+// The handheld fillers (3GP phones, Apple players) differ only in their sound.
+struct HandheldSound {
+  int (*bitRate)(std::string_view box);
+  const char* encoder;
+  bool mono;  // one channel whatever the box says
+};
+constexpr HandheldSound kThreeGpSound{NumberOfText, "libamr_nb", true};
+// Apple's players take two channels at most: a 5.1 source is mixed down.
+constexpr HandheldSound kAppleSound{BitRateOfText, "libfaac", false};
 
-void FillApple(const SettingsModel& m, TOutputOptions& o) {
+void FillHandheld(const HandheldSound& sound, const SettingsModel& m, TOutputOptions& o) {
   FillCommon(m, o);
-  o.AudioBitrate = BitRateOfText(m.ComboAudioBitrate.Text());
+  o.AudioBitrate = sound.bitRate(m.ComboAudioBitrate.Text());
   o.VideoCodec = MapVideoCodec(m.ComboVideoCodec.Text(), CodecMapping::Short);
-  o.AudioCodec = "libfaac";
+  o.AudioCodec = sound.encoder;
   o.FrameSize = FrameSizeText(m.ComboVideoSize.Text());
-  // Apple's players take two channels at most: a 5.1 source is mixed down.
-  o.AudioChannels = BoxChannels(m);
+  o.AudioChannels = sound.mono ? 1 : BoxChannels(m);
 }
 
 // Adds lines of engine options after those already there.
@@ -64,11 +63,9 @@ void AddOptions(TOutputOptions& o, std::string_view lines) {
 // The source's sample rate stays unless the box names another.
 constexpr std::string_view kSourceRate = "Same as Source";
 
-void FillModern(const SettingsModel& m, TOutputOptions& o) {
-  const CatalogueEntry* format = FindEntry(m.ComboOutputFormat.Text());
-  if (format == nullptr) return;
-  AddOptions(o, ModernFormatOptions(format->table));
-  if (IsAudioOnlyCaption(format->caption)) {
+void FillModern(const CatalogueEntry& format, const SettingsModel& m, TOutputOptions& o) {
+  AddOptions(o, ModernFormatOptions(format.table));
+  if (format.AudioOnly()) {
     o.DisableVideo = true;
   } else if (const ModernCodec* video = FindModernCodec(m.ComboVideoCodec.Text())) {
     o.VideoCodec = video->encoder;
@@ -91,14 +88,34 @@ void FillModern(const SettingsModel& m, TOutputOptions& o) {
   o.AudioChannels = BoxChannels(m);
 }
 
+using Filler = void (*)(const CatalogueEntry&, const SettingsModel&, TOutputOptions&);
+
+struct FillerRow {
+  OutputFiller kind;
+  Filler fill;
+};
+constexpr std::array<FillerRow, 4> kFillers{{
+    {OutputFiller::Generic, FillGeneric},
+    {OutputFiller::ThreeGP, [](const CatalogueEntry&, const SettingsModel& m,
+                               TOutputOptions& o) { FillHandheld(kThreeGpSound, m, o); }},
+    {OutputFiller::Apple, [](const CatalogueEntry&, const SettingsModel& m,
+                             TOutputOptions& o) { FillHandheld(kAppleSound, m, o); }},
+    {OutputFiller::Modern, FillModern},
+}};
+
 }  // namespace
 
+OutputFiller FillOutputOptions(const CatalogueEntry* format, const SettingsModel& model,
+                               TOutputOptions& options) {
+  if (format == nullptr) return OutputFiller::None;
+  for (const FillerRow& row : kFillers) {
+    if (row.kind != format->filler) continue;
+    row.fill(*format, model, options);
+    return row.kind;
+  }
+  return OutputFiller::None;
+}
+
 OutputFiller FillOutputOptions(const SettingsModel& model, TOutputOptions& options) {
-  const OutputFillers fillers{
-      .generic = [&](int) { FillGeneric(model, options); },
-      .threeGP = [&](int) { FillThreeGP(model, options); },
-      .apple = [&](int) { FillApple(model, options); },
-      .modern = [&](int) { FillModern(model, options); },
-  };
-  return RunOutputFiller(model, 0, fillers);
+  return FillOutputOptions(ChosenEntry(model), model, options);
 }

@@ -1,6 +1,5 @@
 #include "tasks/SourceFitting.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "media/AVProbe.h"
@@ -32,29 +31,20 @@ double DiscFrameShape(SettingTable table, double pictureShape) {
 
 std::string DiscAspectText(double shape) { return shape == kWideShape ? "16:9" : "4:3"; }
 
-std::optional<FrameRate> ChosenRate(std::string_view text) {
-  double perSecond = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), perSecond);
-  if (error != std::errc() || end != text.data() + text.size() || !(perSecond > 0))
-    return std::nullopt;
-  constexpr int kThousandths = 1000;
-  return FrameRate{static_cast<int>(std::lround(perSecond * kThousandths)), kThousandths};
-}
-
 void FitRate(const CatalogueEntry* format, const SourceVideo& source, TOutputOptions& o) {
   std::optional<FrameRate> rate = SourceFrameRate(source.nominalRate, source.averageRate);
   if (!rate) return;
   if (format != nullptr && IsDevice(*format)) rate = LimitedFrameRate(*rate, kDeviceFrameRateLimit);
-  o.FrameRate = FrameRateOptionText(EncoderFrameRate(*rate, o.VideoCodec));
+  SetRate(o, EncoderFrameRate(*rate, o.VideoCodec));
 }
 
 void FitDvdStandard(bool autoRate, const std::optional<SourceVideo>& source, TOutputOptions& o) {
   const std::optional<FrameRate> rate =
       autoRate ? (source ? SourceFrameRate(source->nominalRate, source->averageRate) : std::nullopt)
-               : ChosenRate(o.FrameRate);
+               : RateOf(o);
   const TvStandard standard = StandardOfRate(rate);
   if (o.FrameSize.empty()) o.FrameSize = StandardDvdFrameSize(standard);
-  if (autoRate) o.FrameRate = FrameRateOptionText(StandardFrameRate(standard));
+  if (autoRate) SetRate(o, StandardFrameRate(standard));
 }
 
 void PlacePicture(const CatalogueEntry* format, const SourceVideo& source, bool letterBox,
@@ -97,19 +87,26 @@ std::optional<SourceVideo> ReadSourceVideo(const std::string& path) {
   if (!probe.Open(path) || probe.VideoStreamCount() <= 0) return std::nullopt;
   TVideoStreamInfo video;
   probe.GetVideoInfo(video);
-  if (video.Width <= 0 || video.Height <= 0) return std::nullopt;
-  return SourceVideo{.shown = {video.Width, video.Height},
-                     .displayAspect = video.DisplayAspect > 0 ? video.DisplayAspect : 0.0,
-                     .nominalRate = {video.FrameRateNum, video.FrameRateDen},
-                     .averageRate = {video.AverageRateNum, video.AverageRateDen}};
+  return SourceVideoOf(video);
 }
 
-void FitOutputToSource(const SettingsModel& model, const std::optional<SourceVideo>& source,
-                       std::string_view videoSizeColumn, TOutputOptions& o) {
+std::optional<FrameRate> RateOf(const TOutputOptions& o) {
+  if (o.FrameRateNum <= 0 || o.FrameRateDen <= 0) return std::nullopt;
+  return FrameRate{o.FrameRateNum, o.FrameRateDen};
+}
+
+void SetRate(TOutputOptions& o, FrameRate rate) {
+  o.FrameRate.clear();
+  o.FrameRateNum = rate.num;
+  o.FrameRateDen = rate.den;
+}
+
+void FitOutputToSource(const CatalogueEntry* format, const SettingsModel& model,
+                       const std::optional<SourceVideo>& source, std::string_view videoSizeColumn,
+                       TOutputOptions& o) {
   o.AspectRatio = AspectRatioText(model.ComboAspectRatio.SelectedRow(), videoSizeColumn,
                                   source ? source->displayAspect : 0.0);
   if (o.DisableVideo) return;
-  const CatalogueEntry* format = FindEntry(model.ComboOutputFormat.Text());
   const bool autoRate = IsAutoFrameRate(model.ComboVideoFramerate.Text());
   if (autoRate && source) FitRate(format, *source, o);
   if (format != nullptr && format->table == SettingTable::Dvd) FitDvdStandard(autoRate, source, o);

@@ -8,27 +8,26 @@
 #include <string_view>
 
 #include "component/TaskOptions.h"
+#include "profiles/catalogue/FormatCatalogue.h"
 #include "profiles/settings/SettingsModel.h"
 #include "tasks/mapping/AutoFrameRate.h"
 #include "tasks/mapping/PictureFit.h"
 
-// The source's pictures as the task builder sees them.
-struct SourceVideo {
-  FrameSize shown;           // as shown: a picture stored turned is counted upright
-  double displayAspect = 0;  // the shape it is shown in; 0 when the source does not say
-  FrameRate nominalRate;     // the rate its time stamps lie on
-  FrameRate averageRate;     // pictures per second on average
-};
-
-// The first video stream of the file at `path`; none for a file without pictures or one
-// that does not open. Needs the media libraries loaded.
+// The first video stream of the file at `path`, for an entry the file list did not probe;
+// none for a file without pictures or one that does not open. Needs the media libraries
+// loaded.
 std::optional<SourceVideo> ReadSourceVideo(const std::string& path);
 
 // Devices play at most this many pictures a second.
 inline constexpr int kDeviceFrameRateLimit = 30;
 
+// The rate the options hold as a number, or none.
+std::optional<FrameRate> RateOf(const TOutputOptions& options);
+// Sets the rate the options hold as a number.
+void SetRate(TOutputOptions& options, FrameRate rate);
+
 // Sets the aspect and, where the source is known and the output has pictures, changes the
-// filled `options` to follow it:
+// filled `options` of `format` (the chosen format, or null) to follow it:
 // - Frame rate "Auto": the source's rate (its average where its pictures last unequally
 //   long), at most kDeviceFrameRateLimit for device profiles, and as the encoder can
 //   take it.
@@ -38,5 +37,6 @@ inline constexpr int kDeviceFrameRateLimit = 30;
 //   pixels are not square): with "LetterBox" it is fitted inside with bars, in square
 //   pixels (disc frames: 4:3, DVD also 16:9, as disc players show them); with "None" the
 //   frame is filled and carries the picture's shape for the player.
-void FitOutputToSource(const SettingsModel& model, const std::optional<SourceVideo>& source,
-                       std::string_view videoSizeColumn, TOutputOptions& options);
+void FitOutputToSource(const CatalogueEntry* format, const SettingsModel& model,
+                       const std::optional<SourceVideo>& source, std::string_view videoSizeColumn,
+                       TOutputOptions& options);

@@ -6,6 +6,7 @@
 
 #include "base/FileNames.h"
 #include "base/Text.h"
+#include "profiles/catalogue/FormatList.h"
 #include "tasks/OutputFillers.h"
 #include "tasks/ScriptFiles.h"
 #include "tasks/SourceFitting.h"
@@ -20,6 +21,17 @@ constexpr const char* kScriptedExtension = ".rmvb";
 constexpr const char* kNeverReplace = "n";
 // The engine option that gives the output the source's tags.
 constexpr const char* kCopyTags = "map_meta_data=0:0";
+
+// The rate the settings chose, as a number where it reads as a sane one; otherwise as
+// the text, for the engine to judge.
+void SetChosenRate(const std::string& text, TOutputOptions& output) {
+  const std::optional<FrameRate> rate = FrameRateOfText(text);
+  if (rate && rate->Sane()) {
+    SetRate(output, *rate);
+  } else {
+    output.FrameRate = text;
+  }
+}
 
 // A failure of the builder's own steps; its text is the entry's reason.
 class BuildError : public std::runtime_error {
@@ -84,13 +96,12 @@ class Builder {
       if (!c_.settings.OverwriteExisting) output.ExtOptions = kNeverReplace;
       if (c_.settings.KeepDatesAndTags)
         output.ExtOptions += (output.ExtOptions.empty() ? "" : "\n") + std::string(kCopyTags);
-      output.FrameRate = FrameRateText(c_.settings.model);
-      FillOutputOptions(c_.settings.model, output);
+      const SettingsModel& model = c_.settings.model;
+      const CatalogueEntry* format = ChosenEntry(model);
+      SetChosenRate(FrameRateText(model), output);
+      FillOutputOptions(format, model, output);
       output.AudioVolume = c_.settings.VolumeValue;
-      // A script's pictures come at its own rate; the source is left as the script says.
-      FitOutputToSource(c_.settings.model,
-                        task_.scriptInput ? std::nullopt : ReadSourceVideo(input),
-                        item.Text(Column::VideoSize), output);
+      FitOutputToSource(format, model, SourceOf(item, input), item.Text(Column::VideoSize), output);
       if (auto limit = RecordingLimitMs(item.Text(Column::Duration))) output.RecordingTime = *limit;
       if (!c_.component.AssignOutputFile(taskIndex, task_.outputPath, &output)) {
         const std::string why = c_.component.LastError();
@@ -106,6 +117,13 @@ class Builder {
       task_.outcome = BuildOutcome::Failed;
       task_.reason = error.what();
     }
+  }
+
+  // The entry's pictures as the list's probe found them; a script's pictures come at its
+  // own rate, and the source is left as the script says.
+  std::optional<SourceVideo> SourceOf(const FileEntry& item, const std::string& input) const {
+    if (task_.scriptInput) return std::nullopt;
+    return item.Probed ? item.Video : ReadSourceVideo(input);
   }
 
   void Refuse(const std::string& why) {

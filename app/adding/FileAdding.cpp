@@ -32,6 +32,7 @@ FileEntry ListedEntry(const std::string& path, const std::string& outputLabel) {
 void ShowProbed(FileList& list, int index, ProbedFile probed) {
   list.SetProbed(index, std::move(probed.videoSize), std::move(probed.frameRate),
                  std::move(probed.duration), std::move(probed.error));
+  list.SetSourceVideo(index, probed.video);
 }
 
 std::string TwoDigits(int64_t value) {
@@ -87,6 +88,7 @@ ProbedFile ProbeFile(TAVProbe& probe, const std::string& path, char decimalPoint
     probe.GetVideoInfo(video);
     probed.videoSize = std::to_string(video.Width) + "x" + std::to_string(video.Height);
     probed.frameRate = FrameRateColumnText(video.FrameRateNum, video.FrameRateDen, decimalPoint);
+    probed.video = SourceVideoOf(video);
   }
   TFormatInfo format;
   probe.GetFormatInfo(format);

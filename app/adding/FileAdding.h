@@ -5,6 +5,7 @@
 // socket would hold up whatever reads it.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ char UserDecimalPoint();
 struct ProbedFile {
   std::string error;  // why it could not be opened; empty when it could
   std::string videoSize, frameRate, duration;
+  std::optional<SourceVideo> video;  // the facts behind the texts, for the task builder
 };
 
 // Probes `path` with `probe`, which is closed again after. Throws what the probe throws

@@ -10,7 +10,7 @@
 #include "app/core/FileDates.h"
 #include "app/core/OutputFolderCheck.h"
 #include "base/FileNames.h"
-#include "profiles/catalogue/AudioOnlyFormats.h"
+#include "profiles/catalogue/FormatList.h"
 #include "tasks/FilesAtOnce.h"
 
 namespace {

@@ -140,6 +140,7 @@ class TCustomFFmpeg {
   void SetOutputFormat(const std::string& name);
   void SetFormat(const std::string& name);  // "f": both directions
   void SetFrameRate(const std::string& rate);
+  void SetFrameRate(AVRational rate);
   void SetFrameSize(const std::string& size);
   void SetAspectRatio(const std::string& aspect);
   void SetPixelFormat(const std::string& name);

@@ -19,6 +19,9 @@
 
 namespace {
 
+// The largest term of a rate read from text, as the library reduces it.
+constexpr int kMaxRateTerm = 1001000;
+
 // "pgmyuv" is read as "image2" with the compatibility switch; the rename is announced.
 std::string ReplacePgmyuv(TCustomFFmpeg& engine, const std::string& name, bool& compatibility,
                           const std::function<void(const std::string&)>& log) {
@@ -200,6 +203,16 @@ void TCustomFFmpeg::SetFrameRate(const std::string& rate) {
         Format("Frame rate %s is out of range (above 0, at most %d)", rate.c_str(), kMaxFrameRate));
   }
   options_.frameRate = parsed;
+}
+
+void TCustomFFmpeg::SetFrameRate(AVRational rate) {
+  if (!SaneFrameRate(rate)) {
+    throw FFMpegException(Format("Frame rate %d/%d is out of range (above 0, at most %d)", rate.num,
+                                 rate.den, kMaxFrameRate));
+  }
+  // Reduced, as a rate read from text is.
+  lavu.av_reduce(&rate.num, &rate.den, rate.num, rate.den, kMaxRateTerm);
+  options_.frameRate = rate;
 }
 
 void TCustomFFmpeg::SetFrameSize(const std::string& size) {

@@ -4,44 +4,24 @@
 #include <array>
 #include <vector>
 
-#include "profiles/catalogue/AudioOnlyFormats.h"
 #include "profiles/tables/FillSettings.h"
 
 namespace {
-
-// Flash first, then the separator, then the other video formats.
-constexpr std::array<std::string_view, kOriginalFormatRows> kOriginalFormats{
-    "FLV - Flash Flv Video (*.flv)",
-    "SWF - Flash Swf Video (*.swf)",
-    kFormatSeparator,
-    "3GP - Mobile Video Format (*.3gp)",
-    "3G2 - Mobile Video Format (*.3g2)",
-    "AVI - Audio Video Interleave (*.avi)",
-    "AVI - DivX Video (*.avi)",
-    "MOV - QuickTime Video (*.mov)",
-    "MP4 - MPEG4 Video (*.mp4)",
-    "MPEG-1 Movie (*.mpg)",
-    "MPEG-2 Movie (*.mpg)",
-    "RM - Real Video (*.rm)",
-    "WMV - Windows Media Video (*.wmv)",
-};
 
 // The groups after the original rows, in the order they are listed.
 constexpr std::array kListedGroups{FormatGroup::Video, FormatGroup::Device, FormatGroup::Audio,
                                    FormatGroup::Modern};
 
-bool IsOriginalRow(std::string_view text) {
-  return std::find(kOriginalFormats.begin(), kOriginalFormats.end(), text) !=
-         kOriginalFormats.end();
-}
-
 const std::vector<std::string_view>& FormatRows() {
   static const std::vector<std::string_view> rows = [] {
-    std::vector<std::string_view> all(kOriginalFormats.begin(), kOriginalFormats.end());
+    std::vector<std::string_view> all(kOriginalFormatRows, kFormatSeparator);
+    for (const CatalogueEntry& entry : kCatalogue) {
+      if (entry.originalRow != kNotListedFirst) all[entry.originalRow] = entry.caption;
+    }
     for (FormatGroup group : kListedGroups) {
       all.push_back(GroupHeading(group));
       for (const CatalogueEntry& entry : kCatalogue) {
-        if (entry.group == group && HasSettingTable(entry) && !IsOriginalRow(entry.caption))
+        if (entry.group == group && HasSettingTable(entry) && entry.originalRow == kNotListedFirst)
           all.push_back(entry.caption);
       }
     }
@@ -88,8 +68,12 @@ void SelectStoredFormat(ComboBox& formats, int stored) {
   formats.SelectText(kCatalogue[number].caption);
 }
 
+const CatalogueEntry* ChosenEntry(const SettingsModel& model) {
+  return FindEntry(model.ComboOutputFormat.Text());
+}
+
 const CatalogueEntry* SelectFormat(SettingsModel& model) {
-  const CatalogueEntry* entry = FindEntry(model.ComboOutputFormat.Text());
+  const CatalogueEntry* entry = ChosenEntry(model);
   if (entry == nullptr) return nullptr;
   model.OutputLabel = entry->extension;
   FillSettings(model, entry->table, entry->variant);
@@ -112,26 +96,10 @@ FormatChange OutputFormatChanged(SettingsModel& model, std::optional<int> userRo
   return FormatChange::Applied;
 }
 
-OutputFiller RunOutputFiller(const SettingsModel& model, int row, const OutputFillers& fillers) {
-  const CatalogueEntry* entry = FindEntry(model.ComboOutputFormat.Text());
-  if (entry == nullptr) return OutputFiller::None;
-  const std::function<void(int)>* filler = nullptr;
-  switch (entry->filler) {
-    case OutputFiller::None:
-      return OutputFiller::None;
-    case OutputFiller::Generic:
-      filler = &fillers.generic;
-      break;
-    case OutputFiller::ThreeGP:
-      filler = &fillers.threeGP;
-      break;
-    case OutputFiller::Apple:
-      filler = &fillers.apple;
-      break;
-    case OutputFiller::Modern:
-      filler = &fillers.modern;
-      break;
-  }
-  if (*filler) (*filler)(row);
-  return entry->filler;
+void ApplyAudioOnlyControls(SettingsModel& model) {
+  const CatalogueEntry* entry = ChosenEntry(model);
+  const bool video = entry == nullptr || !entry->AudioOnly();
+  model.ComboVideoQuality.SetEnabled(video);
+  model.ComboVideoSize.SetEnabled(video);
+  model.ComboVideoFramerate.SetEnabled(video);
 }

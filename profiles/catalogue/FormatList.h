@@ -16,10 +16,6 @@ inline constexpr std::string_view kSeparatorMarker = "              ----";
 // Drop-down row count after a format change when the user's setting can't be read.
 inline constexpr int kDefaultFormatRows = 25;
 
-// The rows of the format list before the groups: Flash, the separator, the other video
-// formats. Their row numbers are kept between runs and must not move.
-inline constexpr int kOriginalFormatRows = 13;
-
 // Clears ComboOutputFormat and fills it: the original rows, then every other format with
 // a setting table under its group's heading (the remaining video formats, device
 // profiles, audio formats, today's formats). Shows every row when dropped down and
@@ -47,6 +43,9 @@ int StoredFormatIndex(const ComboBox& formats);
 // a negative value changes nothing.
 void SelectStoredFormat(ComboBox& formats, int stored);
 
+// The entry shown in ComboOutputFormat, or nullptr for a row that names none.
+const CatalogueEntry* ChosenEntry(const SettingsModel& model);
+
 // For the entry shown in ComboOutputFormat: sets OutputLabel to its extension and applies
 // its setting table. Returns that entry, or nullptr (and changes nothing) without a match.
 const CatalogueEntry* SelectFormat(SettingsModel& model);
@@ -67,15 +66,5 @@ using FormatCheck = std::function<bool(const CatalogueEntry&)>;
 FormatChange OutputFormatChanged(SettingsModel& model, std::optional<int> userRows,
                                  const FormatCheck& canMake = {});
 
-// The task builder's output fillers, one per kind; each gets the list row of the task.
-// An empty slot does nothing.
-struct OutputFillers {
-  std::function<void(int row)> generic;
-  std::function<void(int row)> threeGP;
-  std::function<void(int row)> apple;
-  std::function<void(int row)> modern;
-};
-
-// Runs the filler of the entry shown in ComboOutputFormat with `row`. Returns the kind
-// that ran; OutputFiller::None when no entry matches or the entry has no filler.
-OutputFiller RunOutputFiller(const SettingsModel& model, int row, const OutputFillers& fillers);
+// Turns the video boxes off for a sound-only format, on for any other.
+void ApplyAudioOnlyControls(SettingsModel& model);

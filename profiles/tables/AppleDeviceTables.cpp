@@ -4,16 +4,18 @@
 // One namespace per table: each keeps its own short names.
 namespace {
 
+// The iPod and the iPod Touch share every list but the video codecs; each variant has its
+// own size and selections.
 namespace ipod {
 
-constexpr auto kVideoCodecs = MakeItems({"MPEG4", "H264"});
+constexpr auto kIPodCodecs = MakeItems({"MPEG4", "H264"});
 
-// The variants share every list; each has its own size and selections.
-constexpr SettingRow IPod(std::string_view variant, std::string_view size,
-                          std::string_view videoRate, std::string_view audioRate) {
-  return {.table = SettingTable::IPod,
+constexpr SettingRow Player(SettingTable table, BoxStep codecs, std::string_view variant,
+                            std::string_view size, std::string_view videoRate,
+                            std::string_view audioRate) {
+  return {.table = table,
           .variant = variant,
-          .videoCodec = Fill(kVideoCodecs, "MPEG4"),
+          .videoCodec = codecs,
           .audioCodec = Only("mpeg4aac"),
           .videoSize = Only(size),
           .videoBitrate = Fill(kAppleVideoRates, videoRate),
@@ -22,17 +24,26 @@ constexpr SettingRow IPod(std::string_view variant, std::string_view size,
           .samplingRate = Fill(kCommonSampleRates, "44100 Hz")};
 }
 
-constexpr SettingRow WideScreen() {
-  SettingRow row = IPod("Wide Screen", "720 x 406", "1500 Kbps", "128 Kbps");
+constexpr SettingRow WideScreen(SettingTable table, BoxStep codecs) {
+  SettingRow row = Player(table, codecs, "Wide Screen", "720 x 406", "1500 Kbps", "128 Kbps");
   row.audioChannels = Pick("Stereo");
   row.aspectRatio = Pick("Original");
   return row;
 }
 
+constexpr SettingTable kIPod = SettingTable::IPod, kTouch = SettingTable::IPodTouch;
+constexpr BoxStep kIPodCodec = Fill(kIPodCodecs, "MPEG4"), kTouchCodec = Only("MPEG4");
+
 constexpr SettingRow kRows[] = {
-    IPod("Normal", "320 x 240", "512 Kbps", "64 Kbps"),
-    IPod("Extra", "640 x 480", "1500 Kbps", "64 Kbps"),
-    WideScreen(),
+    Player(kIPod, kIPodCodec, "Normal", "320 x 240", "512 Kbps", "64 Kbps"),
+    Player(kIPod, kIPodCodec, "Extra", "640 x 480", "1500 Kbps", "64 Kbps"),
+    WideScreen(kIPod, kIPodCodec),
+};
+
+constexpr SettingRow kTouchRows[] = {
+    Player(kTouch, kTouchCodec, "Normal", "480 x 320", "1200 Kbps", "80 Kbps"),
+    Player(kTouch, kTouchCodec, "Extra", "640 x 480", "1500 Kbps", "80 Kbps"),
+    WideScreen(kTouch, kTouchCodec),
 };
 
 }  // namespace ipod
@@ -90,37 +101,6 @@ constexpr SettingRow kRows[] = {
 
 }  // namespace apple_tv
 
-namespace ipod_touch {
-
-// The variants share every list; each has its own size and selections.
-constexpr SettingRow IPodTouch(std::string_view variant, std::string_view size,
-                               std::string_view videoRate, std::string_view audioRate) {
-  return {.table = SettingTable::IPodTouch,
-          .variant = variant,
-          .videoCodec = Only("MPEG4"),
-          .audioCodec = Only("mpeg4aac"),
-          .videoSize = Only(size),
-          .videoBitrate = Fill(kAppleVideoRates, videoRate),
-          .frameRate = Fill(kCommonFrameRates, "Auto"),
-          .audioBitrate = Fill(kCommonAudioRates, audioRate),
-          .samplingRate = Fill(kCommonSampleRates, "44100 Hz")};
-}
-
-constexpr SettingRow WideScreen() {
-  SettingRow row = IPodTouch("Wide Screen", "720 x 406", "1500 Kbps", "128 Kbps");
-  row.audioChannels = Pick("Stereo");
-  row.aspectRatio = Pick("Original");
-  return row;
-}
-
-constexpr SettingRow kRows[] = {
-    IPodTouch("Normal", "480 x 320", "1200 Kbps", "80 Kbps"),
-    IPodTouch("Extra", "640 x 480", "1500 Kbps", "80 Kbps"),
-    WideScreen(),
-};
-
-}  // namespace ipod_touch
-
 namespace iphone {
 
 constexpr SettingRow IPhone(std::string_view variant, std::string_view size,
@@ -153,5 +133,5 @@ constexpr SettingRow kRows[] = {
 std::span<const SettingRow> IPodSettings() { return ipod::kRows; }
 std::span<const SettingRow> AppleTvH264Settings() { return apple_tv_h264::kRows; }
 std::span<const SettingRow> AppleTvSettings() { return apple_tv::kRows; }
-std::span<const SettingRow> IPodTouchSettings() { return ipod_touch::kRows; }
+std::span<const SettingRow> IPodTouchSettings() { return ipod::kTouchRows; }
 std::span<const SettingRow> IPhoneSettings() { return iphone::kRows; }

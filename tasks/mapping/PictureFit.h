@@ -6,10 +6,7 @@
 #include <string>
 #include <string_view>
 
-struct FrameSize {
-  int width = 0;
-  int height = 0;
-};
+#include "base/SourceVideo.h"
 
 // A picture's place in a frame: its size and the bars around it.
 struct PicturePlace {

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "profiles/catalogue/AudioOnlyFormats.h"
 #include "profiles/catalogue/FormatCatalogue.h"
 #include "profiles/catalogue/FormatList.h"
 #include "tests/profiles/ChooseFormat.h"
@@ -431,7 +430,7 @@ TEST(AudioOnly, ElevenCaptionsDisableTheThreeVideoBoxes) {
     SCOPED_TRACE(std::string(entry.caption));
     const bool expected =
         std::find(audioOnly.begin(), audioOnly.end(), entry.caption) != audioOnly.end();
-    EXPECT_EQ(IsAudioOnlyCaption(entry.caption), expected);
+    EXPECT_EQ(entry.AudioOnly(), expected);
   }
 }
 
@@ -460,7 +459,7 @@ TEST(AudioOnly, ReenablingAfterAConversionIsUndoneForAnAudioFormat) {
   EXPECT_FALSE(model.ComboVideoSize.Enabled());
 }
 
-TEST(OutputFiller, EachEntryRunsItsKindOfFillerWithTheRow) {
+TEST(OutputFiller, EachEntryNamesItsKindOfFiller) {
   const struct {
     int entry;
     OutputFiller kind;
@@ -469,33 +468,7 @@ TEST(OutputFiller, EachEntryRunsItsKindOfFillerWithTheRow) {
       {6, F::Apple},    {13, F::Apple},   {2, F::None},     {18, F::Generic}, {33, F::Generic},
       {41, F::Generic}, {70, F::Generic}, {74, F::Generic}, {75, F::Modern},  {82, F::Modern},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.entry);
-    SettingsModel model;
-    ShowWholeCatalogue(model);
-    model.ComboOutputFormat.SelectRow(c.entry);
-    std::vector<std::pair<OutputFiller, int>> calls;
-    OutputFillers fillers{
-        [&](int row) { calls.emplace_back(F::Generic, row); },
-        [&](int row) { calls.emplace_back(F::ThreeGP, row); },
-        [&](int row) { calls.emplace_back(F::Apple, row); },
-        [&](int row) { calls.emplace_back(F::Modern, row); },
-    };
-    EXPECT_EQ(RunOutputFiller(model, 7, fillers), c.kind);
-    if (c.kind == F::None) {
-      EXPECT_TRUE(calls.empty());
-    } else {
-      ASSERT_EQ(calls.size(), 1u);
-      EXPECT_EQ(calls[0], std::make_pair(c.kind, 7));
-    }
-  }
-}
-
-TEST(OutputFiller, NoMatchingEntryOrAnEmptySlotRunsNothing) {
-  SettingsModel model;
-  EXPECT_EQ(RunOutputFiller(model, 0, {}), F::None);  // no format listed yet
-  FillFormatList(model);
-  EXPECT_EQ(RunOutputFiller(model, 0, {}), F::Generic);  // FLV, with no filler supplied
+  for (const auto& c : cases) EXPECT_EQ(kCatalogue[c.entry].filler, c.kind) << c.entry;
 }
 
 }  // namespace

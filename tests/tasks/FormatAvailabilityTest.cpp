@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "media/MediaLibraries.h"
+#include "profiles/catalogue/FormatList.h"
 #include "tasks/FormatAvailability.h"
+#include "tasks/OutputFillers.h"
 
 namespace {
 
@@ -44,6 +46,28 @@ TEST(FormatAvailability, AFormatNeedsWhatItsOwnSettingsUse) {
     EXPECT_EQ(Described(NeedsOf(*entry)), c.needs);
   }
   EXPECT_TRUE(NeedsOf(kCatalogue[2]).empty()) << "a reserved row needs nothing";
+}
+
+// The catalogue states each format's encoders; its own settings, filled as in a fresh
+// window, must ask for exactly those, so the two cannot drift apart.
+TEST(FormatAvailability, TheCatalogueNamesTheEncodersTheSettingsAskFor) {
+  for (const CatalogueEntry& entry : kCatalogue) {
+    if (!HasSettingTable(entry)) continue;
+    SCOPED_TRACE(entry.caption);
+    SettingsModel model;
+    model.ComboOutputFormat.SetItems(std::array{entry.caption});
+    model.ComboOutputFormat.SelectRow(0);
+    SelectFormat(model);
+    TOutputOptions options;
+    FillOutputOptions(&entry, model, options);
+    const bool picture = !options.VideoCodec.empty() && !options.DisableVideo;
+    EXPECT_EQ(entry.video.encoder, picture ? options.VideoCodec : "");
+    EXPECT_EQ(entry.audio.encoder, options.AudioCodec);
+    if (picture) {
+      EXPECT_EQ(entry.video.shown, model.ComboVideoCodec.Text());
+    }
+    EXPECT_EQ(entry.audio.shown, model.ComboAudioCodec.Text());
+  }
 }
 
 TEST(FormatAvailability, AMissingPartIsNamedWithWhatItIsFor) {

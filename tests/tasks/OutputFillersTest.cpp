@@ -307,4 +307,21 @@ TEST_F(TodaysEncoders, AnEncoderThatRefusesEndsTheRunAndLeavesNoFile) {
   }
 }
 
+// The chosen format's kind of filler runs, once; a row that names no format, or a
+// format without a filler, leaves the record as it was.
+TEST(OutputFillers, TheChosenFormatsKindRuns) {
+  SettingsModel model;
+  TOutputOptions untouched;
+  EXPECT_EQ(FillOutputOptions(model, untouched), OutputFiller::None);  // nothing listed yet
+  EXPECT_EQ(FillOutputOptions(nullptr, model, untouched), OutputFiller::None);
+  EXPECT_EQ(FillOutputOptions(&kCatalogue[2], model, untouched), OutputFiller::None);
+  EXPECT_EQ(untouched.VideoCodec, TOutputOptions().VideoCodec);
+  EXPECT_EQ(untouched.ExtOptions, TOutputOptions().ExtOptions);
+  FillFormatList(model);
+  SelectFormat(model);
+  TOutputOptions flv;
+  EXPECT_EQ(FillOutputOptions(model, flv), OutputFiller::Generic);
+  EXPECT_EQ(flv.VideoCodec, "flv");
+}
+
 }  // namespace

@@ -43,10 +43,17 @@ TOutputOptions Fitted(const Choice& choice, const std::optional<SourceVideo>& so
   if (choice.frameRate) model.ComboVideoFramerate.SelectText(choice.frameRate);
   model.ComboAspectRatio.SelectRow(choice.aspectRow);
   TOutputOptions o;
-  o.FrameRate = FrameRateText(model);
-  FillOutputOptions(model, o);
-  FitOutputToSource(model, source, sizeColumn, o);
+  if (const auto rate = FrameRateOfText(FrameRateText(model))) SetRate(o, *rate);
+  const CatalogueEntry* format = ChosenEntry(model);
+  FillOutputOptions(format, model, o);
+  FitOutputToSource(format, model, source, sizeColumn, o);
   return o;
+}
+
+// The rate the engine is given, in the engine's own form: "25", "30000/1001"; "" for none.
+std::string EngineRate(const TOutputOptions& o) {
+  const std::optional<FrameRate> rate = RateOf(o);
+  return rate ? FrameRateOptionText(*rate) : o.FrameRate;
 }
 
 std::string SizeColumn(const SourceVideo& source) {
@@ -56,7 +63,7 @@ std::string SizeColumn(const SourceVideo& source) {
 void ExpectOutcome(const TOutputOptions& o, const Outcome& expected) {
   EXPECT_EQ(o.FrameSize, expected.frameSize);
   EXPECT_EQ(o.AspectRatio, expected.aspect);
-  EXPECT_EQ(o.FrameRate, expected.frameRate);
+  EXPECT_EQ(EngineRate(o), expected.frameRate);
   // No bars is no padding option at all, as before.
   const auto pad = [](int bar) { return bar == 0 ? -1 : bar; };
   EXPECT_EQ(o.PadTop, pad(expected.top));
@@ -81,7 +88,7 @@ TEST(SourceFitting, ThePictureKeepsItsShape) {
       {{"FLV - Flash Flv Video (*.flv)", true, "Auto"}, kSquare43, {"", "1.3333", "25"}},
       {{"iPod (*.mp4)"}, kSquare43, {"320x240", "1.3333", "25"}},
       {{"iPod Wide Screen (*.mp4)"}, kHd, {"720x406", "1.7778", "30000/1001"}},
-      {{"MPEG-1 Movie (*.mpg)"}, kSquare43, {"320x240", "1.3333", "25.0"}},
+      {{"MPEG-1 Movie (*.mpg)"}, kSquare43, {"320x240", "1.3333", "25"}},
       // An anamorphic DVD in a phone's frame: fitted with bars, square pixels ...
       // (The shape is read from the aspect's four places: 1.7778 fits 98.99 rows.)
       {{"3GP - Mobile Video Format (*.3gp)"}, kPalDvdWide, {"176x98", "176:144", "25", 22, 24}},
@@ -98,8 +105,8 @@ TEST(SourceFitting, ThePictureKeepsItsShape) {
       // A shape the user chose is the picture's shape.
       {{"MP4 - MPEG4 Video (*.mp4)", true, "Auto", 2}, kSquare43, {"426x240", "426:240", "25"}},
       // Disc frames are shown at 4:3 (a DVD also at 16:9), whatever their pixels.
-      {{"Video CD (*.mpg)"}, kHd, {"352x180", "4:3", "29.97", 30, 30}},
-      {{"Video CD (*.mpg)"}, kSquare43, {"352x240", "1.3333", "29.97"}},
+      {{"Video CD (*.mpg)"}, kHd, {"352x180", "4:3", "2997/100", 30, 30}},
+      {{"Video CD (*.mpg)"}, kSquare43, {"352x240", "1.3333", "2997/100"}},
       {{"DVD - VOB (*.vob)"}, kSquare43, {"720x576", "1.3333", "25"}},
       {{"DVD - VOB (*.vob)"}, kHd, {"720x480", "1.7778", "30000/1001"}},
       {{"DVD - VOB (*.vob)"}, kScope, {"720x436", "16:9", "25", 70, 70}},
@@ -133,8 +140,8 @@ TEST(SourceFitting, AutoKeepsTheSourcesRateAsFarAsTheOutputTakesIt) {
       {"iPhone (*.mp4)", "Auto", {60000, 1001}, kUnknownRate, "30000/1001"},
       {"3GP - Mobile Video Format (*.3gp)", "Auto", {50, 1}, kUnknownRate, "25"},
       // A rate the user picks is used as it is.
-      {"FLV - Flash Flv Video (*.flv)", "15.0 fps", kNtsc, kUnknownRate, "15.0"},
-      {"AVI - DivX Video (*.avi)", "30.0 fps", kPal, kUnknownRate, "30.0"},
+      {"FLV - Flash Flv Video (*.flv)", "15.0 fps", kNtsc, kUnknownRate, "15"},
+      {"AVI - DivX Video (*.avi)", "30.0 fps", kPal, kUnknownRate, "30"},
       // The source's rate unknown: as before.
       {"FLV - Flash Flv Video (*.flv)", "Auto", kUnknownRate, kUnknownRate, "25"},
   };
@@ -143,7 +150,7 @@ TEST(SourceFitting, AutoKeepsTheSourcesRateAsFarAsTheOutputTakesIt) {
                  << c.caption << " " << c.box << " " << c.nominal.num << "/" << c.nominal.den);
     const TOutputOptions o =
         Fitted({c.caption, true, c.box}, Source(320, 240, c.nominal, 0, c.average), "320x240");
-    EXPECT_EQ(o.FrameRate, c.expected);
+    EXPECT_EQ(EngineRate(o), c.expected);
   }
 }
 
@@ -158,14 +165,14 @@ TEST(SourceFitting, DvdTakesTheStandardOfTheSourceOrOfTheRateChosen) {
       {"Auto", Source(1280, 720, {60000, 1001}), "720x480", "30000/1001"},
       {"Auto", Source(640, 480, {24000, 1001}), "720x480", "30000/1001"},
       {"25 fps [PAL]", Source(640, 480, kNtsc), "720x576", "25"},
-      {"29.97 fps [NTSC]", Source(640, 480, kPal), "720x480", "29.97"},
+      {"29.97 fps [NTSC]", Source(640, 480, kPal), "720x480", "2997/100"},
       {"Auto", std::nullopt, "720x480", "30000/1001"},  // a source that says nothing
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.box);
     const TOutputOptions o = Fitted({"DVD - VOB (*.vob)", true, c.box}, c.source, "640x480");
     EXPECT_EQ(o.FrameSize, c.frameSize);
-    EXPECT_EQ(o.FrameRate, c.frameRate);
+    EXPECT_EQ(EngineRate(o), c.frameRate);
   }
 }
 
@@ -174,7 +181,7 @@ TEST(SourceFitting, WithoutPicturesOrAnUnknownSourceAsBefore) {
   TOutputOptions o = Fitted({"MP3 - Mpeg Layer3 Audio (*.mp3)"}, kPalDvdWide, "720x576");
   EXPECT_TRUE(o.DisableVideo);
   EXPECT_EQ(o.FrameSize, "");
-  EXPECT_EQ(o.FrameRate, "");
+  EXPECT_EQ(EngineRate(o), "");
   EXPECT_EQ(o.PadTop, -1);
   // A source the builder could not read (a script stands for it).
   o = Fitted({"3GP - Mobile Video Format (*.3gp)", true, "Auto"}, std::nullopt, "320x240");

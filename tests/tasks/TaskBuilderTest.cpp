@@ -140,6 +140,31 @@ TEST_F(Builder, NothingLeftAfterTheLastCheckedEntry) {
   EXPECT_EQ(component.TaskCount(), 0);
 }
 
+// The list's probe found the pictures' facts when the file was added; the builder takes
+// them from the entry as values and reads the file only for an entry that was never
+// probed (one restored from a kept list).
+TEST_F(Builder, TheSourcesFactsComeFromTheList) {
+  const int film = Add(Fixture::Film24, "film.mov");  // 24000/1001 in the file
+  ASSERT_TRUE(list.At(film).Probed);
+  settings.model.ComboVideoFramerate.SelectText("Auto");
+  SourceVideo told = *list.At(film).Video;
+  told.nominalRate = told.averageRate = {25, 1};
+  list.SetSourceVideo(film, told);
+  Build();
+  TOutputOptions o = component.TaskOutputOptions(0);
+  EXPECT_EQ(std::make_pair(o.FrameRateNum, o.FrameRateDen), std::make_pair(25, 1));
+
+  FileEntry restored = list.At(film);
+  restored.Probed = false;
+  restored.Video.reset();
+  list.Clear();
+  list.Add(restored);
+  previous = -1;
+  Build();
+  o = component.TaskOutputOptions(0);
+  EXPECT_EQ(std::make_pair(o.FrameRateNum, o.FrameRateDen), std::make_pair(24000, 1001));
+}
+
 TEST_F(Builder, RecordsFromTheSettingsAndTheEntry) {
   const int film = Add(Fixture::Film24, "film.mov");  // 352x288, 2 s
   const int raw = Add(Fixture::NoDuration, "raw.m4v");
@@ -151,7 +176,9 @@ TEST_F(Builder, RecordsFromTheSettingsAndTheEntry) {
   TOutputOptions o = component.TaskOutputOptions(0);
   EXPECT_EQ(list.At(film).Text(Column::VideoSize), "352x288");
   EXPECT_EQ(o.AspectRatio, "1.2222");
-  EXPECT_EQ(o.FrameRate, "24000/1001");  // "Auto": the source's
+  // "Auto": the source's, as a number
+  EXPECT_EQ(std::make_pair(o.FrameRateNum, o.FrameRateDen), std::make_pair(24000, 1001));
+  EXPECT_EQ(o.FrameRate, "");
   EXPECT_EQ(o.AudioVolume, 450);
   EXPECT_EQ(o.RecordingTime, -1) << "a known length is converted whole";
   EXPECT_EQ(o.VideoCodec, "flv");
@@ -163,7 +190,7 @@ TEST_F(Builder, RecordsFromTheSettingsAndTheEntry) {
   settings.model.ComboLetterBox.SelectText("None");
   Build();
   o = component.TaskOutputOptions(0);
-  EXPECT_EQ(o.FrameRate, "29.97");
+  EXPECT_EQ(std::make_pair(o.FrameRateNum, o.FrameRateDen), std::make_pair(2997, 100));
   EXPECT_EQ(o.AspectRatio, "16:9");
   EXPECT_EQ(o.RecordingTime, 36'000'000);
 }

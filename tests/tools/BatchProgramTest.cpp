@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "base/Text.h"
-#include "profiles/catalogue/AudioOnlyFormats.h"
 #include "profiles/catalogue/FormatCatalogue.h"
+#include "profiles/catalogue/FormatList.h"
 #include "tasks/mapping/CodecNames.h"
 #include "tests/fixtures/MediaFacts.h"
 #include "tests/fixtures/MediaFixtures.h"
@@ -284,8 +284,7 @@ TEST_F(BatchMode, EveryFormatConverts) {
     EXPECT_NE(facts.audio, AV_CODEC_ID_NONE);
     EXPECT_NEAR(facts.audioSeconds, 1.0, 0.3);
     // Audio-only outputs carry no picture; the others a moving one.
-    const bool audioOnly =
-        IsAudioOnlyCaption(entry.caption) || IsAudioOnlyExtension(entry.extension);
+    const bool audioOnly = entry.AudioOnly() || IsAudioOnlyExtension(entry.extension);
     EXPECT_EQ(facts.videoStreams, audioOnly ? 0 : 1);
   }
 }

@@ -75,6 +75,31 @@ TEST(FrameRate, AutoGives25AndOtherTextsEndAtTheFirstBlank) {
   EXPECT_EQ(FrameRateText(SettingsModel()), "25");
 }
 
+// The rate texts read once as exact fractions, as the engine would read them; anything
+// else is left to the engine as text.
+TEST(FrameRate, ReadOnceAsAnExactFraction) {
+  const struct {
+    const char* text;
+    std::optional<FrameRate> rate;
+  } cases[] = {
+      {"25", FrameRate{25, 1}},
+      {"15.0", FrameRate{15, 1}},
+      {"29.97", FrameRate{2997, 100}},
+      {"23.976", FrameRate{2997, 125}},
+      {"14.985", FrameRate{2997, 200}},
+      {"0", FrameRate{0, 1}},
+      {"", std::nullopt},
+      {"30000/1001", std::nullopt},
+      {"ntsc", std::nullopt},
+      {"2.5.1", std::nullopt},
+      {".5", std::nullopt},
+      {"-25", std::nullopt},
+      {"99999999999", std::nullopt},
+      {"1.0000001", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FrameRateOfText(c.text), c.rate) << c.text;
+}
+
 TEST(FrameSize, CutsTheLabelAndRemovesBlanks) {
   const struct {
     const char* box;
