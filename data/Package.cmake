@@ -8,18 +8,19 @@ set(CPACK_PACKAGE_VENDOR "Quenlo Software")
 set(CPACK_PACKAGE_CONTACT ${FLAROVEX_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "video converter for the desktop and the command line")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Flarovex converts video and audio files: add files to a checklist that shows each\n"
-  "file's frame size, frame rate and duration, pick an output format (Flash, MP4,\n"
-  "WebM, Matroska, device profiles, sound formats), adjust quality, size and volume,\n"
-  "and press Start. A preview player plays the selected file. The program flarovex-cli\n"
-  "converts files the same way from scripts.")
+  "Flarovex converts video and audio files: add files to a checklist that\n"
+  "shows each file's frame size, frame rate and duration, pick an output\n"
+  "format (Flash, MP4, WebM, Matroska, device profiles, sound formats),\n"
+  "adjust quality, size and volume, and press Start. A preview player plays\n"
+  "the selected file. The program flarovex-cli converts files the same way\n"
+  "from scripts.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${FLAROVEX_PACKAGE_REVISION})
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${FLAROVEX_HOMEPAGE})
