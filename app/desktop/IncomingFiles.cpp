@@ -1,6 +1,7 @@
 #include "app/desktop/IncomingFiles.h"
 
 #include <QApplication>
+#include <utility>
 
 #include "app/MainWindow.h"
 #include "app/desktop/SingleWindow.h"

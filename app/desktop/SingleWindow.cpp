@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QUrl>
+#include <utility>
 
 #include "app/desktop/ApplicationId.h"
 
