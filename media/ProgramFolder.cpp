@@ -11,3 +11,18 @@ std::string ProgramFolder() {
   if (!text.ends_with('/')) text += '/';
   return text;
 }
+
+std::string ProgramFile(const std::string& name, InstalledFolder folder) {
+  const std::string programFolder = ProgramFolder();
+  const std::string beside = programFolder + name;
+  std::error_code error;
+  if (std::filesystem::exists(beside, error)) return beside;
+  // Both relative to the installed program's folder.
+  const char* installed = folder == InstalledFolder::Data ? FLAROVEX_DATA_FROM_PROGRAM
+                                                          : FLAROVEX_LIBRARIES_FROM_PROGRAM;
+  const std::filesystem::path path =
+      (std::filesystem::path(programFolder) / installed / name).lexically_normal();
+  return std::filesystem::exists(path, error) ? path.string() : beside;
+}
+
+std::string MediaLibraryFolder() { return ProgramFile("Common", InstalledFolder::Libraries); }

@@ -13,6 +13,7 @@ packages=(
   libmpv-dev
   dbus-daemon
   libgtest-dev
+  desktop-file-utils appstream
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/core/ConversionDriver.h"
+#include "base/FilePaths.h"
 #include "media/LocalInput.h"
 #include "media/ProgramFolder.h"
 #include "tasks/FormatAvailability.h"
@@ -97,17 +98,6 @@ class BatchView : public DriverView {
   int refused_ = 0;  // files left out of the list
 };
 
-// Scripts and list entries name their files by absolute paths, as the window does.
-std::vector<std::string> AbsolutePaths(const std::vector<std::string>& paths) {
-  std::vector<std::string> absolute;
-  for (const std::string& path : paths) {
-    std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(path, error);
-    absolute.push_back(error ? path : full.lexically_normal().string());
-  }
-  return absolute;
-}
-
 std::string Summary(const BatchView& view, int files) {
   const int unconverted = files - view.Done() - view.Failed() - view.Aborted();
   std::string text = std::to_string(files) + (files == 1 ? " file: " : " files: ") +
@@ -132,7 +122,7 @@ CliExit RunBatch(const std::vector<std::string>& args, ConsoleOutput& console) {
     if (options.listFormats) {
       // With the libraries at hand, the formats they cannot write say so.
       VUDozuvEVA component;
-      if (!component.LoadLibraries(ProgramFolder() + "Common", true)) {
+      if (!component.LoadLibraries(MediaLibraryFolder(), true)) {
         console.Summary(FormatListText());
       } else {
         const auto availability = CheckCatalogue();
@@ -154,7 +144,7 @@ CliExit RunBatch(const std::vector<std::string>& args, ConsoleOutput& console) {
 
   const std::string programFolder = ProgramFolder();
   VUDozuvEVA component;
-  if (!component.LoadLibraries(programFolder + "Common", true)) {
+  if (!component.LoadLibraries(MediaLibraryFolder(), true)) {
     console.Message(kPrefix + component.LastError());
     return kExitFailed;
   }

@@ -83,8 +83,20 @@ std::vector<CliStep> ParseCliArguments(const std::vector<std::string>& args) {
 std::string CliUsage() {
   return "usage: flarovex-cli [--help] [--progress-interval MS] [input options] -i INPUT\n"
          "                    [output options] OUTPUT\n"
+         "       flarovex-cli --list-options\n"
+         "       flarovex-cli --version\n"
          "Options are the conversion engine's, each name with one dash; switches take no\n"
          "value, every other name takes the next argument. Options before -i apply to that\n"
-         "input, options after it to the next output.\n"
+         "input, options after it to the next output; --list-options lists their names.\n"
          "Exit status: 0 done, 1 failed, 2 wrong command line, 130 stopped (Ctrl-C).\n";
+}
+
+std::string OptionListText() {
+  std::string text;
+  for (const OptionRow& row : OptionRows()) {
+    text.append("-").append(row.name);
+    if (row.arity == OptionArity::Value) text.append(" VALUE");
+    text.append("\n");
+  }
+  return text;
 }

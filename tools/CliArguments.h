@@ -38,3 +38,7 @@ std::vector<CliStep> ParseCliArguments(const std::vector<std::string>& args);
 
 // The usage text, ending in a line feed.
 std::string CliUsage();
+
+// The engine's option names from its option table, one a line: "-name" for a switch,
+// "-name VALUE" for a name that takes the next argument.
+std::string OptionListText();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "media/SmallPages.h"
+#include "media/VersionReport.h"
 #include "tools/BatchArguments.h"
 #include "tools/BatchRun.h"
 #include "tools/CliArguments.h"
@@ -28,9 +29,22 @@ int main(int argc, char** argv) {
   try {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (IsBatchCommandLine(args)) return RunBatch(args, console);
-    if (args.size() == 1 && args.front() == "--help") {
-      console.Summary(CliUsage() + "\n" + BatchUsage());
-      return kExitDone;
+    // Requests that stand alone.
+    const struct {
+      const char* name;
+      std::string (*text)();
+    } requests[] = {
+        {"--help", [] { return CliUsage() + "\n" + BatchUsage(); }},
+        {"--version", [] { return VersionReport("flarovex-cli"); }},
+        {"--list-options", OptionListText},
+    };
+    for (const auto& request : requests) {
+      if (args.size() == 1 && args.front() == request.name) {
+        std::string text = request.text();
+        text.pop_back();  // the line feed Summary adds
+        console.Summary(text);
+        return kExitDone;
+      }
     }
     return RunCli(std::move(args), console);
   } catch (const std::exception& error) {

@@ -13,7 +13,7 @@ constexpr const char* kSupportMail = "mailto:support@quenlo.example?subject=Flar
 }  // namespace
 
 QUrl HelpFileUrl() {
-  return QUrl::fromLocalFile(QString::fromStdString(ProgramFolder()) + kHelpFile);
+  return QUrl::fromLocalFile(QString::fromStdString(ProgramFile(kHelpFile, InstalledFolder::Data)));
 }
 QUrl WebSiteUrl() { return QUrl(kWebSite); }
 QUrl SupportMailUrl() { return QUrl(kSupportMail); }

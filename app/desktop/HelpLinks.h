@@ -4,7 +4,7 @@
 
 #include <QUrl>
 
-QUrl HelpFileUrl();  // the help page next to the program
+QUrl HelpFileUrl();  // the help page next to the program, else the installed one
 QUrl WebSiteUrl();
 QUrl SupportMailUrl();
 

@@ -7,6 +7,7 @@
 #include "app/desktop/HelpLinks.h"
 #include "app/window/FormFont.h"
 #include "app/window/ToolGlyphs.h"
+#include "base/ProgramVersion.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   QFont bold = product->font();
   bold.setBold(true);
   product->setFont(bold);
-  auto* version = new QLabel("Version 2.1", this);
+  // Major and minor, as the box has always named its version.
+  auto* version = new QLabel("Version " + QString(ProgramVersion()).section('.', 0, 1), this);
   auto* ok = new QPushButton("OK", this);
   ok->setObjectName("OKButton");
   ok->setDefault(true);

@@ -77,7 +77,7 @@ TForm1::TForm1(DialogRunner& dialogs, QWidget* parent) : QMainWindow(parent), di
   setObjectName("TForm1");
   setFont(FormFont());
   AdjustFormFont(*this);
-  librariesLoaded_ = VUDozuvEVA1.LoadLibraries(ProgramFolder() + "Common", true);
+  librariesLoaded_ = VUDozuvEVA1.LoadLibraries(MediaLibraryFolder(), true);
   if (!librariesLoaded_) return;
 
   setWindowTitle("Flarovex");
@@ -220,6 +220,12 @@ bool TForm1::ListKeyEvent(QKeyEvent* event) {
   if (!current.isValid()) return false;
   const int row = current.row();
   list_.SetChecked(row, !list_.At(row).Checked);
+  return true;
+}
+
+bool TForm1::TakeFiles(const std::vector<std::string>& paths) {
+  if (!controlsEnabled_ || driver_->IsAddingFiles()) return false;
+  AddPaths([&paths] { return paths; });
   return true;
 }
 

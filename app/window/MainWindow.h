@@ -62,6 +62,10 @@ class TForm1 : public QMainWindow, public DriverView, public PreviewWindow {
   void ShowSettings();
   // The size and place kept from the last time, if any.
   void RestoreGeometry();
+  // Adds files and folders from outside the window (its command line, another start of
+  // the program) the way Add File adds its choice; false, adding nothing, when Add File
+  // could not add them now.
+  bool TakeFiles(const std::vector<std::string>& paths);
   // Which formats the loaded libraries can make, decided at start; the format list shows
   // the others off, and they cannot be chosen.
   void SetFormatAvailability(const CatalogueAvailability& availability);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -82,6 +83,25 @@ TEST_F(CliProgram, WrongCommandLines) {
   const Result help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: flarovex-cli", 0), 0u) << help.out;
+}
+
+// Requests that stand alone: the version with the libraries the program loads, and the
+// engine's option names (the shell completion reads them).
+TEST_F(CliProgram, VersionAndOptionList) {
+  const Result version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  const std::vector<std::string> lines = Lines(version.out);
+  ASSERT_EQ(lines.size(), 2u) << version.out;
+  EXPECT_EQ(lines[0], std::string("flarovex-cli ") + FLAROVEX_VERSION);
+  EXPECT_EQ(lines[1].rfind("libavcodec " + std::to_string(LIBAVCODEC_VERSION_MAJOR) + ".", 0), 0u)
+      << lines[1];
+  EXPECT_TRUE(Contains(lines[1], "libswresample ")) << lines[1];
+
+  const Result options = Run({"--list-options"});
+  EXPECT_EQ(options.status, 0);
+  const std::vector<std::string> names = Lines(options.out);
+  for (const char* name : {"-vcodec VALUE", "-s VALUE", "-an", "-y"})
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 }
 
 TEST_F(CliProgram, RejectedValueNamesOptionAndReason) {

@@ -1,0 +1,3 @@
+#include "base/ProgramVersion.h"
+
+const char* ProgramVersion() { return FLAROVEX_VERSION; }
