@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/adding/ListCommands.h"
 #include "app/core/ConversionDriver.h"
 #include "media/FormatLibrary.h"
 #include "media/MediaPtr.h"
@@ -113,11 +114,15 @@ class Driver : public ::testing::Test {
     settings.FilesAtOnce = 1;
     driver = std::make_unique<ConversionDriver>(component, list, settings, view, "/opt/flarovex/",
                                                 dir / "scripts/");
+    commands = std::make_unique<ListCommands>(*driver, list, settings, view);
   }
-  void TearDown() override { driver.reset(); }
+  void TearDown() override {
+    commands.reset();
+    driver.reset();
+  }
 
   void Add(const std::vector<std::string>& paths) {
-    driver->AddFiles([&] { return paths; }, nullptr);
+    commands->AddFiles([&] { return paths; }, nullptr);
   }
   static std::string Avi() { return FixturePath(Fixture::Avi).string(); }
   // A clip long enough to be still converting when the test acts.
@@ -168,6 +173,7 @@ class Driver : public ::testing::Test {
   TestView view;
   ScratchFolder dir;
   std::unique_ptr<ConversionDriver> driver;
+  std::unique_ptr<ListCommands> commands;
 };
 
 TEST_F(Driver, StartChecksTheListAndTheFolder) {
@@ -580,26 +586,26 @@ TEST_F(Driver, ListCommandsWaitForTheAdding) {
   Add({Avi(), Avi()});
   list.SetText(1, Column::Progress, "Done");
   bool removeIgnored = false, clearIgnored = false;
-  driver->AddFiles([&] { return std::vector<std::string>{Avi()}; },
-                   [&](int) {
-                     EXPECT_TRUE(driver->IsAddingFiles());
-                     driver->RemoveEntry(0);
-                     driver->ClearAll();
-                     driver->Start();
-                     removeIgnored = list.Count() == 3;
-                     clearIgnored = removeIgnored;
-                   });
+  commands->AddFiles([&] { return std::vector<std::string>{Avi()}; },
+                     [&](int) {
+                       EXPECT_TRUE(driver->IsAddingFiles());
+                       commands->RemoveEntry(0);
+                       commands->ClearAll();
+                       driver->Start();
+                       removeIgnored = list.Count() == 3;
+                       clearIgnored = removeIgnored;
+                     });
   EXPECT_TRUE(removeIgnored);
   EXPECT_TRUE(clearIgnored);
   EXPECT_FALSE(driver->IsAddingFiles());
   EXPECT_FALSE(driver->Running()) << "Start waits for the adding too";
   EXPECT_EQ(Progress(1), "") << "adding empties the Progress column";
 
-  driver->RemoveEntry(0);
+  commands->RemoveEntry(0);
   EXPECT_EQ(list.Count(), 2);
 
   driver->Start();
-  driver->ClearAll();
+  commands->ClearAll();
   EXPECT_EQ(list.Count(), 2) << "no clearing during a conversion";
   int before = list.Count();
   Add({Avi()});
@@ -607,7 +613,7 @@ TEST_F(Driver, ListCommandsWaitForTheAdding) {
   view.answers = {true};
   driver->Stop();
   ASSERT_TRUE(PumpUntilIdle());
-  driver->ClearAll();
+  commands->ClearAll();
   EXPECT_EQ(list.Count(), 0);
 }
 
