@@ -10,6 +10,7 @@ void ListCommands::AddFiles(const std::function<std::vector<std::string>()>& cho
                             const std::function<void(int index)>& afterEach) {
   view_.StopPreviewPlayback();
   if (driver_.RunUnderWay()) return;
+  driver_.BeforeListChange();
   driver_.ClearTasks();
   // What is done stays done: a run started after the adding goes on with the rest.
   list_.ResetProgress(true);
@@ -30,11 +31,13 @@ void ListCommands::AddFiles(const std::function<std::vector<std::string>()>& cho
 void ListCommands::RemoveEntry(int index) {
   // During a run the entries after the current one would move under the walk.
   if (!driver_.ListMayChange() || index < 0 || index >= list_.Count()) return;
+  driver_.BeforeListChange();
   list_.Remove(index);
 }
 
 void ListCommands::ClearAll() {
   if (!driver_.ListMayChange()) return;
+  driver_.BeforeListChange();
   driver_.ClearTasks();
   list_.Clear();
 }

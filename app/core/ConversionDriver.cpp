@@ -108,6 +108,12 @@ void ConversionDriver::EndAdding() {
   Enter(running_.empty() ? DriverPhase::Idle : DriverPhase::Stopping);
 }
 
+void ConversionDriver::BeforeListChange() {
+  if (RunUnderWay() || running_.empty()) return;
+  EndStoppedTasksNow();
+  if (phase_ == DriverPhase::Stopping) Enter(DriverPhase::Idle);
+}
+
 void ConversionDriver::ClearTasks() { component_.ClearAllTasks(); }
 
 // ---- Posting to the view's thread ----
@@ -202,14 +208,8 @@ bool ConversionDriver::CanClose() {
   if (RunUnderWay()) {
     if (!AskToStop()) return false;
     aborted_ = true;
-    // The handlers go below, so the stopped tasks' ends would not be shown: they are
-    // shown now, and whatever the tasks still raise is dropped.
-    for (const RunningTask& task : running_) {
-      if (task.entry < list_.Count())
-        MarkEnded(task.entry, EntryOutcome::Stopped, {}, task.outputPath);
-    }
-    running_.clear();
-    ++run_;
+    // The handlers go below, so the stopped tasks' ends would not be shown.
+    EndStoppedTasksNow();
     StopRun();
   }
   component_.SetOnBeforeHook(nullptr);
@@ -244,6 +244,15 @@ void ConversionDriver::StopRun() {
   view_.SetProgressPosition(0);
   EnableControlsAfterConversion();
   if (underWay) EndRun(false);
+}
+
+void ConversionDriver::EndStoppedTasksNow() {
+  for (const RunningTask& task : running_) {
+    if (task.entry < list_.Count())
+      MarkEnded(task.entry, EntryOutcome::Stopped, {}, task.outputPath);
+  }
+  running_.clear();
+  ++run_;
 }
 
 // ---- The walk ----

@@ -99,6 +99,10 @@ class ConversionDriver {
 
   // For the list commands (ListCommands): no run and no adding, so the list may change.
   bool ListMayChange() const;
+  // The list is about to change outside a run: tasks stopped whose end is still to be
+  // shown are shown ended now, and what they raise later is dropped. Their ends would
+  // land on entries that moved, or find their tasks cleared.
+  void BeforeListChange();
   // The adding begins, from Idle or Stopping; false, and nothing changes, otherwise.
   bool BeginAdding();
   void EndAdding();
@@ -131,6 +135,9 @@ class ConversionDriver {
   bool AskToStop();
   // The run stops: the component stopped, the controls back.
   void StopRun();
+  // The tasks whose end is still to be shown are shown stopped now; whatever they raise
+  // later is dropped.
+  void EndStoppedTasksNow();
   void EnableControlsAfterConversion();
   void MarkEnded(int entry, EntryOutcome outcome, const std::string& message,
                  const std::string& outputPath);

@@ -857,6 +857,51 @@ TEST_F(Driver, StoppingEndsEveryTaskConverting) {
   }
 }
 
+// Right after a stop the list may change before the stopped task's end is shown: the
+// task is shown stopped on its own entry, never on one that moved into its place, and
+// its end finds no cleared task to take out.
+TEST_F(Driver, TheListChangesBeforeAStoppedTasksEnd) {
+  const TTerminateEvent shown = component.OnTerminate();
+  std::atomic<bool> ended{false};
+  component.SetOnTerminate([&](int index, bool finished, bool exception, const std::string& text) {
+    shown(index, finished, exception, text);
+    if (index >= 0) ended = true;
+  });
+  const std::string longClip = LongClip();
+  const struct {
+    const char* command;
+    std::function<void()> change;
+    std::vector<std::string> progresses;  // what the list shows after
+  } cases[] = {
+      {"remove", [&] { commands->RemoveEntry(0); }, {""}},
+      {"clear", [&] { commands->ClearAll(); }, {}},
+      {"add", [&] { Add({Avi()}); }, {"", "", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    list.Clear();
+    view.ends.clear();
+    Add({longClip, Avi()});
+    driver->Start();
+    ASSERT_TRUE(Pump([&] { return Progress(0).ends_with('%'); }));
+    ended = false;
+    view.answers = {true};
+    driver->Stop();
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!ended) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+      std::this_thread::sleep_for(2ms);
+    }
+    c.change();
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(Progresses(), c.progresses);
+    ASSERT_EQ(view.ends.size(), 1u);
+    EXPECT_EQ(view.ends[0].index, 0);
+    EXPECT_EQ(view.ends[0].outcome, "Abort");
+    EXPECT_EQ(driver->Phase(), DriverPhase::Idle);
+  }
+}
+
 // The close query asks in every state but Idle and, on Yes, shows the stopped entry as
 // stopped: the handlers go, and its end would never be shown.
 TEST_F(Driver, ClosingAsksWhileARunIsUnderWay) {
