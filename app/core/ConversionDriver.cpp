@@ -76,7 +76,7 @@ ConversionDriver::~ConversionDriver() {
 void ConversionDriver::Enter(DriverPhase next) {
   const bool wasRun = IsRunPhase(phase_);
   phase_ = next;
-  if (IsRunPhase(next) != wasRun) view_.SetTimerEnabled(!wasRun);
+  if (IsRunPhase(next) != wasRun) view_.SetTimerEnabled(IsRunPhase(next));
 }
 
 DriverPhase ConversionDriver::RunPhase() const {

@@ -50,7 +50,7 @@ enum class DriverPhase {
   Between,     // a run: nothing converts, and its next step is due
   Converting,  // a run: tasks of it convert
   Completing,  // a run: the list is through and nothing converts; the next tick ends it
-  Asking,      // a run: "Stop all conversions?" is open, its tasks paused
+  Asking,      // a run: the stop question is open, its tasks paused
   Stopping,    // no run: tasks it stopped have still to show their end
 };
 
