@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/adding/ListCommands.h"
 #include "app/core/ConversionDriver.h"
 #include "base/FilePaths.h"
 #include "media/LocalInput.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr const char* kPrefix = "flarovex-cli: ";
-constexpr auto kTimerInterval = std::chrono::milliseconds(200);
 
 // The window's part, played on a terminal: outcomes become lines, progress a line that
 // is rewritten, questions are answered yes (the user asked to stop with Ctrl-C).
@@ -30,7 +30,7 @@ class BatchView : public DriverView {
   void Post(std::function<void()> call) override { calls_.Post(std::move(call)); }
   void SetTimerEnabled(bool enabled) override {
     timerEnabled_ = enabled;
-    nextTick_ = PostedCalls::Clock::now() + kTimerInterval;
+    nextTick_ = PostedCalls::Clock::now() + kDriverTick;
   }
   void SetControlsEnabled(bool) override {}
   void SetProgressPosition(int) override {}
@@ -74,9 +74,9 @@ class BatchView : public DriverView {
   void Loop(Running running, Tick tick) {
     while (running()) {
       const auto now = PostedCalls::Clock::now();
-      calls_.RunUntil(timerEnabled_ ? nextTick_ : now + kTimerInterval);
+      calls_.RunUntil(timerEnabled_ ? nextTick_ : now + kDriverTick);
       if (timerEnabled_ && PostedCalls::Clock::now() >= nextTick_) {
-        nextTick_ += kTimerInterval;
+        nextTick_ += kDriverTick;
         tick();
       }
     }
@@ -157,7 +157,8 @@ CliExit RunBatch(const std::vector<std::string>& args, ConsoleOutput& console) {
   FileList list;
   BatchView view(console, list);
   ConversionDriver driver(component, list, settings, view, programFolder);
-  driver.AddFiles([&] { return AbsolutePaths(options.files); }, nullptr);
+  ListCommands(driver, list, settings, view)
+      .AddFiles([&] { return AbsolutePaths(options.files); }, nullptr);
 
   InterruptWatcher watcher([&] {
     console.Message(std::string(kPrefix) + "stopping; Ctrl-C again quits at once");

@@ -1,12 +1,11 @@
 #include "app/core/ConversionDriver.h"
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
 #include <stdexcept>
 #include <utility>
 
-#include "app/adding/FileAdding.h"
+#include "app/core/ConversionTexts.h"
 #include "app/core/FileDates.h"
 #include "app/core/OutputFolderCheck.h"
 #include "base/FileNames.h"
@@ -15,11 +14,20 @@
 
 namespace {
 
-constexpr const char* kStopAll = "Stop all conversions?";
-// The run's log keeps the whole of a long batch's outcomes, and its engine lines up to here.
-constexpr size_t kMaxRunLogBytes = 4 * 1024 * 1024;
-// Lines a view's thread that is held up leaves waiting; more are dropped.
-constexpr size_t kMaxWaitingLogLines = 10'000;
+bool IsRunPhase(DriverPhase phase) {
+  switch (phase) {
+    case DriverPhase::Between:
+    case DriverPhase::Converting:
+    case DriverPhase::Completing:
+    case DriverPhase::Asking:
+      return true;
+    case DriverPhase::Idle:
+    case DriverPhase::Adding:
+    case DriverPhase::Stopping:
+      return false;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -48,8 +56,13 @@ ConversionDriver::ConversionDriver(VUDozuvEVA& component, FileList& list,
     PostForThisRun(
         [=, this, written = std::move(written)] { ShowEnd(serial, exception, message, written); });
   });
-  component_.SetOnLog(
-      [this](int index, TLogLevel, const std::string& text) { LogLine(SerialOf(index), text); });
+  component_.SetOnLog([this](int index, TLogLevel, const std::string& text) {
+    if (!log_.Arrive(run_.load(), SerialOf(index), text)) return;
+    std::weak_ptr<ConversionDriver*> driver = self_;
+    view_.Post([driver = std::move(driver)] {
+      if (const auto alive = driver.lock()) (*alive)->TakeLogLines();
+    });
+  });
 }
 
 ConversionDriver::~ConversionDriver() {
@@ -58,6 +71,53 @@ ConversionDriver::~ConversionDriver() {
   component_.SetOnTerminate(nullptr);
   component_.SetOnLog(nullptr);
 }
+
+// ---- Phases ----
+
+void ConversionDriver::Enter(DriverPhase next) {
+  const bool wasRun = IsRunPhase(phase_);
+  phase_ = next;
+  if (IsRunPhase(next) != wasRun) view_.SetTimerEnabled(IsRunPhase(next));
+}
+
+DriverPhase ConversionDriver::RunPhase() const {
+  if (!running_.empty()) return DriverPhase::Converting;
+  return walk_.listFinished ? DriverPhase::Completing : DriverPhase::Between;
+}
+
+bool ConversionDriver::RunUnderWay() const { return IsRunPhase(phase_); }
+
+DriverState ConversionDriver::State() const {
+  return {.IsConverting = RunUnderWay() && !running_.empty(),
+          .IsAborted = aborted_,
+          .ListFinished = walk_.listFinished,
+          .LastEntry = walk_.lastEntry,
+          .CurrentIndex = walk_.currentIndex};
+}
+
+bool ConversionDriver::ListMayChange() const {
+  return phase_ == DriverPhase::Idle || phase_ == DriverPhase::Stopping;
+}
+
+bool ConversionDriver::BeginAdding() {
+  if (!ListMayChange()) return false;
+  Enter(DriverPhase::Adding);
+  return true;
+}
+
+void ConversionDriver::EndAdding() {
+  Enter(running_.empty() ? DriverPhase::Idle : DriverPhase::Stopping);
+}
+
+void ConversionDriver::BeforeListChange() {
+  if (RunUnderWay() || running_.empty()) return;
+  EndStoppedTasksNow();
+  if (phase_ == DriverPhase::Stopping) Enter(DriverPhase::Idle);
+}
+
+void ConversionDriver::ClearTasks() { component_.ClearAllTasks(); }
+
+// ---- Posting to the view's thread ----
 
 void ConversionDriver::PostForThisRun(std::function<void()> call) {
   std::weak_ptr<ConversionDriver*> driver = self_;
@@ -83,11 +143,13 @@ std::vector<ConversionDriver::RunningTask>::iterator ConversionDriver::FindRunni
                       [serial](const RunningTask& task) { return task.serial == serial; });
 }
 
+// ---- Commands ----
+
 void ConversionDriver::Start() {
   view_.StopPreview();
   // A run in progress keeps its controls disabled; a stopped task whose end has not
   // arrived yet does not hold up a new run.
-  if (isAddingFiles_ || timerEnabled_) return;
+  if (!ListMayChange()) return;
   bool someDone = false, someLeft = false;
   for (int i = 0; i < list_.Count(); ++i) {
     const FileEntry& entry = list_.At(i);
@@ -97,7 +159,7 @@ void ConversionDriver::Start() {
   const bool goOn = someDone && someLeft;
   list_.ResetProgress(goOn);
   if (list_.Count() == 0) {
-    view_.Inform("Please Add Files To Convert!");
+    view_.Inform(kNoFilesToConvert);
     return;
   }
   // Beside their sources, outputs do not need the folder.
@@ -108,194 +170,47 @@ void ConversionDriver::Start() {
       return;
     }
   }
-  state_.IsConverting = true;
-  SetTimer(true);
-  state_.IsAborted = false;
+  Enter(DriverPhase::Between);
+  aborted_ = false;
   view_.SetControlsEnabled(false);
   component_.ClearAllTasks();
   // Ends of an earlier run's tasks that were not shown yet are dropped from here on.
   running_.clear();
   ++run_;
-  filesAtOnce_ = std::max(FilesAtOnce(settings_), 1);
-  state_.CurrentIndex = -1;
-  state_.ListFinished = false;
-  skipDone_ = goOn;
+  plan_ = {.filesAtOnce = std::max(FilesAtOnce(settings_), 1), .skipDone = goOn};
+  walk_ = {};
   meter_.Begin(RunMeter::Clock::now());
-  runLog_.clear();
+  log_.Clear();
   view_.RunUnderWay(true);
   view_.LogChanged();
   Fill();
 }
 
-void ConversionDriver::Fill() {
-  // The tasks built here start together, sharing the cores from their start.
-  bool handedOver = false;
-  while (!state_.ListFinished && static_cast<int>(running_.size()) < filesAtOnce_) {
-    if (!Step(handedOver)) break;
+void ConversionDriver::Stop() {
+  if (State().IsConverting) {
+    if (!AskToStop()) return;
+    aborted_ = true;
   }
-  if (handedOver) StartTasks();
-  state_.IsConverting = !running_.empty();
-}
-
-bool ConversionDriver::Step(bool& handedOver) {
-  // Nothing runs nor is about to: the component holds only tasks whose end was shown, and
-  // an entry that fails has the run to itself.
-  const bool alone = running_.empty();
-  if (alone) {
-    component_.StopConversion();
-    component_.ClearAllTasks();
-    view_.SetProgressPosition(0);
-  }
-  state_.IsConverting = true;
-  state_.LastEntry = false;
-  state_.ListFinished = false;
-
-  TaskBuilderContext context{component_,     list_,         settings_,
-                             programFolder_, scriptFolder_, skipDone_};
-  for (const RunningTask& running : running_) context.claimedOutputs.push_back(running.outputPath);
-  const BuiltTask task = BuildNextTask(context, state_.CurrentIndex);
-  state_.CurrentIndex = task.entry;
-  state_.LastEntry = task.lastEntry;
-  if (task.outcome != BuildOutcome::NothingLeft) {
-    const FileEntry& entry = list_.At(task.entry);
-    meter_.EntryBegun(task.entry, FileNamePart(entry.Caption),
-                      DurationColumnMs(entry.Text(Column::Duration)));
-    AddToRunLog(entry.Caption + " -> " + task.outputPath);
-    ShowRunStatus();
-  }
-  bool goOn = true;
-  switch (task.outcome) {
-    case BuildOutcome::HandedOver:
-      // Until the engine reports progress on the script standing for the file.
-      if (task.scriptInput) list_.SetText(task.entry, Column::Progress, "Loading");
-      running_.push_back({component_.TaskSerial(component_.TaskCount() - 1), task.entry,
-                          task.outputPath, settings_.KeepDatesAndTags});
-      handedOver = true;
-      break;
-    case BuildOutcome::Refused:
-      EntryNotHandedOver(task);
-      if (task.lastEntry && alone) {
-        CompleteRun();
-        return false;
-      }
-      if (!task.lastEntry) PostContinueRun();
-      goOn = false;
-      break;
-    case BuildOutcome::Failed:
-      EntryNotHandedOver(task);
-      if (alone) {
-        component_.StopConversion();
-        view_.SetProgressPosition(0);
-      }
-      if (!task.lastEntry) PostContinueRun();
-      goOn = false;
-      break;
-    case BuildOutcome::NothingLeft:
-      break;
-  }
-  if (state_.LastEntry) state_.ListFinished = true;
-  return goOn;
-}
-
-void ConversionDriver::StartTasks() {
-  try {
-    component_.StartConversion(filesAtOnce_);
-  } catch (const std::exception&) {
-    component_.StopConversion();
-    EnableControlsAfterConversion();
-  }
-}
-
-void ConversionDriver::EntryNotHandedOver(const BuiltTask& task) {
-  MarkEnded(task.entry, EntryOutcome::Failed, task.reason, task.outputPath);
-}
-
-void ConversionDriver::MarkEnded(int entry, EntryOutcome outcome, const std::string& message,
-                                 const std::string& outputPath) {
-  const bool failed = outcome == EntryOutcome::Failed;
-  list_.SetOutcome(entry, outcome, failed ? message : std::string(), outputPath);
-  view_.EntryEnded(entry, outcome, message, outputPath);
-  meter_.EntryEnded(entry, outcome);
-  std::string line = OutcomeText(outcome);
-  if (failed && !message.empty()) line += ": " + message;
-  list_.AppendLog(entry, line);
-  AddToRunLog(list_.At(entry).Caption + ": " + line);
-  view_.LogChanged();
-  // A stopped run's last end comes after the run is over.
-  if (timerEnabled_) ShowRunStatus();
-}
-
-void ConversionDriver::ContinueRun() {
-  if (!timerEnabled_ || state_.ListFinished) return;
-  if (static_cast<int>(running_.size()) >= filesAtOnce_) return;
-  if (asking_) {
-    continueAfterQuestion_ = true;
-    return;
-  }
-  Fill();
-}
-
-void ConversionDriver::PostContinueRun() {
-  PostForThisRun([this] { ContinueRun(); });
+  StopRun();
 }
 
 void ConversionDriver::Tick() {
   // The steps follow each other by themselves: the timer only ends a run that is through.
-  if (asking_ || state_.IsConverting || !state_.ListFinished) return;
-  SetTimer(false);
+  if (phase_ != DriverPhase::Completing) return;
+  Enter(DriverPhase::Idle);
   component_.ClearAllTasks();
   EndRun(true);
   view_.RunCompleted(meter_.Counts());
   view_.SetProgressPosition(0);
   EnableControlsAfterConversion();
-  state_.IsConverting = false;
-}
-
-bool ConversionDriver::AskToStop() {
-  // Paused, the task raises no event while the question is open.
-  const bool converting = state_.IsConverting;
-  if (converting) component_.PauseConversion();
-  asking_ = true;
-  continueAfterQuestion_ = false;
-  const bool yes = view_.Confirm(kStopAll);
-  asking_ = false;
-  if (!yes && converting) component_.ResumeConversion();
-  // A task that ended meanwhile was shown; its next entry follows now.
-  if (!yes && std::exchange(continueAfterQuestion_, false)) PostContinueRun();
-  return yes;
-}
-
-void ConversionDriver::Stop() {
-  if (state_.IsConverting) {
-    if (!AskToStop()) return;
-    state_.IsAborted = true;
-  }
-  StopRun();
-}
-
-void ConversionDriver::StopRun() {
-  const bool underWay = timerEnabled_;
-  state_.ListFinished = true;
-  SetTimer(false);
-  component_.StopConversion();
-  view_.SetProgressPosition(0);
-  EnableControlsAfterConversion();
-  state_.IsConverting = false;
-  if (underWay) EndRun(false);
 }
 
 bool ConversionDriver::CanClose() {
-  if (timerEnabled_) {
+  if (RunUnderWay()) {
     if (!AskToStop()) return false;
-    state_.IsAborted = true;
-    // The handlers go below, so the stopped tasks' ends would not be shown: they are
-    // shown now, and whatever the tasks still raise is dropped.
-    for (const RunningTask& task : running_) {
-      if (task.entry < list_.Count())
-        MarkEnded(task.entry, EntryOutcome::Stopped, {}, task.outputPath);
-    }
-    running_.clear();
-    ++run_;
+    aborted_ = true;
+    // The handlers go below, so the stopped tasks' ends would not be shown.
+    EndStoppedTasksNow();
     StopRun();
   }
   component_.SetOnBeforeHook(nullptr);
@@ -307,20 +222,140 @@ bool ConversionDriver::CanClose() {
   return true;
 }
 
+bool ConversionDriver::AskToStop() {
+  // Paused, the tasks raise no event while the question is open; the view may deliver
+  // ends raised before, and a step that comes due meanwhile waits for the answer.
+  const bool converting = State().IsConverting;
+  if (converting) component_.PauseConversion();
+  Enter(DriverPhase::Asking);
+  const bool yes = view_.Confirm(kStopAllConversions);
+  if (yes) return true;
+  Enter(RunPhase());
+  if (converting) component_.ResumeConversion();
+  PostContinueRun();
+  return false;
+}
+
+void ConversionDriver::StopRun() {
+  const bool underWay = RunUnderWay();
+  walk_.listFinished = true;
+  // Outside a run (Stop while files are added) the phase stays.
+  if (underWay) Enter(running_.empty() ? DriverPhase::Idle : DriverPhase::Stopping);
+  component_.StopConversion();
+  view_.SetProgressPosition(0);
+  EnableControlsAfterConversion();
+  if (underWay) EndRun(false);
+}
+
+void ConversionDriver::EndStoppedTasksNow() {
+  for (const RunningTask& task : running_) {
+    if (task.entry < list_.Count())
+      MarkEnded(task.entry, EntryOutcome::Stopped, {}, task.outputPath);
+  }
+  running_.clear();
+  ++run_;
+}
+
+// ---- The walk ----
+
+void ConversionDriver::Fill() {
+  // The tasks built here start together, sharing the cores from their start.
+  bool handedOver = false;
+  while (!walk_.listFinished && static_cast<int>(running_.size()) < plan_.filesAtOnce) {
+    if (!Step(handedOver)) break;
+  }
+  if (handedOver) StartTasks();
+  // The last entry's failure may have completed the run.
+  if (RunUnderWay()) Enter(RunPhase());
+}
+
+bool ConversionDriver::Step(bool& handedOver) {
+  // Nothing runs nor is about to: the component holds only tasks whose end was shown, and
+  // an entry that fails has the run to itself.
+  const bool alone = running_.empty();
+  if (alone) {
+    component_.StopConversion();
+    component_.ClearAllTasks();
+    view_.SetProgressPosition(0);
+  }
+
+  TaskBuilderContext context{component_,     list_,         settings_,
+                             programFolder_, scriptFolder_, plan_.skipDone};
+  for (const RunningTask& running : running_) context.claimedOutputs.push_back(running.outputPath);
+  const BuiltTask task = BuildNextTask(context, walk_.currentIndex);
+  walk_.currentIndex = task.entry;
+  walk_.lastEntry = task.lastEntry;
+  walk_.listFinished = task.lastEntry;
+  if (task.outcome != BuildOutcome::NothingLeft) {
+    const FileEntry& entry = list_.At(task.entry);
+    meter_.EntryBegun(task.entry, FileNamePart(entry.Caption),
+                      DurationColumnMs(entry.Text(Column::Duration)));
+    log_.EntryBegun(entry.Caption, task.outputPath);
+    ShowRunStatus();
+  }
+  switch (task.outcome) {
+    case BuildOutcome::HandedOver:
+      // Until the engine reports progress on the script standing for the file.
+      if (task.scriptInput) list_.SetText(task.entry, Column::Progress, kLoadingScript);
+      running_.push_back({component_.TaskSerial(component_.TaskCount() - 1), task.entry,
+                          task.outputPath, settings_.KeepDatesAndTags});
+      handedOver = true;
+      return true;
+    case BuildOutcome::Refused:
+      MarkEnded(task.entry, EntryOutcome::Failed, task.reason, task.outputPath);
+      if (task.lastEntry && alone) {
+        CompleteRun();
+      } else if (!task.lastEntry) {
+        PostContinueRun();
+      }
+      return false;
+    case BuildOutcome::Failed:
+      MarkEnded(task.entry, EntryOutcome::Failed, task.reason, task.outputPath);
+      if (alone) {
+        component_.StopConversion();
+        view_.SetProgressPosition(0);
+      }
+      if (!task.lastEntry) PostContinueRun();
+      return false;
+    case BuildOutcome::NothingLeft:
+      return true;
+  }
+  return true;
+}
+
+void ConversionDriver::StartTasks() {
+  try {
+    component_.StartConversion(plan_.filesAtOnce);
+  } catch (const std::exception&) {
+    component_.StopConversion();
+    EnableControlsAfterConversion();
+  }
+}
+
+void ConversionDriver::ContinueRun() {
+  if (!RunUnderWay() || walk_.listFinished) return;
+  if (static_cast<int>(running_.size()) >= plan_.filesAtOnce) return;
+  // After the answer: a No posts the run's next step.
+  if (phase_ == DriverPhase::Asking) return;
+  Fill();
+}
+
+void ConversionDriver::PostContinueRun() {
+  PostForThisRun([this] { ContinueRun(); });
+}
+
 void ConversionDriver::CompleteRun() {
-  SetTimer(false);
+  Enter(DriverPhase::Idle);
+  walk_.listFinished = true;
   EndRun(true);
   view_.RunCompleted(meter_.Counts());
   component_.StopConversion();
   view_.SetProgressPosition(0);
   EnableControlsAfterConversion();
-  state_.IsConverting = false;
-  state_.ListFinished = true;
 }
 
 void ConversionDriver::EndRun(bool completed) {
-  if (completed)
-    AddToRunLog(std::string(kAllConversionsCompleted) + ": " + CountsText(meter_.Counts()));
+  if (completed) log_.Completed(meter_.Counts());
   view_.ShowRunStatus(RunStatus{});
   view_.RunUnderWay(false);
   view_.LogChanged();
@@ -331,16 +366,25 @@ void ConversionDriver::EnableControlsAfterConversion() {
   view_.SetControlsEnabled(true);
 }
 
-void ConversionDriver::SetTimer(bool enabled) {
-  timerEnabled_ = enabled;
-  view_.SetTimerEnabled(enabled);
+// ---- What the tasks report ----
+
+void ConversionDriver::MarkEnded(int entry, EntryOutcome outcome, const std::string& message,
+                                 const std::string& outputPath) {
+  list_.SetOutcome(entry, outcome, outcome == EntryOutcome::Failed ? message : std::string(),
+                   outputPath);
+  view_.EntryEnded(entry, outcome, message, outputPath);
+  meter_.EntryEnded(entry, outcome);
+  log_.EntryEnded(list_, entry, outcome, message);
+  view_.LogChanged();
+  // A stopped run's last end comes after the run is over.
+  if (RunUnderWay()) ShowRunStatus();
 }
 
 void ConversionDriver::ShowRunStatus() {
   std::vector<std::optional<int64_t>> comingMs;
-  for (int i = state_.CurrentIndex + 1; i < list_.Count(); ++i) {
+  for (int i = walk_.currentIndex + 1; i < list_.Count(); ++i) {
     const FileEntry& entry = list_.At(i);
-    if (entry.Checked && !(skipDone_ && entry.IsDone()))
+    if (entry.Checked && !(plan_.skipDone && entry.IsDone()))
       comingMs.push_back(DurationColumnMs(entry.Text(Column::Duration)));
   }
   view_.ShowRunStatus(meter_.Status(RunMeter::Clock::now(), comingMs));
@@ -354,26 +398,23 @@ void ConversionDriver::ShowProgress(uint64_t serial, int frameNumber, int curren
   // Each entry shows its own progress; the bar and the status follow the oldest task.
   const bool shown = task == running_.begin();
   if (shown) view_.ShowEntry(entry);
-  if (totalOutputDurationMs > 0) {
-    const int64_t share = std::max<int64_t>(currentDurationMs, 0) * 100 / totalOutputDurationMs;
-    const int percent = static_cast<int>(std::min<int64_t>(share, 100));
-    list_.SetText(entry, Column::Progress, std::to_string(percent) + "%");
-    if (shown) view_.SetProgressPosition(percent);
+  if (const std::optional<int> percent =
+          ProgressPercent(currentDurationMs, totalOutputDurationMs)) {
+    list_.SetText(entry, Column::Progress, PercentText(*percent));
+    if (shown) view_.SetProgressPosition(*percent);
   }
-  const auto kilobytes = static_cast<int64_t>(std::nearbyint(currentSizeBytes / 1000.0));
-  if (shown) view_.SetStatusText("File Size : " + std::to_string(kilobytes) + " KBytes");
-  list_.SetText(entry, Column::Frames, frameNumber == -1 ? " " : std::to_string(frameNumber));
+  if (shown) view_.SetStatusText(FileSizeText(currentSizeBytes));
+  list_.SetText(entry, Column::Frames, FramesText(frameNumber));
   meter_.Progress(entry, currentDurationMs, totalOutputDurationMs);
-  if (timerEnabled_) ShowRunStatus();
+  if (RunUnderWay()) ShowRunStatus();
 }
 
 void ConversionDriver::ShowEnd(uint64_t serial, bool exception, const std::string& message,
                                const std::string& writtenPath) {
   if (serial == 0) {
-    if (state_.ListFinished && running_.empty()) {
+    if (walk_.listFinished && running_.empty()) {
       component_.ClearAllTasks();
       view_.SetProgressPosition(0);
-      state_.IsConverting = false;
     }
     return;
   }
@@ -384,98 +425,35 @@ void ConversionDriver::ShowEnd(uint64_t serial, bool exception, const std::strin
   const auto index = static_cast<int>(found - running_.begin());
   running_.erase(found);
   component_.DeleteTask(index);
-  state_.IsConverting = !running_.empty();
-  const EntryOutcome outcome = exception          ? EntryOutcome::Failed
-                               : state_.IsAborted ? EntryOutcome::Stopped
-                                                  : EntryOutcome::Done;
+  if (phase_ == DriverPhase::Converting) Enter(RunPhase());
+  if (phase_ == DriverPhase::Stopping && running_.empty()) Enter(DriverPhase::Idle);
+  const EntryOutcome outcome = exception  ? EntryOutcome::Failed
+                               : aborted_ ? EntryOutcome::Stopped
+                                          : EntryOutcome::Done;
   const std::string output = writtenPath.empty() ? task.outputPath : writtenPath;
   if (task.entry < list_.Count()) {
     if (outcome == EntryOutcome::Done && task.keepDates) {
       const std::string& source = list_.At(task.entry).Caption;
       if (const std::string problem = CopyModificationTime(source, output); !problem.empty())
-        list_.AppendLog(task.entry, "The source's date was not kept: " + problem);
+        log_.DateNotKept(list_, task.entry, problem);
     }
     MarkEnded(task.entry, outcome, message, output);
   }
   ContinueRun();
 }
 
-void ConversionDriver::LogLine(uint64_t serial, const std::string& text) {
-  bool first = false;
-  {
-    std::lock_guard lock(logMutex_);
-    if (loggedLines_.size() >= kMaxWaitingLogLines) return;
-    first = loggedLines_.empty();
-    loggedLines_.push_back({run_.load(), serial, text});
-  }
-  if (!first) return;
-  // One call takes all the lines that arrive until it runs.
-  std::weak_ptr<ConversionDriver*> driver = self_;
-  view_.Post([driver = std::move(driver)] {
-    if (const auto alive = driver.lock()) (*alive)->TakeLogLines();
-  });
-}
-
 void ConversionDriver::TakeLogLines() {
-  std::vector<LoggedLine> lines;
-  {
-    std::lock_guard lock(logMutex_);
-    lines.swap(loggedLines_);
-  }
   // Outside a run (the probe while files are added) the lines tell the user nothing.
-  if (!Running()) return;
-  bool taken = false;
-  for (LoggedLine& line : lines) {
-    while (!line.text.empty() && (line.text.back() == '\n' || line.text.back() == '\r'))
-      line.text.pop_back();
-    if (line.text.empty()) continue;
-    if (line.serial != 0) {
+  ConversionLog::EntryOfTask entryOf;
+  if (Running()) {
+    entryOf = [this](uint64_t run, uint64_t serial) -> std::optional<int> {
+      if (serial == 0) return -1;
       // A line of a task whose end was shown, or of an earlier run, belongs to an entry
       // already shown ended.
-      const auto task = line.run == run_.load() ? FindRunning(line.serial) : running_.end();
-      if (task == running_.end()) continue;
-      if (task->entry < list_.Count()) list_.AppendLog(task->entry, line.text);
-    }
-    AddToRunLog("  " + line.text);
-    taken = true;
+      const auto task = run == run_.load() ? FindRunning(serial) : running_.end();
+      if (task == running_.end()) return std::nullopt;
+      return task->entry;
+    };
   }
-  if (taken) view_.LogChanged();
-}
-
-void ConversionDriver::AddToRunLog(const std::string& line) {
-  AppendLogLine(runLog_, line, kMaxRunLogBytes);
-}
-
-void ConversionDriver::AddFiles(const std::function<std::vector<std::string>()>& chooseFiles,
-                                const std::function<void(int index)>& afterEach) {
-  view_.StopPreviewPlayback();
-  if (state_.IsConverting || timerEnabled_) return;
-  component_.ClearAllTasks();
-  // What is done stays done: a run started after the adding goes on with the rest.
-  list_.ResetProgress(true);
-  if (isAddingFiles_) return;
-  std::vector<std::string> refused;
-  {
-    isAddingFiles_ = true;
-    struct Done {
-      bool& flag;
-      ~Done() { flag = false; }
-    } done{isAddingFiles_};
-    const std::vector<std::string> paths = chooseFiles();
-    refused =
-        AddFilesToList(list_, paths, settings_.model.OutputLabel, UserDecimalPoint(), afterEach);
-  }
-  if (!refused.empty()) view_.FilesRefused(refused);
-}
-
-void ConversionDriver::RemoveEntry(int index) {
-  // During a run the entries after the current one would move under the walk.
-  if (isAddingFiles_ || timerEnabled_ || index < 0 || index >= list_.Count()) return;
-  list_.Remove(index);
-}
-
-void ConversionDriver::ClearAll() {
-  if (isAddingFiles_ || state_.IsConverting || timerEnabled_) return;
-  component_.ClearAllTasks();
-  list_.Clear();
+  if (log_.TakeWaiting(list_, entryOf)) view_.LogChanged();
 }

@@ -1,15 +1,19 @@
 #pragma once
-// What the conversion driver asks of the view that shows it: the main window, or the
-// command line's batch mode. Every call but Post comes on the view's own thread.
+// What the conversion driver and the list commands ask of the view that shows them: the
+// main window, or the command line's batch mode. Every call but Post comes on the view's
+// own thread.
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/core/ConversionTexts.h"
 #include "app/core/RunProgress.h"
 #include "filelist/FileList.h"
 
-inline constexpr const char* kAllConversionsCompleted = "All Conversions Completed";
+// How often the driver's timer ticks, in the window and in the batch mode alike.
+inline constexpr std::chrono::milliseconds kDriverTick{200};
 
 class DriverView {
  public:
@@ -20,7 +24,8 @@ class DriverView {
   // view.
   virtual void Post(std::function<void()> call) = 0;
 
-  // The 200 ms driver timer; while enabled, the view calls ConversionDriver::Tick.
+  // The driver's timer: while enabled, the view calls ConversionDriver::Tick every
+  // kDriverTick.
   virtual void SetTimerEnabled(bool enabled) = 0;
   // Disables or enables the controls that change the list or the settings. Enabling
   // leaves the settings boxes as the settings model's Enabled() says.

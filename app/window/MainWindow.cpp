@@ -25,6 +25,7 @@
 #include <algorithm>
 
 #include "app/adding/FolderScan.h"
+#include "app/adding/ListCommands.h"
 #include "app/desktop/DesktopNotification.h"
 #include "app/desktop/SleepInhibitor.h"
 #include "app/dialogs/AboutBox.h"
@@ -92,6 +93,7 @@ TForm1::TForm1(DialogRunner& dialogs, QWidget* parent) : QMainWindow(parent), di
 
   driver_ =
       std::make_unique<ConversionDriver>(VUDozuvEVA1, list_, settings_, *this, ProgramFolder());
+  commands_ = std::make_unique<ListCommands>(*driver_, list_, settings_, *this);
   about_ = std::make_unique<AboutBox>(this);
   options_ = std::make_unique<TForm4>(*this, settings_, [this] { ShowSettings(); });
   logView_ = new LogView(this);
@@ -112,6 +114,7 @@ TForm1::~TForm1() {
     for (QObject* control : client_->findChildren<QObject*>()) control->removeEventFilter(this);
   }
   delete takeCentralWidget();
+  commands_.reset();
   driver_.reset();
 }
 
@@ -255,7 +258,7 @@ void TForm1::AddPaths(const std::function<std::vector<std::string>()>& choose) {
   });
   QElapsedTimer sinceDrawn;
   int last = -1;
-  driver_->AddFiles(
+  commands_->AddFiles(
       [&choose] {
         return WithFoldersExpanded(choose(), SupportedExtensions(),
                                    [] { QCoreApplication::processEvents(); });
@@ -293,7 +296,7 @@ std::vector<std::string> TForm1::ChooseFiles() {
 
 void TForm1::RemoveFile() {
   const QModelIndexList selected = ListView1->selectionModel()->selectedRows();
-  if (!selected.isEmpty()) driver_->RemoveEntry(selected.front().row());
+  if (!selected.isEmpty()) commands_->RemoveEntry(selected.front().row());
 }
 
 void TForm1::BrowseForFolder() {

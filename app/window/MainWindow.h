@@ -22,6 +22,7 @@
 class AboutBox;
 class DialogRunner;
 class FileListModel;
+class ListCommands;
 class LogView;
 class QAction;
 class QCheckBox;
@@ -136,6 +137,7 @@ class TForm1 : public QMainWindow, public DriverView, public PreviewWindow {
   ConversionSettings settings_;
   CatalogueAvailability formatAvailability_;
   std::unique_ptr<ConversionDriver> driver_;
+  std::unique_ptr<ListCommands> commands_;
   std::unique_ptr<FileListModel> listModel_;
   bool controlsEnabled_ = true;
   bool shownOnce_ = false;

@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <array>
 
+#include "app/adding/ListCommands.h"
 #include "app/desktop/HelpLinks.h"
 #include "app/dialogs/AboutBox.h"
 #include "app/dialogs/OptionsDialog.h"
@@ -45,7 +46,6 @@ constexpr int kListHeight = 201;
 constexpr int kSettingsHeight = 218;
 constexpr int kStatusBarHeight = 19;
 constexpr int kRowHeight = 17;
-constexpr int kTimerIntervalMs = 200;
 constexpr int kStatusStateWidth = 150;  // at the least; it takes the room the others leave
 constexpr int kStatusSizeWidth = 300;
 constexpr int kStatusLastWidth = 50;
@@ -151,7 +151,7 @@ void TForm1::BuildControls() {
   connect(addFile, &QToolButton::clicked, this, &TForm1::AddFile);
   connect(addFolder, &QToolButton::clicked, this, &TForm1::AddFolder);
   connect(remove, &QToolButton::clicked, this, &TForm1::RemoveFile);
-  connect(clear, &QToolButton::clicked, this, [this] { driver_->ClearAll(); });
+  connect(clear, &QToolButton::clicked, this, [this] { commands_->ClearAll(); });
   connect(stop, &QToolButton::clicked, this, [this] { driver_->Stop(); });
   connect(start, &QToolButton::clicked, this, [this] { driver_->Start(); });
 
@@ -298,7 +298,7 @@ void TForm1::BuildControls() {
 
   TimerConvertAgain = new QTimer(this);
   TimerConvertAgain->setObjectName("TimerConvertAgain");
-  TimerConvertAgain->setInterval(kTimerIntervalMs);
+  TimerConvertAgain->setInterval(kDriverTick);
   connect(TimerConvertAgain, &QTimer::timeout, this, [this] { driver_->Tick(); });
 
   BuildMenus();
@@ -362,7 +362,7 @@ void TForm1::BuildPopupMenu() {
   PopupListView1->addSeparator();
   PopupListView1->addAction("Remove Selected Item", this, &TForm1::RemoveFile)
       ->setObjectName("PopupRemove");
-  PopupListView1->addAction("Clear All Items", this, [this] { driver_->ClearAll(); })
+  PopupListView1->addAction("Clear All Items", this, [this] { commands_->ClearAll(); })
       ->setObjectName("PopupClearAll");
   PopupListView1->addSeparator();
   PopupListView1->addAction("Play Selected File", this, [this] { preview_->Controller().Play(); })

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/adding/ListCommands.h"
 #include "app/core/ConversionDriver.h"
 #include "media/FormatLibrary.h"
 #include "media/MediaPtr.h"
@@ -113,11 +114,15 @@ class Driver : public ::testing::Test {
     settings.FilesAtOnce = 1;
     driver = std::make_unique<ConversionDriver>(component, list, settings, view, "/opt/flarovex/",
                                                 dir / "scripts/");
+    commands = std::make_unique<ListCommands>(*driver, list, settings, view);
   }
-  void TearDown() override { driver.reset(); }
+  void TearDown() override {
+    commands.reset();
+    driver.reset();
+  }
 
   void Add(const std::vector<std::string>& paths) {
-    driver->AddFiles([&] { return paths; }, nullptr);
+    commands->AddFiles([&] { return paths; }, nullptr);
   }
   static std::string Avi() { return FixturePath(Fixture::Avi).string(); }
   // A clip long enough to be still converting when the test acts.
@@ -168,6 +173,7 @@ class Driver : public ::testing::Test {
   TestView view;
   ScratchFolder dir;
   std::unique_ptr<ConversionDriver> driver;
+  std::unique_ptr<ListCommands> commands;
 };
 
 TEST_F(Driver, StartChecksTheListAndTheFolder) {
@@ -580,26 +586,26 @@ TEST_F(Driver, ListCommandsWaitForTheAdding) {
   Add({Avi(), Avi()});
   list.SetText(1, Column::Progress, "Done");
   bool removeIgnored = false, clearIgnored = false;
-  driver->AddFiles([&] { return std::vector<std::string>{Avi()}; },
-                   [&](int) {
-                     EXPECT_TRUE(driver->IsAddingFiles());
-                     driver->RemoveEntry(0);
-                     driver->ClearAll();
-                     driver->Start();
-                     removeIgnored = list.Count() == 3;
-                     clearIgnored = removeIgnored;
-                   });
+  commands->AddFiles([&] { return std::vector<std::string>{Avi()}; },
+                     [&](int) {
+                       EXPECT_TRUE(driver->IsAddingFiles());
+                       commands->RemoveEntry(0);
+                       commands->ClearAll();
+                       driver->Start();
+                       removeIgnored = list.Count() == 3;
+                       clearIgnored = removeIgnored;
+                     });
   EXPECT_TRUE(removeIgnored);
   EXPECT_TRUE(clearIgnored);
   EXPECT_FALSE(driver->IsAddingFiles());
   EXPECT_FALSE(driver->Running()) << "Start waits for the adding too";
   EXPECT_EQ(Progress(1), "") << "adding empties the Progress column";
 
-  driver->RemoveEntry(0);
+  commands->RemoveEntry(0);
   EXPECT_EQ(list.Count(), 2);
 
   driver->Start();
-  driver->ClearAll();
+  commands->ClearAll();
   EXPECT_EQ(list.Count(), 2) << "no clearing during a conversion";
   int before = list.Count();
   Add({Avi()});
@@ -607,7 +613,7 @@ TEST_F(Driver, ListCommandsWaitForTheAdding) {
   view.answers = {true};
   driver->Stop();
   ASSERT_TRUE(PumpUntilIdle());
-  driver->ClearAll();
+  commands->ClearAll();
   EXPECT_EQ(list.Count(), 0);
 }
 
@@ -848,6 +854,51 @@ TEST_F(Driver, StoppingEndsEveryTaskConverting) {
     EXPECT_EQ(Progress(2), "");
     EXPECT_EQ(view.ends.size(), 2u);
     EXPECT_TRUE(view.messages.empty());
+  }
+}
+
+// Right after a stop the list may change before the stopped task's end is shown: the
+// task is shown stopped on its own entry, never on one that moved into its place, and
+// its end finds no cleared task to take out.
+TEST_F(Driver, TheListChangesBeforeAStoppedTasksEnd) {
+  const TTerminateEvent shown = component.OnTerminate();
+  std::atomic<bool> ended{false};
+  component.SetOnTerminate([&](int index, bool finished, bool exception, const std::string& text) {
+    shown(index, finished, exception, text);
+    if (index >= 0) ended = true;
+  });
+  const std::string longClip = LongClip();
+  const struct {
+    const char* command;
+    std::function<void()> change;
+    std::vector<std::string> progresses;  // what the list shows after
+  } cases[] = {
+      {"remove", [&] { commands->RemoveEntry(0); }, {""}},
+      {"clear", [&] { commands->ClearAll(); }, {}},
+      {"add", [&] { Add({Avi()}); }, {"", "", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    list.Clear();
+    view.ends.clear();
+    Add({longClip, Avi()});
+    driver->Start();
+    ASSERT_TRUE(Pump([&] { return Progress(0).ends_with('%'); }));
+    ended = false;
+    view.answers = {true};
+    driver->Stop();
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!ended) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+      std::this_thread::sleep_for(2ms);
+    }
+    c.change();
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(Progresses(), c.progresses);
+    ASSERT_EQ(view.ends.size(), 1u);
+    EXPECT_EQ(view.ends[0].index, 0);
+    EXPECT_EQ(view.ends[0].outcome, "Abort");
+    EXPECT_EQ(driver->Phase(), DriverPhase::Idle);
   }
 }
 
