@@ -1,8 +1,21 @@
 #include "base/Text.h"
 
+#include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <vector>
+
+namespace {
+
+std::string TwoDigits(int64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%02lld", static_cast<long long>(value));
+  return text;
+}
+
+}  // namespace
 
 std::string Trim(std::string_view text) {
   size_t first = 0, last = text.size();
@@ -30,4 +43,14 @@ std::string Format(const char* format, ...) {
   std::vsnprintf(text.data(), text.size(), format, args);
   va_end(args);
   return std::string(text.data(), size > 0 ? size : 0);
+}
+
+std::string FormatDuration(char separator, double seconds) {
+  const double minutes = std::trunc(seconds / 60);
+  if (!std::isfinite(minutes) || minutes > std::numeric_limits<int32_t>::max() ||
+      minutes < std::numeric_limits<int32_t>::min())
+    return "Unknown";
+  const auto m = static_cast<int32_t>(minutes);
+  const auto s = static_cast<int64_t>(std::nearbyint(seconds - m * 60.0));
+  return TwoDigits(m / 60) + separator + TwoDigits(m % 60) + separator + TwoDigits(s);
 }

@@ -13,3 +13,8 @@ std::string AsciiLower(std::string_view text);
 
 // printf-style formatting into a string.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Seconds as hours, minutes and seconds, each at least two digits, with `separator`
+// between them (3725 gives 01:02:05, 100 hours 100:00:00). A negative length gives a text
+// with "-" in it; a length too large to count in minutes gives "Unknown".
+std::string FormatDuration(char separator, double seconds);

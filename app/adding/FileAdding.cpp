@@ -10,6 +10,7 @@
 #include <locale>
 
 #include "app/adding/ProbeWorkers.h"
+#include "base/Text.h"
 #include "engine/codecs/CodecThreads.h"
 #include "media/LocalInput.h"
 
@@ -35,23 +36,7 @@ void ShowProbed(FileList& list, int index, ProbedFile probed) {
   list.SetSourceVideo(index, probed.video);
 }
 
-std::string TwoDigits(int64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%02lld", static_cast<long long>(value));
-  return text;
-}
-
 }  // namespace
-
-std::string FormatDuration(char separator, double seconds) {
-  const double minutes = std::trunc(seconds / 60);
-  if (!std::isfinite(minutes) || minutes > std::numeric_limits<int32_t>::max() ||
-      minutes < std::numeric_limits<int32_t>::min())
-    return "Unknown";
-  const auto m = static_cast<int32_t>(minutes);
-  const auto s = static_cast<int64_t>(std::nearbyint(seconds - m * 60.0));
-  return TwoDigits(m / 60) + separator + TwoDigits(m % 60) + separator + TwoDigits(s);
-}
 
 std::string FrameRateColumnText(int numerator, int denominator, char decimalPoint) {
   if (denominator == 0) return " ";

@@ -15,7 +15,6 @@
 // Seconds as hours, minutes and seconds, each at least two digits, with `separator`
 // between them (3725 gives 01:02:05, 100 hours 100:00:00). A negative length gives a text
 // with "-" in it; a length too large to count in minutes gives "Unknown".
-std::string FormatDuration(char separator, double seconds);
 
 // A frame rate rounded to two decimals in its shortest form with `decimalPoint`
 // (30000/1001 gives 29.97, 25/1 gives 25); " " when the rate is undefined.

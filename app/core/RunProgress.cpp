@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/adding/FileAdding.h"
+#include "base/Text.h"
 
 namespace {
 

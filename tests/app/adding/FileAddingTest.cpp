@@ -10,29 +10,12 @@
 #include <fstream>
 
 #include "app/adding/FileAdding.h"
+#include "base/Text.h"
 #include "media/MediaLibraries.h"
 #include "tests/fixtures/MediaFixtures.h"
 #include "tests/fixtures/ScratchFolder.h"
 
 namespace {
-
-TEST(FormatDuration, HoursMinutesSeconds) {
-  const struct {
-    double seconds;
-    const char* text;
-  } cases[] = {
-      {0, "00:00:00"},
-      {59, "00:00:59"},
-      {3725, "01:02:05"},
-      {360000, "100:00:00"},
-      {86399, "23:59:59"},
-      {1e12, "Unknown"},
-      {-9223372036854.0, "Unknown"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(FormatDuration(':', c.seconds), c.text) << c.seconds;
-  EXPECT_NE(FormatDuration(':', -5).find('-'), std::string::npos);
-  EXPECT_EQ(FormatDuration('.', 3725), "01.02.05");
-}
 
 TEST(FrameRateColumnText, TwoDecimalsAtMost) {
   const struct {
