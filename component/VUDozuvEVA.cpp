@@ -8,7 +8,7 @@
 
 #include "component/ApplyTaskOptions.h"
 #include "component/LogRouter.h"
-#include "engine/object/LogLevels.h"
+#include "engine/base/LogLevels.h"
 #include "media/LocalInput.h"
 #include "media/MediaLibraries.h"
 #include "media/UtilLibrary.h"

@@ -10,7 +10,7 @@
 #include <locale>
 
 #include "app/core/ProbeWorkers.h"
-#include "engine/codecs/CodecThreads.h"
+#include "engine/Engine.h"
 #include "media/LocalInput.h"
 
 namespace {
