@@ -14,7 +14,7 @@
 #include "app/core/ConversionDriver.h"
 #include "app/core/DriverView.h"
 #include "app/preview/PreviewController.h"
-#include "component/VUDozuvEVA.h"
+#include "component/EngineComponent.h"
 #include "profiles/ConversionSettings.h"
 #include "profiles/FileList.h"
 #include "profiles/FormatList.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "component/VUDozuvEVA.h"
+#include "component/EngineComponent.h"
 #include "component/LogList.h"
 #include "engine/Engine.h"
 

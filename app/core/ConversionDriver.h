@@ -22,7 +22,7 @@
 
 #include "app/core/DriverView.h"
 #include "app/core/RunProgress.h"
-#include "component/VUDozuvEVA.h"
+#include "component/EngineComponent.h"
 #include "profiles/ConversionSettings.h"
 #include "profiles/FileList.h"
 #include "profiles/ScriptFiles.h"
