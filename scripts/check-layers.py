@@ -30,9 +30,9 @@ LAYERS = {
     "engine/picture": ["engine/base"],
     "engine/files": ["engine/base"],
     "engine/stages": ["engine/codecs", "engine/picture", "engine/files"],
-    "engine/options": ["engine/picture", "engine/files"],
+    "engine/options": ["engine/picture"],
     "engine/run": ["engine/stages", "engine/options"],
-    "engine/opening": ["engine/codecs", "engine/options"],
+    "engine/opening": ["engine/codecs", "engine/files", "engine/options"],
     "engine/object": ["engine/run", "engine/opening"],
     "component": ["engine"],
     # ScriptFiles.h reads media/FileDescriptor.h.
