@@ -81,14 +81,14 @@ void InputOpening::ResetInputFileOptions() {
 }
 
 bool InputOpening::Open(const std::string& fileName) {
-  const bool opened = OpenUnlocked(fileName);
+  const bool opened = TryOpen(fileName);
   if (!opened) {
     for (StreamKindOptions* kind : options_.StreamKinds()) kind->codecName.clear();
   }
   return opened;
 }
 
-bool InputOpening::OpenUnlocked(const std::string& givenName) {
+bool InputOpening::TryOpen(const std::string& givenName) {
   if (inputFiles_.size() >= MAX_FILES) {
     SetLastError(Format("Too many input files (at most %d)", MAX_FILES));
     return false;

@@ -18,7 +18,8 @@ class InputOpening {
   bool Open(const std::string& fileName);
 
  private:
-  bool OpenUnlocked(const std::string& fileName);
+  // Open without forgetting the codec names on a failure.
+  bool TryOpen(const std::string& fileName);
   // The opened output whose target is the same file as the input just read, or null.
   const OutputFile* OutputOfSameFile(const struct stat& read) const;
   void ResetInputFileOptions();
