@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "component/VUDozuvEVA.h"
+#include "component/EngineComponent.h"
 #include "media/SmallPages.h"
 
 namespace {

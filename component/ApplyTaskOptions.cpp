@@ -2,7 +2,7 @@
 
 #include "component/ExtOptions.h"
 #include "component/OptionTime.h"
-#include "engine/object/FFmpeg.h"
+#include "engine/Engine.h"
 
 namespace {
 

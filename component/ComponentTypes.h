@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/picture/HookTypes.h"
+#include "engine/Engine.h"
 
 enum TLogLevel { llQuiet, llError, llInfo, llDebug, llAll };
 

@@ -1,7 +1,7 @@
 #include "component/ExtOptions.h"
 
 #include "base/Text.h"
-#include "engine/object/FFmpeg.h"
+#include "engine/Engine.h"
 
 std::vector<std::pair<std::string, std::string>> SplitExtOptions(const std::string& text) {
   std::string rest;

@@ -9,7 +9,7 @@
 
 #include "component/HookRanges.h"
 #include "component/TaskOptions.h"
-#include "engine/object/FFmpeg.h"
+#include "engine/Engine.h"
 
 // Where a task stands in the component's run; only the component's lock guards it.
 enum class TTaskState {

@@ -4,8 +4,7 @@
 #include <limits>
 
 #include "base/Text.h"
-#include "engine/object/FFMpegException.h"
-#include "engine/options/OptionParsing.h"
+#include "engine/Engine.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/picture/HookTypes.h"
+#include "engine/Engine.h"
 
 // "1000-5000, 20000-30000": comma-separated start-end pairs in milliseconds. A part that
 // is not a number counts as -1; a pair whose end is before its start or negative is

@@ -5,7 +5,7 @@
 #include <forward_list>
 #include <string>
 
-#include "engine/object/EngineThreads.h"
+#include "engine/Engine.h"
 
 class TLogList {
  public:

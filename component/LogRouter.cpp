@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "component/EngineComponent.h"
 #include "component/LogList.h"
-#include "component/VUDozuvEVA.h"
-#include "engine/object/FFmpeg.h"
+#include "engine/Engine.h"
 
 extern "C" {
 #include <libavutil/log.h>

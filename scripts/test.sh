@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole test suite twice, a normal
-# build and an AddressSanitizer + UndefinedBehaviorSanitizer build, and the component's
+# Installs what is missing, checks the format and that includes follow the folders'
+# order, then builds and runs the whole test suite twice, a normal build and an
+# AddressSanitizer + UndefinedBehaviorSanitizer build, and the component's
 # threading tests a third time under ThreadSanitizer; then the fuzz targets replay their
 # kept inputs and run briefly.
 set -euo pipefail
@@ -17,6 +18,8 @@ jobs=$(nproc)
 status=0
 echo "== format check"
 "$root/scripts/format.sh" --check || { echo "run ./scripts/format.sh"; status=1; }
+echo "== layer check"
+python3 "$root/scripts/check-layers.py" "$root" || status=1
 for variant in release asan tsan; do
   dir="$root/build/$variant"
   opts=()

@@ -2,8 +2,7 @@
 
 #include <exception>
 
-#include "engine/codecs/CodecLookup.h"
-#include "engine/codecs/CodecThreads.h"
+#include "engine/Engine.h"
 #include "tasks/OutputFillers.h"
 
 bool EncoderFillsTheCores(const SettingsModel& model) {
@@ -15,13 +14,7 @@ bool EncoderFillsTheCores(const SettingsModel& model) {
     return true;
   }
   if (options.DisableVideo || options.VideoCodec.empty()) return false;
-  CodecChoice choice;
-  std::string error;
-  if (!FindCodecByName(options.VideoCodec, AVMEDIA_TYPE_VIDEO, true, choice, error) ||
-      choice.codec == nullptr)
-    return false;
-  return (choice.codec->capabilities & (AV_CODEC_CAP_OTHER_THREADS | AV_CODEC_CAP_FRAME_THREADS)) !=
-         0;
+  return VideoEncoderFillsTheCores(options.VideoCodec);
 }
 
 int FilesAtOnce(const ConversionSettings& settings) {

@@ -1,7 +1,7 @@
 #include "tasks/FormatAvailability.h"
 
 #include "base/Text.h"
-#include "engine/codecs/CodecLookup.h"
+#include "engine/Engine.h"
 #include "media/FormatLibrary.h"
 
 std::vector<MediaNeed> NeedsOf(const CatalogueEntry& entry) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "component/VUDozuvEVA.h"
+#include "component/EngineComponent.h"
 #include "filelist/FileList.h"
 #include "profiles/settings/ConversionSettings.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "engine/options/OptionTable.h"
+#include "engine/Engine.h"
 
 namespace {
 

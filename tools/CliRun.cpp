@@ -5,7 +5,7 @@
 #include <exception>
 #include <optional>
 
-#include "engine/object/FFmpeg.h"
+#include "engine/Engine.h"
 #include "media/MediaLibraries.h"
 #include "tools/CliArguments.h"
 #include "tools/InterruptWatcher.h"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "engine/files/PartialFiles.h"
+#include "engine/Engine.h"
 
 namespace {
 

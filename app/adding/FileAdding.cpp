@@ -11,7 +11,7 @@
 
 #include "app/adding/ProbeWorkers.h"
 #include "base/Text.h"
-#include "engine/codecs/CodecThreads.h"
+#include "engine/Engine.h"
 #include "media/LocalInput.h"
 
 namespace {

@@ -38,7 +38,7 @@
 #include "app/core/ConversionLog.h"
 #include "app/core/DriverView.h"
 #include "app/core/RunProgress.h"
-#include "component/VUDozuvEVA.h"
+#include "component/EngineComponent.h"
 #include "filelist/FileList.h"
 #include "profiles/settings/ConversionSettings.h"
 #include "tasks/ScriptFiles.h"

@@ -14,7 +14,7 @@
 #include "app/window/ComboViews.h"
 #include "app/window/FormatRowLooks.h"
 #include "app/window/ResizeAnchors.h"
-#include "component/VUDozuvEVA.h"
+#include "component/EngineComponent.h"
 #include "filelist/FileList.h"
 #include "profiles/catalogue/FormatList.h"
 #include "profiles/settings/ConversionSettings.h"

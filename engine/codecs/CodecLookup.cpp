@@ -1,6 +1,7 @@
-#include "engine/codecs/CodecLookup.h"
+// Codec names as the profiles give them, resolved to this library generation's codecs.
 
 #include "base/Text.h"
+#include "engine/Engine.h"
 #include "media/CodecLibrary.h"
 
 namespace {

@@ -50,6 +50,15 @@ int ApplyCodecThreads(AVCodecContext* context, const AVCodec* codec, int threads
   return context->thread_count;
 }
 
+bool VideoEncoderFillsTheCores(const std::string& name) {
+  CodecChoice choice;
+  std::string error;
+  if (!FindCodecByName(name, AVMEDIA_TYPE_VIDEO, true, choice, error) || choice.codec == nullptr)
+    return false;
+  return (choice.codec->capabilities & (AV_CODEC_CAP_OTHER_THREADS | AV_CODEC_CAP_FRAME_THREADS)) !=
+         0;
+}
+
 const char* ThreadingName(const AVCodecContext* context, const AVCodec* codec) {
   if (context->active_thread_type & FF_THREAD_FRAME) return "frame";
   if (context->active_thread_type & FF_THREAD_SLICE) return "slice";

@@ -1,17 +1,13 @@
 #pragma once
 // How many threads the codecs of a run get: the machine's cores, shared among the tasks
-// that convert at once, used through the libraries' own frame or slice threading.
+// that convert at once (MachineCores and CoreShare in engine/Engine.h), used through the
+// libraries' own frame or slice threading.
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-// The machine's cores; at least one.
-int MachineCores();
-
-// The threads each of `concurrentTasks` tasks converting at once may give its codecs;
-// at least one. Zero or fewer tasks count as one.
-int CoreShare(int concurrentTasks);
+#include "engine/Engine.h"
 
 // Gives `context`, about to be opened with `codec`, `threads` threads of the library's
 // own threading when the codec has any (an encoder with threads of its own more, to

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/EngineLimits.h"
 #include "engine/files/OutputTarget.h"
-#include "engine/options/EngineLimits.h"
 #include "media/LocalInput.h"
 #include "media/MediaPtr.h"
 

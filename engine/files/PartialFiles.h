@@ -5,14 +5,15 @@
 
 #include <string>
 
+#include "engine/Engine.h"
+
+// RemoveAllNow(), for a process that must end at once, is declared in engine/Engine.h.
 namespace partial_files {
 
 // Keeps `path` (absolute, or relative to the current folder) in the process's list;
 // the slot to forget it by, or -1 when the list is full. Any thread.
 int Remember(const std::string& path);
 void Forget(int slot);
-// Removes every file in the list. Only async-signal-safe calls: for a signal handler.
-void RemoveAllNow();
 
 // Whether `name` (a file name, no folder) has the pattern of a temporary output.
 bool IsPartialName(const std::string& name);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/options/EngineLimits.h"
+#include "engine/base/EngineLimits.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

@@ -6,9 +6,7 @@
 #include <functional>
 #include <thread>
 
-enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
-
-using ThreadId = std::thread::id;  // a default-constructed id means "no thread"
+#include "engine/Engine.h"
 
 class TSelfFreeingThread {
  public:

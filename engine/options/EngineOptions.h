@@ -14,7 +14,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "engine/options/EngineLimits.h"
+#include "engine/base/EngineLimits.h"
 #include "engine/picture/PictureOps.h"
 #include "media/MediaPtr.h"
 

@@ -1,4 +1,5 @@
-// Options by name: the rows of the vocabulary and Handle option.
+// The rows of the vocabulary. Their handlers are the engine object's option handlers
+// and setters, or write one field of its option values.
 
 #include "engine/options/OptionTable.h"
 
@@ -7,9 +8,9 @@
 #include <limits>
 #include <stdexcept>
 
-#include "engine/files/StreamChecks.h"
-#include "engine/object/FFmpeg.h"
-#include "engine/options/OptionParsing.h"
+#include "engine/base/EngineLimits.h"
+#include "engine/base/NumberText.h"
+#include "engine/options/EngineOptions.h"
 
 namespace {
 
@@ -230,16 +231,4 @@ int64_t InOptionRange(std::string_view name, int64_t value, const std::string& s
 double InOptionRange(std::string_view name, double value, const std::string& shownName) {
   const OptionRange& range = RangeOf(name);
   return InRange(shownName.empty() ? std::string(name) : shownName, value, range.min, range.max);
-}
-
-bool TCustomFFmpeg::HandleOption(const std::string& name, const std::string& value) {
-  if (const OptionRow* row = FindOptionRow(name); row != nullptr && row->handler != nullptr) {
-    row->handler(*this, *row, value);
-    return true;
-  }
-  return GenericOption(name, value);
-}
-
-void TCustomFFmpeg::HandleIgnored(const std::string& name) {
-  if (onLog) Log(1, "Do nothing: option - " + name);
 }

@@ -10,9 +10,9 @@ extern "C" {
 }
 
 #include "base/Text.h"
+#include "engine/base/TimeArithmetic.h"
 #include "engine/codecs/CodecThreads.h"
 #include "engine/picture/PictureOps.h"
-#include "engine/run/TimeArithmetic.h"
 #include "engine/run/TranscodeRun.h"
 #include "media/SupportLibrary.h"
 

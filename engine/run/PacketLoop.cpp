@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "base/Text.h"
+#include "engine/base/TimeArithmetic.h"
 #include "engine/files/StreamChecks.h"
-#include "engine/run/TimeArithmetic.h"
 #include "engine/run/TranscodeRun.h"
 
 namespace {
@@ -83,7 +83,7 @@ void TranscodeRun::ReadLoop() {
       if (packet->stream_index < demuxer.StreamCount()) {
         TInputStream& ist = *inputStreams_[demuxer.FirstStream() + packet->stream_index];
         if (!ist.discard) {
-          demuxer.CorrectTimestamps(ist, packet);
+          demuxer.CorrectTimestamps(packet, ist.nextPtsUs, ist.ptsUs, ist.shiftUs);
           if (!OutputPacket(ist, packet) && options_.verbosity >= 0 && LogOn()) {
             Log(1, Format("Error while decoding stream #%d.%d", ist.fileIndex, ist.index));
           }

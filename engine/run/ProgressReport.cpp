@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/Text.h"
-#include "engine/run/TimeArithmetic.h"
+#include "engine/base/TimeArithmetic.h"
 #include "engine/run/TranscodeRun.h"
 #include "media/SupportLibrary.h"
 

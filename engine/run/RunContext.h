@@ -13,20 +13,12 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include "engine/Engine.h"
 #include "engine/files/EngineFiles.h"
 #include "engine/options/EngineOptions.h"
-#include "engine/picture/HookTypes.h"
 
 class OpenCodecs;
 class THookChain;
-
-// Whether encoding and muxing overlap the decoding on a second thread. Where a run can
-// (every stream encoded; no statistics per picture, size limit or hook modules):
-// automatically unless a video encoder takes its pictures on the library's frame
-// threads (an encoder with threads of its own, x264, overlaps too: its threads would wait
-// while the run's thread decodes), always, or never. The decoders of an overlapping run
-// leave a core of the task's share to the encoding thread.
-enum class StageOverlap { Automatic, Always, Never };
 
 // The values of one progress report.
 struct RunProgress {

@@ -139,7 +139,7 @@ void TranscodeRun::BuildInputRecords() {
     InputFile& input = context_.inputs[f];
     if (input.Context() == nullptr)
       throw FFMpegException("Input file #" + std::to_string(f) + " is not open");
-    demuxers_[f].Init(input, streamCount, settings, detail, dump);
+    demuxers_[f].Init(input, static_cast<int>(f), streamCount, settings, detail, dump);
     streamCount += demuxers_[f].StreamCount();
     for (unsigned s = 0; s < input.Context()->nb_streams; ++s) {
       auto ist = std::make_unique<TInputStream>();

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "base/Text.h"
-#include "engine/object/FFMpegException.h"
-#include "engine/run/TimeArithmetic.h"
+#include "engine/Engine.h"
+#include "engine/base/TimeArithmetic.h"
 #include "media/ResampleLibrary.h"
 #include "media/UtilLibrary.h"
 

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "base/Text.h"
+#include "engine/Engine.h"
+#include "engine/base/EngineLimits.h"
 #include "engine/codecs/CodecThreads.h"
 #include "engine/codecs/OpenCodecs.h"
-#include "engine/object/FFMpegException.h"
-#include "engine/options/EngineLimits.h"
 #include "media/CodecLibrary.h"
 #include "media/ResampleLibrary.h"
 #include "media/UtilLibrary.h"

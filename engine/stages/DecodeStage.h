@@ -13,7 +13,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-#include "engine/options/EngineLimits.h"
+#include "engine/base/EngineLimits.h"
 #include "media/MediaPtr.h"
 
 class OpenCodecs;

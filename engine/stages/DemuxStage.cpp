@@ -7,9 +7,8 @@
 #include <string_view>
 
 #include "base/Text.h"
-#include "engine/object/FFMpegException.h"
-#include "engine/run/TimeArithmetic.h"
-#include "engine/run/TranscodeRun.h"
+#include "engine/Engine.h"
+#include "engine/base/TimeArithmetic.h"
 #include "media/CodecLibrary.h"
 #include "media/FormatLibrary.h"
 #include "media/UtilLibrary.h"
@@ -42,9 +41,10 @@ int64_t ScaleStamp(int64_t stamp, double scale) {
 
 }  // namespace
 
-void DemuxStage::Init(InputFile& input, int firstStream, const DemuxSettings& settings,
-                      LineSink detail, LineSink dump) {
+void DemuxStage::Init(InputFile& input, int fileIndex, int firstStream,
+                      const DemuxSettings& settings, LineSink detail, LineSink dump) {
   input_ = &input;
+  fileIndex_ = fileIndex;
   firstStream_ = firstStream;
   streamCount_ = static_cast<int>(input.Context()->nb_streams);
   latestUs_.assign(streamCount_, AV_NOPTS_VALUE);
@@ -68,14 +68,17 @@ AVPacket* DemuxStage::Process() {
   return packet;
 }
 
-void DemuxStage::CorrectTimestamps(TInputStream& ist, AVPacket* packet) {
+void DemuxStage::CorrectTimestamps(AVPacket* packet, int64_t nextPtsUs, int64_t ptsUs,
+                                   int64_t& shiftUs) {
   InputFile& file = *input_;
-  const AVRational timeBase = ist.stream->time_base;
+  const int index = packet->stream_index;
+  const AVStream* stream = file.Context()->streams[index];
+  const AVRational timeBase = stream->time_base;
   const int64_t offset =
-      lavu.av_rescale_q(SaturatingAdd(file.tsOffsetUs, ist.shiftUs), AV_TIME_BASE_Q, timeBase);
+      lavu.av_rescale_q(SaturatingAdd(file.tsOffsetUs, shiftUs), AV_TIME_BASE_Q, timeBase);
   packet->dts = ShiftStamp(packet->dts, offset);
   packet->pts = ShiftStamp(packet->pts, offset);
-  const double scale = ist.index < MAX_STREAMS ? file.tsScale[ist.index] : 0;
+  const double scale = index < MAX_STREAMS ? file.tsScale[index] : 0;
   if (scale != 0) {
     packet->pts = ScaleStamp(packet->pts, scale);
     packet->dts = ScaleStamp(packet->dts, scale);
@@ -84,8 +87,8 @@ void DemuxStage::CorrectTimestamps(TInputStream& ist, AVPacket* packet) {
   const int64_t thresholdUs = settings_.discontinuityThresholdUs;
   const int64_t dtsUs = lavu.av_rescale_q(packet->dts, timeBase, AV_TIME_BASE_Q);
   int64_t correctionUs = 0;
-  const AVMediaType type = ist.stream->codecpar->codec_type;
-  if (ist.nextPtsUs == AV_NOPTS_VALUE) {
+  const AVMediaType type = stream->codecpar->codec_type;
+  if (nextPtsUs == AV_NOPTS_VALUE) {
     // A picture or sound stream whose first stamp lies far after its file's start and
     // far from where the reading is tells of a muxer's offset or of damage, not of
     // content hours later: it starts with the file. (Stamps before the start are what
@@ -96,19 +99,19 @@ void DemuxStage::CorrectTimestamps(TInputStream& ist, AVPacket* packet) {
     if ((type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) && farFromStart &&
         farFromReading) {
       correctionUs = SaturatingSub(dtsUs, file.startUs);
-      ist.shiftUs = SaturatingSub(ist.shiftUs, correctionUs);
+      shiftUs = SaturatingSub(shiftUs, correctionUs);
       if (detail_) {
         detail_(Format("stream #%d.%d starts %lld away from its file, moved to the start",
-                       ist.fileIndex, ist.index, static_cast<long long>(correctionUs)));
+                       fileIndex_, index, static_cast<long long>(correctionUs)));
       }
     }
   } else {
-    const int64_t delta = SaturatingSub(dtsUs, ist.nextPtsUs);
+    const int64_t delta = SaturatingSub(dtsUs, nextPtsUs);
     // Back by more than jitter: the time line started again.
-    const bool stepBack = SaturatingAdd(dtsUs, 1) < ist.ptsUs && delta < -kJitterUs;
+    const bool stepBack = SaturatingAdd(dtsUs, 1) < ptsUs && delta < -kJitterUs;
     // Ahead of where this stream and the file's other streams are: the time line moved
     // (or the stamp is damaged). A stream that is ahead only of itself has a gap.
-    const int64_t others = OthersLatestUs(ist.index);
+    const int64_t others = OthersLatestUs(index);
     const bool leap =
         delta > kJitterUs && others != AV_NOPTS_VALUE && SaturatingSub(dtsUs, others) > kJitterUs;
     if (SaturatingAbs(delta) > thresholdUs || stepBack || leap) {
@@ -127,8 +130,8 @@ void DemuxStage::CorrectTimestamps(TInputStream& ist, AVPacket* packet) {
   }
   const int64_t correctedUs = SaturatingSub(dtsUs, correctionUs);
   if (positionUs_ == AV_NOPTS_VALUE || correctedUs > positionUs_) positionUs_ = correctedUs;
-  if (ist.index < streamCount_) {
-    int64_t& latest = latestUs_[ist.index];
+  if (index < streamCount_) {
+    int64_t& latest = latestUs_[index];
     if (latest == AV_NOPTS_VALUE || correctedUs > latest) latest = correctedUs;
   }
 }

@@ -16,8 +16,6 @@ extern "C" {
 #include "engine/files/EngineFiles.h"
 #include "media/MediaPtr.h"
 
-struct TInputStream;
-
 struct DemuxSettings {
   bool copyTimestamps = false;  // stamps as read, no discontinuity handling
   int64_t discontinuityThresholdUs = 0;
@@ -29,18 +27,21 @@ class DemuxStage {
  public:
   using LineSink = std::function<void(const std::string&)>;
 
-  // `input` stays the engine's: its offset moves with the discontinuities found. Its
-  // streams are the run's from `firstStream` on. `detail` gets the lines of what the
-  // stamps needed, `dump` the packet dumps; either may be null. Throws FFMpegException
-  // when no packet can be had.
-  void Init(InputFile& input, int firstStream, const DemuxSettings& settings, LineSink detail,
-            LineSink dump);
+  // `input` stays the engine's: its offset moves with the discontinuities found. It is
+  // input `fileIndex` of the run, whose streams are the run's from `firstStream` on.
+  // `detail` gets the lines of what the stamps needed, `dump` the packet dumps; either
+  // may be null. Throws FFMpegException when no packet can be had.
+  void Init(InputFile& input, int fileIndex, int firstStream, const DemuxSettings& settings,
+            LineSink detail, LineSink dump);
   // The file's next packet, its stamps as read, valid until the next call; null once
   // the file has ended (or cannot be read further).
   AVPacket* Process();
-  // Moves the stamps of `packet`, read for `ist` (a stream of this file), to the run's
-  // timeline; updates the stream's offset where it starts far from its file.
-  void CorrectTimestamps(TInputStream& ist, AVPacket* packet);
+  // Moves the stamps of `packet`, read from this file, to the run's timeline. Where the
+  // run stands in the packet's stream, in microseconds: `nextPtsUs` the stamp it expects
+  // next (none before the stream's first packet), `ptsUs` the one it last took, and
+  // `shiftUs` the stream's own correction on top of its file's offset, which moves
+  // where the stream starts far from its file.
+  void CorrectTimestamps(AVPacket* packet, int64_t nextPtsUs, int64_t ptsUs, int64_t& shiftUs);
   void Close() { packet_.reset(); }
 
   bool Ended() const { return ended_; }
@@ -59,6 +60,7 @@ class DemuxStage {
   int64_t OthersLatestUs(int stream) const;
 
   InputFile* input_ = nullptr;
+  int fileIndex_ = 0;
   int firstStream_ = 0;
   int streamCount_ = 0;
   DemuxSettings settings_;

@@ -7,10 +7,10 @@ extern "C" {
 }
 
 #include "base/Text.h"
+#include "engine/Engine.h"
 #include "engine/codecs/CodecThreads.h"
 #include "engine/codecs/OpenCodecs.h"
 #include "engine/codecs/TrialOpen.h"
-#include "engine/object/FFMpegException.h"
 #include "media/CodecLibrary.h"
 #include "media/SupportLibrary.h"
 

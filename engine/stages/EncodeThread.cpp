@@ -2,7 +2,7 @@
 
 #include <pthread.h>
 
-#include "engine/object/FFMpegException.h"
+#include "engine/Engine.h"
 #include "media/UtilLibrary.h"
 
 EncodeThread::EncodeThread(Work work) : work_(std::move(work)) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/object/FFMpegException.h"
+#include "engine/Engine.h"
 #include "media/UtilLibrary.h"
 
 AVFrame* FramePool::Take(AVPixelFormat format, int width, int height) {

@@ -13,8 +13,8 @@ extern "C" {
 #include <libavcodec/packet.h>
 }
 
+#include "engine/Engine.h"
 #include "engine/files/EngineFiles.h"
-#include "engine/object/FFMpegException.h"
 
 // The failure of a write to `output` (`result` the library's code): the system's reason
 // where the file refused the bytes, else the muxer's refusal with the library's text.

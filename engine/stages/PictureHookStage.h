@@ -13,8 +13,8 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include "engine/Engine.h"
 #include "engine/picture/FrameHook.h"
-#include "engine/picture/HookTypes.h"
 #include "engine/stages/FramePool.h"
 #include "media/MediaPtr.h"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "base/Text.h"
+#include "engine/Engine.h"
 #include "engine/files/StreamChecks.h"
-#include "engine/object/FFMpegException.h"
 #include "media/CodecLibrary.h"
 #include "media/FormatLibrary.h"
 #include "media/UtilLibrary.h"

@@ -1,6 +1,6 @@
 #include "engine/stages/SubtitleEncodeStage.h"
 
-#include "engine/object/FFMpegException.h"
+#include "engine/Engine.h"
 #include "media/CodecLibrary.h"
 #include "media/UtilLibrary.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/object/FFMpegException.h"
+#include "engine/Engine.h"
 #include "media/ScaleLibrary.h"
 #include "media/UtilLibrary.h"
 

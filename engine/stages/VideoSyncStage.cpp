@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/Text.h"
-#include "engine/run/TimeArithmetic.h"
+#include "engine/base/TimeArithmetic.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "component/VUDozuvEVA.h"
+#include "component/EngineComponent.h"
 #include "tests/fixtures/MediaFixtures.h"
 
 using namespace std::chrono_literals;

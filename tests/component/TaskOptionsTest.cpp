@@ -10,7 +10,7 @@
 #include "component/ExtOptions.h"
 #include "component/HookRanges.h"
 #include "component/OptionTime.h"
-#include "engine/object/FFmpeg.h"
+#include "engine/object/FFmpegParts.h"
 #include "media/MediaLibraries.h"
 #include "media/UtilLibrary.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/object/FFmpeg.h"
+#include "engine/object/FFmpegParts.h"
 #include "media/MediaLibraries.h"
 
 class EngineTest : public ::testing::Test {

@@ -2,7 +2,7 @@
 // few hundred packets, converted by cheap encoders (scaled raw pictures, resampled PCM)
 // or copied, into a muxer that writes nothing.
 
-#include "engine/object/FFmpeg.h"
+#include "engine/object/FFmpegParts.h"
 #include "tests/fuzz/FuzzInput.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/object/FFmpeg.h"
+#include "engine/object/FFmpegParts.h"
 #include "tests/fixtures/MediaFixtures.h"
 #include "tests/fuzz/FuzzInput.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/codecs/CodecThreads.h"
+#include "engine/Engine.h"
 #include "media/MediaLibraries.h"
 #include "profiles/tables/ApplyQualityPreset.h"
 #include "tasks/FilesAtOnce.h"

@@ -6,7 +6,7 @@
 
 #include "base/Text.h"
 #include "component/ApplyTaskOptions.h"
-#include "engine/object/FFmpeg.h"
+#include "engine/object/FFmpegParts.h"
 #include "media/MediaLibraries.h"
 #include "profiles/tables/ApplyQualityPreset.h"
 #include "tasks/OutputFillers.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/options/OptionTable.h"
+#include "engine/Engine.h"
 #include "tools/CliArguments.h"
 
 namespace {

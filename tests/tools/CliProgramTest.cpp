@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/object/FFmpeg.h"
+#include "engine/object/FFmpegParts.h"
 #include "media/MediaLibraries.h"
 #include "tests/fixtures/MediaFixtures.h"
 #include "tests/tools/ChildProgram.h"

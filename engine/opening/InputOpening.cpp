@@ -1,5 +1,4 @@
-// Open input: opens and probes a media file with the options gathered so far, and
-// records what it found back into the option state.
+#include "engine/opening/InputOpening.h"
 
 #include <sys/stat.h>
 
@@ -9,14 +8,15 @@
 
 #include "base/FileNames.h"
 #include "base/Text.h"
+#include "engine/Engine.h"
+#include "engine/base/TimeArithmetic.h"
 #include "engine/codecs/CodecLock.h"
-#include "engine/codecs/CodecLookup.h"
 #include "engine/files/ScriptInput.h"
 #include "engine/files/StreamChecks.h"
-#include "engine/object/FFmpeg.h"
-#include "engine/run/TimeArithmetic.h"
 #include "media/DisplayMatrix.h"
+#include "media/FormatLibrary.h"
 #include "media/OpenErrorText.h"
+#include "media/UtilLibrary.h"
 
 namespace {
 
@@ -56,7 +56,13 @@ bool IsRealMediaName(const std::string& fileName) {
 
 }  // namespace
 
-const OutputFile* TCustomFFmpeg::OutputOfSameFile(const struct stat& read) const {
+InputOpening::InputOpening(const OpeningContext& context)
+    : context_(context),
+      options_(context_.options),
+      inputFiles_(context_.inputs),
+      outputFiles_(context_.outputs) {}
+
+const OutputFile* InputOpening::OutputOfSameFile(const struct stat& read) const {
   for (const OutputFile& output : outputFiles_) {
     struct stat status {};
     if (::stat(output.name.c_str(), &status) == 0 && SameIdentity(status, read)) {
@@ -66,7 +72,7 @@ const OutputFile* TCustomFFmpeg::OutputOfSameFile(const struct stat& read) const
   return nullptr;
 }
 
-void TCustomFFmpeg::ResetInputFileOptions() {
+void InputOpening::ResetInputFileOptions() {
   options_.inputFormat = nullptr;
   options_.outputFormat = nullptr;
   options_.videoChannel = 0;
@@ -74,15 +80,15 @@ void TCustomFFmpeg::ResetInputFileOptions() {
   for (StreamKindOptions* kind : options_.StreamKinds()) kind->codecName.clear();
 }
 
-bool TCustomFFmpeg::OpenInput(const std::string& fileName) {
-  const bool opened = OpenInputUnlocked(fileName);
+bool InputOpening::Open(const std::string& fileName) {
+  const bool opened = TryOpen(fileName);
   if (!opened) {
     for (StreamKindOptions* kind : options_.StreamKinds()) kind->codecName.clear();
   }
   return opened;
 }
 
-bool TCustomFFmpeg::OpenInputUnlocked(const std::string& givenName) {
+bool InputOpening::TryOpen(const std::string& givenName) {
   if (inputFiles_.size() >= MAX_FILES) {
     SetLastError(Format("Too many input files (at most %d)", MAX_FILES));
     return false;
@@ -115,7 +121,7 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& givenName) {
     SetLastError(OpenErrorText(fileName, AVERROR(ENOMEM)));
     return false;
   }
-  ReplayOptions(raw, DefaultFormatContext(), AV_OPT_FLAG_DECODING_PARAM);
+  context_.library.Replay(raw, context_.library.FormatContext(), AV_OPT_FLAG_DECODING_PARAM);
   raw->video_codec_id = options_.pgmyuvCompatibility ? AV_CODEC_ID_PGMYUV : video.id;
   raw->audio_codec_id = audio.id;
   raw->subtitle_codec_id = subtitle.id;
@@ -123,9 +129,10 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& givenName) {
   InputFile input;
   input.name = givenName;
   AVDictionary* openOptions = parameters.release();
-  // A stop request ends a read that waits for data, in the run as in the opening.
+  // A stop request ends a read that waits for data, in the run as in the opening: the
+  // input keeps asking the object, which outlives it.
   const int result = input.source.Open(fileName, options_.inputFormat, raw, &openOptions,
-                                       [this] { return stopRequested_.load(); });
+                                       [&stop = context_.stopRequested] { return stop.load(); });
   lavu.av_dict_free(&openOptions);
   if (result < 0) {
     SetLastError(OpenErrorText(fileName, result));
@@ -187,7 +194,7 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& givenName) {
         }
         // A stream without a size says nothing about the aspect: keep it unset.
         if (options_.frameAspectRatio == 0 && width > 0 && height > 0) {
-          SetAspectRatio(Format("%d:%d", width, height));
+          options_.frameAspectRatio = static_cast<float>(static_cast<double>(width) / height);
         }
         if (codec->format < 0 && IsRealMediaName(fileName)) codec->format = AV_PIX_FMT_YUV420P;
         options_.framePixelFormat = codec->format;
@@ -222,8 +229,8 @@ bool TCustomFFmpeg::OpenInputUnlocked(const std::string& givenName) {
 
   if (context->duration != AV_NOPTS_VALUE) {
     const int64_t durationMs = context->duration / 1000;
-    if (TotalOutputDurationMs() < durationMs) {
-      SetTotalOutputDurationMs(static_cast<int>(std::min<int64_t>(durationMs, INT32_MAX)));
+    if (context_.totalOutputDurationMs < durationMs) {
+      context_.totalOutputDurationMs = static_cast<int>(std::min<int64_t>(durationMs, INT32_MAX));
     }
   }
 

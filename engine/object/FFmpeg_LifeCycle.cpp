@@ -1,10 +1,12 @@
-// Life cycle of an engine object: creation, resets, start, run, stop, termination.
+// TCustomFFmpeg's life cycle: creation, resets, start, run, stop, termination.
 
 #include <chrono>
 
 #include "base/Text.h"
-#include "engine/object/FFmpeg.h"
-#include "engine/object/LogLevels.h"
+#include "engine/base/LogLevels.h"
+#include "engine/object/EngineThreads.h"
+#include "engine/object/FFmpegParts.h"
+#include "engine/run/RunContext.h"
 #include "engine/run/TranscodeRun.h"
 #include "media/MediaLibraries.h"
 
@@ -18,7 +20,13 @@ constexpr auto kCooperativeEndWait = std::chrono::seconds(1);
 
 int CachedLogLevel() { return cachedLogLevel; }
 
-TCustomFFmpeg::TCustomFFmpeg() { ResetDefaults(); }
+TCustomFFmpeg::TCustomFFmpeg()
+    : parts_(std::make_unique<Parts>()),
+      options_(parts_->options),
+      inputFiles_(parts_->inputs),
+      outputFiles_(parts_->outputs) {
+  ResetDefaults();
+}
 
 TCustomFFmpeg::~TCustomFFmpeg() {
   Destroy();
@@ -33,16 +41,7 @@ void TCustomFFmpeg::ResetEngine() {
   terminateScheduled_ = false;
   totalOutputDurationMs_ = -1;
 
-  for (int type = 0; type < static_cast<int>(defaultCodecContexts_.size()); ++type) {
-    CodecContextPtr context(lavc.avcodec_alloc_context3(nullptr));
-    if (!context) throw std::bad_alloc();
-    context->codec_type = static_cast<AVMediaType>(type);
-    defaultCodecContexts_[type] = std::move(context);
-  }
-  defaultFormatContext_.reset(lavf.avformat_alloc_context());
-  defaultScaler_.reset(lsws.sws_getContext(16, 16, AV_PIX_FMT_YUV420P, 16, 16, AV_PIX_FMT_YUV420P,
-                                           options_.scalerFlags, nullptr, nullptr, nullptr));
-  if (!defaultFormatContext_ || !defaultScaler_) throw std::bad_alloc();
+  parts_->library.Allocate(options_.scalerFlags);
 }
 
 void TCustomFFmpeg::ResetDefaults() {
@@ -53,30 +52,27 @@ void TCustomFFmpeg::ResetDefaults() {
     std::lock_guard lock(textMutex_);
     outputNames_.clear();
   }
-  acceptedOptionNames_.clear();
-  hookChain_.Clear();
+  parts_->library.ForgetAcceptedNames();
+  parts_->hookChain.Clear();
   exceptionRaised_ = false;
 }
 
 void TCustomFFmpeg::FreeFiles() {
   if (!MediaLibrariesLoaded()) return;
-  for (auto& context : defaultCodecContexts_) context.reset();
-  defaultFormatContext_.reset();
-  defaultScaler_.reset();
+  parts_->library.Free();
   outputFiles_.clear();
   inputFiles_.clear();
 
   options_.intraMatrix.reset();
   options_.interMatrix.reset();
   options_.vstatsFileName.clear();
-  acceptedOptionNames_.clear();
   for (StreamKindOptions* kind : options_.StreamKinds()) {
     kind->codecName.clear();
     kind->language.clear();
   }
   options_.videoStandard.clear();
   options_.rcOverride.clear();
-  hookChain_.Clear();
+  parts_->hookChain.Clear();
 }
 
 TFFmpegThread* TCustomFFmpeg::Start(bool asynchronous, TThreadPriority priority) {
@@ -137,13 +133,13 @@ void TCustomFFmpeg::Run() {
     }
     exceptionRaised_ = true;
   } catch (...) {
-    openCodecs_.CloseAll();
+    parts_->openCodecs.CloseAll();
     FinishOutputs(true);
     FreeFiles();
     Terminate();
     throw;
   }
-  openCodecs_.CloseAll();
+  parts_->openCodecs.CloseAll();
   std::string problem = FinishOutputs(exceptionRaised_);
   if (problem.empty() && !exceptionRaised_ && finished_) {
     std::lock_guard lock(textMutex_);
@@ -193,14 +189,14 @@ RunContext TCustomFFmpeg::MakeRunContext() {
       .inputs = inputFiles_,
       .outputs = outputFiles_,
       .options = options_,
-      .codecs = openCodecs_,
+      .codecs = parts_->openCodecs,
       .stopRequested = stopRequested_,
       .pausePoint = [this] { PausePoint(); },
       .log = nullptr,
       .progress = nullptr,
       .beforeHook = nullptr,
       .customHook = nullptr,
-      .hookChain = hookChain_,
+      .hookChain = parts_->hookChain,
       .hookRanges = hookRanges_,
       .decoderOptions =
           [this](AVCodecContext* decoder) {
@@ -250,7 +246,7 @@ void TCustomFFmpeg::Transcode() {
 
 void TCustomFFmpeg::StopRequest() {
   stopRequested_ = true;
-  pauseGate_.Open();
+  parts_->pauseGate.Open();
   std::lock_guard lock(threadMutex_);
   if (thread_ != nullptr) thread_->Resume();
 }
@@ -309,13 +305,15 @@ void TCustomFFmpeg::SetLastError(const std::string& text) {
   lastError_ = text;
 }
 
+bool TCustomFFmpeg::WorkerHeldAtPause() const { return parts_->pauseGate.Holding(); }
+
 bool TCustomFFmpeg::HasWorkerThread() const {
   std::lock_guard lock(threadMutex_);
   return thread_ != nullptr;
 }
 
 void TCustomFFmpeg::PausePoint() {
-  if (std::this_thread::get_id() == workerId_.load()) pauseGate_.Pass();
+  if (std::this_thread::get_id() == workerId_.load()) parts_->pauseGate.Pass();
 }
 
 void TCustomFFmpeg::Log(int level, const std::string& text) {
@@ -325,7 +323,7 @@ void TCustomFFmpeg::Log(int level, const std::string& text) {
 
 void TCustomFFmpeg::PauseWorker() {
   std::lock_guard lock(threadMutex_);
-  if (thread_ != nullptr && thread_->Started()) pauseGate_.Close();
+  if (thread_ != nullptr && thread_->Started()) parts_->pauseGate.Close();
 }
 
 void TCustomFFmpeg::ResumeOrStartWorker() {
@@ -336,7 +334,7 @@ void TCustomFFmpeg::ResumeOrStartWorker() {
   }
   // Also when the worker is past its run: paused in its termination, it no longer
   // counts as the object's thread but still waits at the gate.
-  pauseGate_.Open();
+  parts_->pauseGate.Open();
 }
 
 void TCustomFFmpeg::ScheduleTerminate() {

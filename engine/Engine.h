@@ -1,29 +1,200 @@
 #pragma once
-// The conversion engine: one engine object performs one conversion, configured in the
-// vocabulary of the FFmpeg command-line transcoder, on the caller's thread or on a
-// worker thread of its own, and reports through five callbacks.
+// The conversion engine's public header: everything the engine component, the tools
+// and the task code use of the engine, and the contract the engine's own folders
+// implement. It names no other engine header: what the engine object holds lives in
+// its own record (engine/object/FFmpegParts.h), and the records it hands out by
+// reference (option values, files) are only declared here.
+//
+// An engine object performs one conversion, configured in the vocabulary of the FFmpeg
+// command-line transcoder, on the caller's thread or on a worker thread of its own, and
+// reports through five callbacks.
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <list>
+#include <memory>
 #include <mutex>
+#include <span>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
-#include "engine/codecs/CodecThreads.h"
-#include "engine/codecs/OpenCodecs.h"
-#include "engine/files/EngineFiles.h"
-#include "engine/object/EngineThreads.h"
-#include "engine/object/FFMpegException.h"
-#include "engine/object/PauseGate.h"
-#include "engine/options/EngineOptions.h"
-#include "engine/picture/FrameHook.h"
-#include "engine/picture/HookTypes.h"
-#include "engine/run/RunContext.h"
-#include "media/MediaPtr.h"
+extern "C" {
+#include <libavcodec/codec_id.h>
+#include <libavutil/avutil.h>
+}
+
+struct AVCodec;
+struct AVCodecContext;
+struct AVFormatContext;
+struct SwsContext;
+
+// ---- Errors ----
+
+// Every validation failure of the engine; the message reaches LastError, the
+// termination event and the log unchanged.
+class FFMpegException : public std::runtime_error {
+ public:
+  explicit FFMpegException(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A text that should hold a number and does not.
+class EConvertError : public std::runtime_error {
+ public:
+  explicit EConvertError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A broken precondition of a caller, such as a codec tag that is not four characters.
+class EAssertionFailed : public std::runtime_error {
+ public:
+  explicit EAssertionFailed(const std::string& message) : std::runtime_error(message) {}
+};
+
+// ---- Numbers in option texts, as the engine reads them ----
+
+// Leading blanks, an optional sign, decimal digits or hexadecimal digits after "$" or
+// "0x", and nothing else; throws EConvertError otherwise.
+int StrToIntStrict(const std::string& text);
+int64_t StrToInt64Strict(const std::string& text);
+// A decimal number with "." (or ",") as separator, blanks around allowed; throws
+// EConvertError otherwise.
+double StrToFloat(const std::string& text);
+
+// ---- Frame hooks ----
+
+// What the before-hook handler decides for one frame.
+enum THookAction { haContinue, haIgnore, haStop };
+
+// A time range, in microseconds, in which the frame hook runs.
+struct THookRange {
+  int64_t startUs = 0;
+  int64_t endUs = 0;
+  bool operator==(const THookRange&) const = default;
+};
+
+// A 24-bit picture handed to the custom-hook handler: rows of blue, green, red bytes,
+// top row first.
+struct THookBitmap {
+  int width = 0;
+  int height = 0;
+  int strideBytes = 0;
+  std::vector<uint8_t> pixels;
+};
+
+// ---- Threads ----
+
+enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
+
+using ThreadId = std::thread::id;  // a default-constructed id means "no thread"
+
+// The worker thread of an engine object (engine/object/EngineThreads.h).
+class TFFmpegThread;
+
+// The machine's cores; at least one.
+int MachineCores();
+// The threads each of `concurrentTasks` tasks converting at once may give its codecs;
+// at least one. Zero or fewer tasks count as one.
+int CoreShare(int concurrentTasks);
+
+// ---- Log levels ----
+
+// The library log level (in the libraries' units) that the media libraries and the log
+// router filter with; SetLogLevel sets it.
+int CachedLogLevel();
+// Sets the media libraries' level and the cached level for an engine verbosity.
+void SetLibraryLogLevel(int verbosity);
+
+// ---- Codecs by the names the profiles give them ----
+
+struct CodecChoice {
+  const AVCodec* codec = nullptr;  // none for an absent name and for the AMR-NB adapter
+  AVCodecID id = AV_CODEC_ID_NONE;
+  bool amrNbAdapter = false;  // the engine's own AMR-NB encoder
+};
+
+// Looks `name` up as an encoder or decoder of `type`. An empty name succeeds with no
+// codec. On failure returns false with `error` set to "Unknown %s '%s'" or
+// "Invalid %s type '%s'".
+bool FindCodecByName(const std::string& name, AVMediaType type, bool encoder, CodecChoice& choice,
+                     std::string& error);
+
+// Whether the video encoder `name` keeps the cores busy by itself: it takes its
+// pictures on the library's frame threads or on threads of its own (x264, libvpx-vp9).
+// False for a name the libraries lack.
+bool VideoEncoderFillsTheCores(const std::string& name);
+
+// ---- The option vocabulary ----
+// One row per option name with its facts and its handler. A name without a row belongs
+// to the libraries' own option tables and takes a value. Front ends (the command line)
+// and the legacy-name translation read the same rows.
+
+class TCustomFFmpeg;
+struct OptionRow;
+struct LegacyName;  // engine/options/OptionTable.h
+
+// Whether a name stands alone or takes the argument after it.
+enum class OptionArity { Switch, Value };
+
+// Which files a name acts on: the conversion as a whole, the next input, the next
+// output, or whichever comes next.
+enum class OptionScope { Conversion, Input, Output, InputOrOutput };
+
+// The numbers a name takes; outside them a value is refused with a message.
+struct OptionRange {
+  bool given = false;
+  double min = 0, max = 0;
+};
+
+// Runs the option `row` with `value` ("" for a switch). Throws FFMpegException (or
+// EConvertError) on a refused value.
+using OptionHandler = void (*)(TCustomFFmpeg& engine, const OptionRow& row,
+                               const std::string& value);
+
+struct OptionRow {
+  const char* name;
+  OptionArity arity;
+  OptionScope scope;
+  OptionRange range;
+  const LegacyName* legacy;  // null: none
+  OptionHandler handler;     // null: the libraries' option tables take it
+};
+
+// Every row, in dispatch order.
+std::span<const OptionRow> OptionRows();
+// The row of `name`, or null.
+const OptionRow* FindOptionRow(std::string_view name);
+// Whether `name` takes a value: every name but the switches, known to the engine or not.
+bool OptionTakesValue(std::string_view name);
+
+// ---- Temporary output files ----
+
+namespace partial_files {
+// Removes every temporary output file of the process, for a process that must end at
+// once (a second Ctrl-C). Only async-signal-safe calls: for a signal handler.
+void RemoveAllNow();
+}  // namespace partial_files
+
+// ---- The engine object ----
+
+// Records the engine object hands out by reference; their definitions are the
+// engine's own (engine/options/EngineOptions.h, engine/files/EngineFiles.h).
+struct EngineOptions;
+struct InputFile;
+struct OutputFile;
+struct RunContext;
+struct OpeningContext;
+
+// Whether encoding and muxing overlap the decoding on a second thread. Where a run can
+// (every stream encoded; no statistics per picture, size limit or hook modules):
+// automatically unless a video encoder takes its pictures on the library's frame
+// threads (an encoder with threads of its own, x264, overlaps too: its threads would wait
+// while the run's thread decodes), always, or never. The decoders of an overlapping run
+// leave a core of the task's share to the encoding thread.
+enum class StageOverlap { Automatic, Always, Never };
 
 class TCustomFFmpeg {
  public:
@@ -89,18 +260,19 @@ class TCustomFFmpeg {
   ThreadId WorkerThreadId() const { return workerId_; }
   bool HasWorkerThread() const;
   // True while the worker waits at a pause point.
-  bool WorkerHeldAtPause() const { return pauseGate_.Holding(); }
+  bool WorkerHeldAtPause() const;
 
   // Time ranges in which the frame hook runs (ordered by end time).
   void SetHookRanges(std::vector<THookRange> ranges) { hookRanges_ = std::move(ranges); }
   const std::vector<THookRange>& HookRanges() const { return hookRanges_; }
 
+  // The option values and the files, for the engine's own parts and its tests.
   EngineOptions& Options() { return options_; }
   const EngineOptions& Options() const { return options_; }
-  int InputFileCount() const { return static_cast<int>(inputFiles_.size()); }
-  int OutputFileCount() const { return static_cast<int>(outputFiles_.size()); }
-  const InputFile& Input(int index) const { return inputFiles_.at(index); }
-  const OutputFile& Output(int index) const { return outputFiles_.at(index); }
+  int InputFileCount() const;
+  int OutputFileCount() const;
+  const InputFile& Input(int index) const;
+  const OutputFile& Output(int index) const;
   // The name of output `index` (in the order they were opened) on disk: the name it was
   // given until its run is over, then the one it got (a numbered one where the "n"
   // option found the name taken), or empty when the run left no file (failed, stopped
@@ -126,14 +298,12 @@ class TCustomFFmpeg {
   // Copies the options accepted so far, whose flags include `requiredFlags`, from a
   // default context to `target` (both objects with an AVClass).
   void ReplayOptions(void* target, void* defaultContext, int requiredFlags) const;
-  const std::vector<std::string>& AcceptedOptionNames() const { return acceptedOptionNames_; }
+  const std::vector<std::string>& AcceptedOptionNames() const;
   // The default context of a media type (0 video ... 4 attachment), of the container,
   // of the scaler.
-  AVCodecContext* DefaultCodecContext(int type) const {
-    return defaultCodecContexts_.at(type).get();
-  }
-  AVFormatContext* DefaultFormatContext() const { return defaultFormatContext_.get(); }
-  SwsContext* DefaultScaler() const { return defaultScaler_.get(); }
+  AVCodecContext* DefaultCodecContext(int type) const;
+  AVFormatContext* DefaultFormatContext() const;
+  SwsContext* DefaultScaler() const;
 
   // Typed setters: the handlers behind the names, for callers with typed values.
   void SetInputFormat(const std::string& name);
@@ -192,18 +362,10 @@ class TCustomFFmpeg {
 
   // ---- Files. ----
   // Both return false with LastError() set instead of throwing. A script input (see
-  // ScriptInput.h) opens the media file it names, with its video at the script's rate.
+  // engine/files/ScriptInput.h) opens the media file it names, with its video at the
+  // script's rate.
   bool OpenInput(const std::string& fileName);
   bool OpenOutput(const std::string& fileName);
-  // Add one stream to an output file; throw FFMpegException on failure.
-  void NewVideoStream(OutputFile& output);
-  void NewAudioStream(OutputFile& output);
-  void NewSubtitleStream(OutputFile& output);
-  struct StreamKinds {
-    bool video = false, audio = false, subtitle = false;
-  };
-  // What the opened inputs hold; throws on a stream of no known type.
-  StreamKinds InputStreamKinds() const;
 
   LogCallback onLog;
   ProgressCallback onProgress;
@@ -214,6 +376,18 @@ class TCustomFFmpeg {
   // Whether a run encodes on a thread of its own while the next frames are decoded;
   // by default where no video encoder threads across pictures.
   StageOverlap stageOverlap = StageOverlap::Automatic;
+
+  // ---- Option handlers behind the option table (names as on the command line). ----
+  void HandleIgnored(const std::string& name);
+  void HandleMap(const std::string& value);
+  void HandleMetaDataMap(const std::string& value);
+  void HandleTime(const std::string& name, const std::string& value);
+  void HandleBitRate(const std::string& name, const std::string& value);
+  void HandleTarget(const std::string& value);
+  void HandleMatrix(const std::string& name, const std::string& value);
+  void HandleVideoStats(const std::string& name, const std::string& value);
+  void HandleVideoHook(const std::string& value);
+  void HandleNewStream(const std::string& name);
 
  protected:
   // The body of a run: everything between "running" and the clean-up. Exceptions
@@ -236,36 +410,15 @@ class TCustomFFmpeg {
   // Has a TDoTerminateThread report the termination of an object that never ran.
   void ScheduleTerminate();
 
-  EngineOptions options_;
-  std::vector<InputFile> inputFiles_;
-  std::vector<OutputFile> outputFiles_;
-  // Default contexts collecting options set by name: codec contexts by media type
-  // (video, audio, data, subtitle, attachment), one container, one scaler.
-  std::array<CodecContextPtr, 5> defaultCodecContexts_;
-  FormatContextPtr defaultFormatContext_;
-  ScalerPtr defaultScaler_;
-  std::vector<std::string> acceptedOptionNames_;
+  // What the object holds (engine/object/FFmpegParts.h): its option values, the options
+  // collected by name for the libraries' tables, its files, its hook modules, the codecs
+  // a run opened and its pause gate. The references name the parts most members use.
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+  EngineOptions& options_;
+  std::vector<InputFile>& inputFiles_;
+  std::vector<OutputFile>& outputFiles_;
   std::vector<THookRange> hookRanges_;
-  THookChain hookChain_;  // video hook modules added with "vhook"
-  // Options that only a particular encoder (by media type) or muxer knows; handed over
-  // when a stream or file of that kind is created.
-  std::array<DictionaryPtr, 5> encoderPrivateOptions_;
-  DictionaryPtr muxerPrivateOptions_;
-  // Codecs opened by the current run; what a run left open is closed at its end.
-  OpenCodecs openCodecs_;
-
- public:
-  // ---- Option handlers behind the option table (names as on the command line). ----
-  void HandleIgnored(const std::string& name);
-  void HandleMap(const std::string& value);
-  void HandleMetaDataMap(const std::string& value);
-  void HandleTime(const std::string& name, const std::string& value);
-  void HandleBitRate(const std::string& name, const std::string& value);
-  void HandleTarget(const std::string& value);
-  void HandleMatrix(const std::string& name, const std::string& value);
-  void HandleVideoStats(const std::string& name, const std::string& value);
-  void HandleVideoHook(const std::string& value);
-  void HandleNewStream(const std::string& name);
 
  private:
   void RunOnWorker();
@@ -273,17 +426,12 @@ class TCustomFFmpeg {
   void ThreadEnded();
   // What the run this object starts gets of it.
   RunContext MakeRunContext();
+  // What the opening of a file gets of it.
+  OpeningContext MakeOpeningContext();
   void SetCropSide(int& side, int pixels, const char* which, bool vertical);
   void SetPadSide(int& side, int pixels, const char* which, const char* option);
-  bool OpenInputUnlocked(const std::string& fileName);
-  bool OpenOutputFile(const std::string& fileName, const AVOutputFormat* format);
-  // The opened input that is the same file as `fileName` (through any links), or null.
-  const InputFile* InputOfSameFile(const std::string& fileName) const;
-  // The opened output whose target is the same file as the input just read, or null.
-  const OutputFile* OutputOfSameFile(const struct stat& read) const;
   // Removes or names the outputs' files as the run ended; the failure it met, or "".
   std::string FinishOutputs(bool failed);
-  void ResetInputFileOptions();
 
   std::atomic<bool> running_{false};
   std::atomic<bool> stopRequested_{false};
@@ -294,7 +442,6 @@ class TCustomFFmpeg {
   std::atomic<int> totalOutputDurationMs_{-1};
   std::atomic<int> codecThreads_{MachineCores()};
   std::atomic<ThreadId> workerId_{};
-  PauseGate pauseGate_;
 
   // Protects exceptionMessage_, lastError_, inputEndedEarly_, outputNames_.
   mutable std::mutex textMutex_;
@@ -331,9 +478,3 @@ class TFFmpeg : public TCustomFFmpeg {
  private:
   int taskIndex_ = -1;
 };
-
-// The library log level (in the libraries' units) that the media libraries and the log
-// router filter with; SetLogLevel sets it.
-int CachedLogLevel();
-// Sets the media libraries' level and the cached level for an engine verbosity.
-void SetLibraryLogLevel(int verbosity);

@@ -18,11 +18,13 @@
 #include <vector>
 
 #include "component/ComponentTypes.h"
-#include "component/FFmpegList.h"
+#include "component/TaskOptions.h"
 #include "media/AVProbe.h"
 
 class QObject;
 struct LogRouterDispatch;
+class TFFmpegList;
+struct TTaskEntry;
 
 class TCustomVUDozuvEVA {
  public:
@@ -155,7 +157,7 @@ class TCustomVUDozuvEVA {
   int nextTask_ = -1;
   uint64_t lastSerial_ = 0;
   bool runUnderWay_ = false;  // from StartConversion to the run's end
-  TFFmpegList tasks_;
+  std::unique_ptr<TFFmpegList> tasks_;
   std::vector<std::unique_ptr<TTaskEntry>> retired_;
   TBeforeHookEvent onBeforeHook_;
   TCustomHookEvent onCustomHook_;

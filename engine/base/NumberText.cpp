@@ -1,4 +1,4 @@
-#include "engine/options/OptionParsing.h"
+#include "engine/base/NumberText.h"
 
 #include <cctype>
 #include <charconv>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/Text.h"
-#include "engine/object/FFMpegException.h"
 
 namespace {
 

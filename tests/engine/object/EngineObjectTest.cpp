@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/object/FFmpeg.h"
+#include "engine/object/FFmpegParts.h"
 #include "media/MediaLibraries.h"
 
 using namespace std::chrono_literals;

@@ -1,4 +1,4 @@
-#include "component/VUDozuvEVA.h"
+#include "component/EngineComponent.h"
 
 #include <QObject>
 #include <QTimer>
@@ -7,8 +7,9 @@
 #include <thread>
 
 #include "component/ApplyTaskOptions.h"
+#include "component/FFmpegList.h"
 #include "component/LogRouter.h"
-#include "engine/object/LogLevels.h"
+#include "engine/Engine.h"
 #include "media/LocalInput.h"
 #include "media/MediaLibraries.h"
 #include "media/UtilLibrary.h"
@@ -40,7 +41,8 @@ TLogLevel LogLevelOfEngineLevel(int level) {
 
 }  // namespace
 
-TCustomVUDozuvEVA::TCustomVUDozuvEVA() : timerOwner_(std::make_unique<QObject>()) {
+TCustomVUDozuvEVA::TCustomVUDozuvEVA()
+    : tasks_(std::make_unique<TFFmpegList>()), timerOwner_(std::make_unique<QObject>()) {
   LogRouter::Register(this);
 }
 
@@ -57,7 +59,7 @@ TCustomVUDozuvEVA::~TCustomVUDozuvEVA() {
     onLog_ = nullptr;
     onProgress_ = nullptr;
     onTerminate_ = nullptr;
-    entries = tasks_.TakeAll();
+    entries = tasks_->TakeAll();
     for (auto& entry : retired_) entries.push_back(std::move(entry));
     retired_.clear();
   }
@@ -81,7 +83,7 @@ void TCustomVUDozuvEVA::ClearAllTasks() {
   std::vector<std::unique_ptr<TTaskEntry>> entries;
   {
     std::lock_guard lock(lock_);
-    entries = tasks_.TakeAll();
+    entries = tasks_->TakeAll();
     lastError_.clear();
     threadCount_ = 0;
     tasksPending_ = 0;
@@ -94,7 +96,7 @@ void TCustomVUDozuvEVA::DeleteTask(int index) {
   std::vector<std::unique_ptr<TTaskEntry>> entries;
   {
     std::lock_guard lock(lock_);
-    entries.push_back(tasks_.Remove(index));
+    entries.push_back(tasks_->Remove(index));
     if (index < nextTask_) --nextTask_;  // the tasks after it moved up one place
   }
   Dispose(std::move(entries));
@@ -130,7 +132,7 @@ int TCustomVUDozuvEVA::AddInputFile(const std::string& fileName, const TInputOpt
   BindTask(*entry->task);
   std::lock_guard lock(lock_);
   entry->serial = ++lastSerial_;
-  return tasks_.Add(std::move(entry));
+  return tasks_->Add(std::move(entry));
 }
 
 bool TCustomVUDozuvEVA::AssignOutputFile(int index, const std::string& fileName,
@@ -138,7 +140,7 @@ bool TCustomVUDozuvEVA::AssignOutputFile(int index, const std::string& fileName,
   TTaskEntry* entry;
   {
     std::lock_guard lock(lock_);
-    entry = &tasks_.At(index);
+    entry = &tasks_->At(index);
   }
   TFFmpeg& task = *entry->task;
   try {
@@ -188,14 +190,14 @@ void TCustomVUDozuvEVA::StartConversion(int threadCount) {
   if (!join) LogRouter::ClearPendingLines();
   std::lock_guard lock(lock_);
   if (!goesOn()) {
-    if (tasks_.Count() == 0) return;
+    if (tasks_->Count() == 0) return;
     nextTask_ = 0;
   }
   threadCount_ = threadCount;
-  tasksPending_ = tasks_.Count() - nextTask_;
+  tasksPending_ = tasks_->Count() - nextTask_;
   int waiting = 0;
-  for (int i = nextTask_; i < tasks_.Count(); ++i) {
-    if (tasks_.At(i).state == TTaskState::Waiting) ++waiting;
+  for (int i = nextTask_; i < tasks_->Count(); ++i) {
+    if (tasks_->At(i).state == TTaskState::Waiting) ++waiting;
   }
   // Shared by as many as will run at once; a task that already runs keeps what it has.
   coreShare_ = CoreShare(std::min(std::max(threadCount, 1), Unended_locked(false) + waiting));
@@ -211,7 +213,7 @@ void TCustomVUDozuvEVA::StartConversion(int threadCount) {
 void TCustomVUDozuvEVA::StopConversion() {
   std::lock_guard lock(lock_);
   tasksPending_ = 0;
-  for (auto& entry : tasks_) {
+  for (auto& entry : *tasks_) {
     switch (entry->state) {
       case TTaskState::Waiting:
       case TTaskState::Scheduled:
@@ -231,12 +233,12 @@ void TCustomVUDozuvEVA::StopConversion() {
 
 void TCustomVUDozuvEVA::PauseConversion() {
   std::lock_guard lock(lock_);
-  for (auto& entry : tasks_) entry->task->PauseTask();
+  for (auto& entry : *tasks_) entry->task->PauseTask();
 }
 
 void TCustomVUDozuvEVA::ResumeConversion() {
   std::lock_guard lock(lock_);
-  for (auto& entry : tasks_) {
+  for (auto& entry : *tasks_) {
     if (entry->state != TTaskState::Started || !entry->onWorker) continue;
     TFFmpeg& task = *entry->task;
     task.ResumeTask();
@@ -250,32 +252,32 @@ std::string TCustomVUDozuvEVA::LastError() const {
 
 int TCustomVUDozuvEVA::TaskCount() const {
   std::lock_guard lock(lock_);
-  return tasks_.Count();
+  return tasks_->Count();
 }
 
 TInputOptions TCustomVUDozuvEVA::TaskInputOptions(int index) const {
   std::lock_guard lock(lock_);
-  return tasks_.At(index).inputOptions;
+  return tasks_->At(index).inputOptions;
 }
 
 TOutputOptions TCustomVUDozuvEVA::TaskOutputOptions(int index) const {
   std::lock_guard lock(lock_);
-  return tasks_.At(index).outputOptions;
+  return tasks_->At(index).outputOptions;
 }
 
 std::string TCustomVUDozuvEVA::TaskOutputFileName(int index) const {
   std::lock_guard lock(lock_);
-  return tasks_.At(index).task->OutputFileName(0);
+  return tasks_->At(index).task->OutputFileName(0);
 }
 
 uint64_t TCustomVUDozuvEVA::TaskSerial(int index) const {
   std::lock_guard lock(lock_);
-  return tasks_.At(index).serial;
+  return tasks_->At(index).serial;
 }
 
 std::vector<THookRange> TCustomVUDozuvEVA::TaskHookRanges(int index) const {
   std::lock_guard lock(lock_);
-  return tasks_.At(index).hookRanges;
+  return tasks_->At(index).hookRanges;
 }
 
 // ---- Properties and events ----
@@ -354,7 +356,7 @@ void TCustomVUDozuvEVA::DoTerminate(TFFmpeg* task) {
   // A task taken out of the list while it ran reports nothing: its index may name
   // another task by now. It still frees its place for the next one.
   if (task != nullptr && task->TaskIndex() >= 0) {
-    tasks_.At(task->TaskIndex()).ended = true;
+    tasks_->At(task->TaskIndex()).ended = true;
     if (onTerminate_) {
       onTerminate_(task->TaskIndex(), task->Finished(), task->ExceptionRaised(),
                    task->ExceptionMessage());
@@ -374,7 +376,7 @@ void TCustomVUDozuvEVA::AllDone_locked() {
 void TCustomVUDozuvEVA::RouteLibraryLine(ThreadId caller, int level, const std::string& line) {
   std::lock_guard lock(lock_);
   TFFmpeg* source = nullptr;
-  for (auto& entry : tasks_) {
+  for (auto& entry : *tasks_) {
     // A thread id is reused once its thread has ended: match only a task still running.
     const TFFmpeg& task = *entry->task;
     if (entry->state == TTaskState::Started && task.WorkerThreadId() == caller &&
@@ -395,7 +397,7 @@ void TCustomVUDozuvEVA::FillRun_locked() {
 
 int TCustomVUDozuvEVA::Unended_locked(bool stopped) const {
   int count = 0;
-  for (const auto& entry : tasks_) {
+  for (const auto& entry : *tasks_) {
     const bool inRun = entry->state == TTaskState::Started ||
                        entry->state == TTaskState::Scheduled ||
                        (stopped && entry->state == TTaskState::Stopped);
@@ -408,14 +410,14 @@ bool TCustomVUDozuvEVA::StartNextTask_locked() {
   if (tasksPending_ <= 0) return false;
   --tasksPending_;
   const int index = nextTask_++;
-  if (index >= tasks_.Count()) return false;
+  if (index >= tasks_->Count()) return false;
   // A task stopped or run before cannot run again: it counts as ended.
-  if (tasks_.At(index).state != TTaskState::Waiting) return false;
+  if (tasks_->At(index).state != TTaskState::Waiting) return false;
   if (threadCount_ > 0) {
     StartTask_locked(index);
     return true;
   }
-  tasks_.At(index).state = TTaskState::Scheduled;
+  tasks_->At(index).state = TTaskState::Scheduled;
   QTimer::singleShot(kStartTimerDelay, timerOwner_.get(), [this, index] { OnStartTimer(index); });
   return true;
 }
@@ -430,7 +432,7 @@ TFFmpeg& TCustomVUDozuvEVA::MarkStarted_locked(TTaskEntry& entry, int codecThrea
 }
 
 void TCustomVUDozuvEVA::StartTask_locked(int index) {
-  TTaskEntry& entry = tasks_.At(index);
+  TTaskEntry& entry = tasks_->At(index);
   TFFmpeg& task = MarkStarted_locked(entry, coreShare_);
   entry.onWorker = true;
   if (task.Start(true, threadPriority_) != nullptr) task.ResumeWorker();
@@ -440,9 +442,9 @@ void TCustomVUDozuvEVA::OnStartTimer(int index) {
   TFFmpeg* task;
   {
     std::lock_guard lock(lock_);
-    if (index >= tasks_.Count() || tasks_.At(index).state != TTaskState::Scheduled) return;
+    if (index >= tasks_->Count() || tasks_->At(index).state != TTaskState::Scheduled) return;
     // Alone: one task after another.
-    task = &MarkStarted_locked(tasks_.At(index), MachineCores());
+    task = &MarkStarted_locked(tasks_->At(index), MachineCores());
   }
   // The whole conversion runs here, outside the lock, so that other threads can report.
   BusyScope busy;

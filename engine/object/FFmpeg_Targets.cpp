@@ -1,13 +1,16 @@
-// Disc and tape targets: fixed option bundles, in a PAL, NTSC or film flavour.
+// TCustomFFmpeg's disc and tape targets: fixed option bundles, in a PAL, NTSC or film
+// flavour.
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "base/FrameRates.h"
 #include "base/Text.h"
-#include "engine/object/FFmpeg.h"
-#include "engine/options/OptionParsing.h"
+#include "engine/Engine.h"
+#include "engine/files/EngineFiles.h"
+#include "engine/options/EngineOptions.h"
 
 namespace {
 

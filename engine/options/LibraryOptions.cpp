@@ -1,11 +1,14 @@
-// Options of the libraries' own tables, collected in the default contexts and replayed
-// onto the real contexts when files are opened and streams created.
+#include "engine/options/LibraryOptions.h"
 
 #include <cstring>
+#include <new>
 
 #include "base/Text.h"
-#include "engine/object/FFmpeg.h"
 #include "engine/options/OptionTable.h"
+#include "media/CodecLibrary.h"
+#include "media/FormatLibrary.h"
+#include "media/ScaleLibrary.h"
+#include "media/UtilLibrary.h"
 
 namespace {
 
@@ -51,10 +54,31 @@ PrivateOwners FindPrivateOwners(const std::string& name) {
 
 }  // namespace
 
-bool TCustomFFmpeg::GenericOption(const std::string& rawName, const std::string& rawValue) {
+void LibraryOptions::Allocate(int scalerFlags) {
+  for (int type = 0; type < static_cast<int>(codecContexts_.size()); ++type) {
+    CodecContextPtr context(lavc.avcodec_alloc_context3(nullptr));
+    if (!context) throw std::bad_alloc();
+    context->codec_type = static_cast<AVMediaType>(type);
+    codecContexts_[type] = std::move(context);
+  }
+  format_.reset(lavf.avformat_alloc_context());
+  scaler_.reset(lsws.sws_getContext(16, 16, AV_PIX_FMT_YUV420P, 16, 16, AV_PIX_FMT_YUV420P,
+                                    scalerFlags, nullptr, nullptr, nullptr));
+  if (!format_ || !scaler_) throw std::bad_alloc();
+}
+
+void LibraryOptions::Free() {
+  for (auto& context : codecContexts_) context.reset();
+  format_.reset();
+  scaler_.reset();
+  acceptedNames_.clear();
+}
+
+bool LibraryOptions::Set(const std::string& rawName, const std::string& rawValue,
+                         bool& debugAsked) {
   std::string name = Trim(rawName), value = Trim(rawValue);
   if (name.empty() || value.empty()) return false;
-  AVCodecContext* video = DefaultCodecContext(AVMEDIA_TYPE_VIDEO);
+  AVCodecContext* video = CodecContext(AVMEDIA_TYPE_VIDEO);
   if (video == nullptr) return false;  // not reset since the libraries loaded
 
   const OptionRow* row = FindOptionRow(name);
@@ -64,13 +88,13 @@ bool TCustomFFmpeg::GenericOption(const std::string& rawName, const std::string&
     switch (legacy->home) {
       case LegacyName::Home::VideoCodec:
         if (!SetOn(video, legacy->name, newValue.c_str())) return false;
-        acceptedOptionNames_.push_back(legacy->name);
+        acceptedNames_.push_back(legacy->name);
         return true;
       case LegacyName::Home::VideoEncoder:
-        Keep(encoderPrivateOptions_[AVMEDIA_TYPE_VIDEO], legacy->name, newValue);
+        Keep(encoderOptions_[AVMEDIA_TYPE_VIDEO], legacy->name, newValue);
         return true;
       case LegacyName::Home::Muxer:
-        Keep(muxerPrivateOptions_, legacy->name, newValue);
+        Keep(muxerOptions_, legacy->name, newValue);
         return true;
     }
   }
@@ -78,12 +102,11 @@ bool TCustomFFmpeg::GenericOption(const std::string& rawName, const std::string&
   const AVOption* accepted = nullptr;
   for (int type = 0; type < 5; ++type) {
     const AVOption* option = lavu.av_opt_find(video, name.c_str(), nullptr, kTypeFlags[type], 0);
-    if (option != nullptr && SetOn(DefaultCodecContext(type), name.c_str(), value.c_str())) {
+    if (option != nullptr && SetOn(CodecContext(type), name.c_str(), value.c_str())) {
       accepted = option;
     }
   }
-  for (void* context :
-       {static_cast<void*>(DefaultFormatContext()), static_cast<void*>(DefaultScaler())}) {
+  for (void* context : {static_cast<void*>(FormatContext()), static_cast<void*>(Scaler())}) {
     if (accepted == nullptr && SetOn(context, name.c_str(), value.c_str())) {
       accepted = lavu.av_opt_find(context, name.c_str(), nullptr, 0, 0);
     }
@@ -93,8 +116,8 @@ bool TCustomFFmpeg::GenericOption(const std::string& rawName, const std::string&
                      : name[0] == 'v' ? AVMEDIA_TYPE_VIDEO
                                       : AVMEDIA_TYPE_SUBTITLE;
     const std::string rest = name.substr(1);
-    if (SetOn(DefaultCodecContext(type), rest.c_str(), value.c_str())) {
-      accepted = lavu.av_opt_find(DefaultCodecContext(type), rest.c_str(), nullptr, 0, 0);
+    if (SetOn(CodecContext(type), rest.c_str(), value.c_str())) {
+      accepted = lavu.av_opt_find(CodecContext(type), rest.c_str(), nullptr, 0, 0);
     }
   }
   if (accepted == nullptr) {
@@ -102,30 +125,26 @@ bool TCustomFFmpeg::GenericOption(const std::string& rawName, const std::string&
     // the streams and files of its kind; one that does not take it leaves it unused.
     const PrivateOwners owners = FindPrivateOwners(name);
     bool kept = owners.muxer;
-    if (owners.muxer) Keep(muxerPrivateOptions_, name, value);
+    if (owners.muxer) Keep(muxerOptions_, name, value);
     for (int type = 0; type < 5; ++type) {
       if (!owners.encoderOfType[type]) continue;
-      Keep(encoderPrivateOptions_[type], name, value);
+      Keep(encoderOptions_[type], name, value);
       kept = true;
     }
     return kept;
   }
-  acceptedOptionNames_.push_back(accepted->name);
+  acceptedNames_.push_back(accepted->name);
 
   int64_t videoDebug = 0, formatDebug = 0;
   lavu.av_opt_get_int(video, "debug", 0, &videoDebug);
-  lavu.av_opt_get_int(DefaultFormatContext(), "fdebug", 0, &formatDebug);
-  if (videoDebug != 0 || formatDebug != 0) SetLogLevel(2);
+  lavu.av_opt_get_int(FormatContext(), "fdebug", 0, &formatDebug);
+  if (videoDebug != 0 || formatDebug != 0) debugAsked = true;
   return true;
 }
 
-bool TCustomFFmpeg::GenericOption(const std::string& name, int64_t value) {
-  return GenericOption(name, std::to_string(value));
-}
-
-void TCustomFFmpeg::ReplayOptions(void* target, void* defaultContext, int requiredFlags) const {
+void LibraryOptions::Replay(void* target, void* defaultContext, int requiredFlags) const {
   if (target == nullptr || defaultContext == nullptr) return;
-  for (const std::string& name : acceptedOptionNames_) {
+  for (const std::string& name : acceptedNames_) {
     const AVOption* option = lavu.av_opt_find(defaultContext, name.c_str(), nullptr, 0, 0);
     if (option == nullptr || (option->flags & requiredFlags) != requiredFlags) continue;
     uint8_t* text = nullptr;

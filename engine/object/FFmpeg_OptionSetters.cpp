@@ -1,4 +1,5 @@
-// The option handlers that validate a value and write the option state.
+// TCustomFFmpeg's option handlers and typed setters: they validate a value and write
+// the option values.
 
 #include <cmath>
 #include <cstdlib>
@@ -10,12 +11,15 @@
 
 #include "base/FrameRates.h"
 #include "base/Text.h"
+#include "engine/base/NumberText.h"
 #include "engine/files/StreamChecks.h"
-#include "engine/object/FFmpeg.h"
-#include "engine/options/OptionParsing.h"
+#include "engine/object/FFmpegParts.h"
+#include "engine/opening/OutputOpening.h"
 #include "engine/options/OptionTable.h"
+#include "media/FormatLibrary.h"
 #include "media/ProgramFolder.h"
 #include "media/SupportLibrary.h"
+#include "media/UtilLibrary.h"
 
 namespace {
 
@@ -442,7 +446,7 @@ void TCustomFFmpeg::HandleVideoHook(const std::string& value) {
     args.push_back(value.substr(at, end == std::string::npos ? std::string::npos : end - at));
     at = value.find_first_not_of(separators, end);
   }
-  if (hookChain_.Add(args) != 0)
+  if (parts_->hookChain.Add(args) != 0)
     throw FFMpegException("Failed to add video hook function: " + value);
   options_.usingVhook = true;
 }
@@ -450,11 +454,12 @@ void TCustomFFmpeg::HandleVideoHook(const std::string& value) {
 void TCustomFFmpeg::HandleNewStream(const std::string& name) {
   if (outputFiles_.empty()) throw FFMpegException("At least one output file must be specified");
   OutputFile& output = outputFiles_.back();
+  OutputOpening opening(MakeOpeningContext());
   if (name == "newvideo") {
-    NewVideoStream(output);
+    opening.NewVideoStream(output);
   } else if (name == "newaudio") {
-    NewAudioStream(output);
+    opening.NewAudioStream(output);
   } else {
-    NewSubtitleStream(output);
+    opening.NewSubtitleStream(output);
   }
 }

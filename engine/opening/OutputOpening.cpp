@@ -1,18 +1,21 @@
-// Open output: the output container, its streams from the option state, the file.
+#include "engine/opening/OutputOpening.h"
 
 #include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <iterator>
 #include <tuple>
 #include <utility>
 
 #include "base/FileNames.h"
 #include "base/Text.h"
-#include "engine/codecs/CodecLookup.h"
-#include "engine/object/FFmpeg.h"
+#include "engine/Engine.h"
+#include "media/CodecLibrary.h"
+#include "media/FormatLibrary.h"
 #include "media/OpenErrorText.h"
+#include "media/UtilLibrary.h"
 
 namespace {
 
@@ -180,7 +183,13 @@ bool ExpandTypeMaps(std::vector<TStreamMap>& maps, size_t first,
 
 }  // namespace
 
-TCustomFFmpeg::StreamKinds TCustomFFmpeg::InputStreamKinds() const {
+OutputOpening::OutputOpening(const OpeningContext& context)
+    : context_(context),
+      options_(context_.options),
+      inputFiles_(context_.inputs),
+      outputFiles_(context_.outputs) {}
+
+OutputOpening::StreamKinds OutputOpening::InputStreamKinds() const {
   StreamKinds kinds;
   for (const InputFile& input : inputFiles_) {
     for (unsigned i = 0; i < input.Context()->nb_streams; ++i) {
@@ -205,7 +214,7 @@ TCustomFFmpeg::StreamKinds TCustomFFmpeg::InputStreamKinds() const {
   return kinds;
 }
 
-bool TCustomFFmpeg::OpenOutput(const std::string& fileName) {
+bool OutputOpening::Open(const std::string& fileName) {
   const AVOutputFormat* format = options_.outputFormat;
   if (format == nullptr) format = lavf.av_guess_format(nullptr, fileName.c_str(), nullptr);
   const bool opened = format != nullptr
@@ -218,7 +227,7 @@ bool TCustomFFmpeg::OpenOutput(const std::string& fileName) {
   return opened;
 }
 
-bool TCustomFFmpeg::OpenOutputFile(const std::string& fileName, const AVOutputFormat* format) {
+bool OutputOpening::OpenOutputFile(const std::string& fileName, const AVOutputFormat* format) {
   if (outputFiles_.size() >= MAX_FILES) {
     SetLastError(Format("Too many output files (at most %d)", MAX_FILES));
     return false;
@@ -268,13 +277,13 @@ bool TCustomFFmpeg::OpenOutputFile(const std::string& fileName, const AVOutputFo
 
   struct StreamStep {
     bool wanted;
-    void (TCustomFFmpeg::*create)(OutputFile&);
+    void (OutputOpening::*create)(OutputFile&);
     const char* failure;
   };
   const StreamStep steps[] = {
-      {wanted.video, &TCustomFFmpeg::NewVideoStream, "new_video_stream fail: %s"},
-      {wanted.audio, &TCustomFFmpeg::NewAudioStream, "new_audio_stream fail: %s"},
-      {wanted.subtitle, &TCustomFFmpeg::NewSubtitleStream, "new_subtitle_stream fail: %s"},
+      {wanted.video, &OutputOpening::NewVideoStream, "new_video_stream fail: %s"},
+      {wanted.audio, &OutputOpening::NewAudioStream, "new_audio_stream fail: %s"},
+      {wanted.subtitle, &OutputOpening::NewSubtitleStream, "new_subtitle_stream fail: %s"},
   };
   const StreamStep* const stepOf[] = {&steps[0], &steps[1], nullptr, &steps[2]};  // by type
   size_t mapsBefore = 0;  // the maps of the outputs opened before this one
@@ -367,20 +376,19 @@ bool TCustomFFmpeg::OpenOutputFile(const std::string& fileName, const AVOutputFo
 
   context->max_delay = static_cast<int>(options_.muxMaxDelayS * 1000000);
   AVDictionary* muxer = nullptr;
-  if (muxerPrivateOptions_) lavu.av_dict_copy(&muxer, muxerPrivateOptions_.get(), 0);
+  if (const DictionaryPtr& kept = context_.library.MuxerOptions())
+    lavu.av_dict_copy(&muxer, kept.get(), 0);
   lavu.av_dict_set(&muxer, "preload",
                    std::to_string(static_cast<int>(options_.muxPreloadS * 1000000)).c_str(), 0);
   if (options_.loopOutput >= 0)
     lavu.av_dict_set(&muxer, "loop", std::to_string(options_.loopOutput).c_str(), 0);
   output.muxerOptions.reset(muxer);
-  ReplayOptions(context, DefaultFormatContext(), AV_OPT_FLAG_ENCODING_PARAM);
+  context_.library.Replay(context, context_.library.FormatContext(), AV_OPT_FLAG_ENCODING_PARAM);
   outputFiles_.push_back(std::move(output));
-  std::lock_guard lock(textMutex_);
-  outputNames_.push_back(fileName);
   return true;
 }
 
-const InputFile* TCustomFFmpeg::InputOfSameFile(const std::string& fileName) const {
+const InputFile* OutputOpening::InputOfSameFile(const std::string& fileName) const {
   struct stat status {};
   if (::stat(fileName.c_str(), &status) != 0) return nullptr;
   for (const InputFile& input : inputFiles_) {
@@ -391,12 +399,7 @@ const InputFile* TCustomFFmpeg::InputOfSameFile(const std::string& fileName) con
   return nullptr;
 }
 
-std::string TCustomFFmpeg::OutputFileName(int index) const {
-  std::lock_guard lock(textMutex_);
-  return index >= 0 && index < static_cast<int>(outputNames_.size()) ? outputNames_[index] : "";
-}
-
-void TCustomFFmpeg::NewVideoStream(OutputFile& output) {
+void OutputOpening::NewVideoStream(OutputFile& output) {
   AVFormatContext* container = output.context.get();
   const StreamKindOptions::Ending ending{options_.video};
 
@@ -417,7 +420,7 @@ void TCustomFFmpeg::NewVideoStream(OutputFile& output) {
 
   auto [stream, codec] = NewStream(container, choice, AVMEDIA_TYPE_VIDEO, options_.video);
 
-  AVCodecContext* videoDefault = DefaultCodecContext(AVMEDIA_TYPE_VIDEO);
+  AVCodecContext* videoDefault = context_.library.CodecContext(AVMEDIA_TYPE_VIDEO);
   const int globalHeader = options_.videoGlobalHeader;
   if ((globalHeader & 1) ||
       (globalHeader == 0 && (container->oformat->flags & AVFMT_GLOBALHEADER))) {
@@ -435,8 +438,9 @@ void TCustomFFmpeg::NewVideoStream(OutputFile& output) {
     setup.streamCopy = true;
   } else {
     const AVRational rate = options_.frameRate.num != 0 ? options_.frameRate : AVRational{25, 1};
-    ReplayOptions(codec.get(), videoDefault, AV_OPT_FLAG_ENCODING_PARAM | AV_OPT_FLAG_VIDEO_PARAM);
-    ApplyPrivateOptions(codec.get(), encoderPrivateOptions_[AVMEDIA_TYPE_VIDEO]);
+    context_.library.Replay(codec.get(), videoDefault,
+                            AV_OPT_FLAG_ENCODING_PARAM | AV_OPT_FLAG_VIDEO_PARAM);
+    ApplyPrivateOptions(codec.get(), context_.library.EncoderOptions(AVMEDIA_TYPE_VIDEO));
     codec->time_base = {rate.den, rate.num};
     if (choice.codec != nullptr && choice.codec->supported_framerates != nullptr) {
       // The codec's nearest rate; the first of equals wins.
@@ -489,7 +493,7 @@ void TCustomFFmpeg::NewVideoStream(OutputFile& output) {
   output.streams.push_back(std::move(setup));
 }
 
-void TCustomFFmpeg::NewAudioStream(OutputFile& output) {
+void OutputOpening::NewAudioStream(OutputFile& output) {
   AVFormatContext* container = output.context.get();
   const StreamKindOptions::Ending ending{options_.audio};
 
@@ -510,7 +514,7 @@ void TCustomFFmpeg::NewAudioStream(OutputFile& output) {
   auto [stream, codec] = NewStream(container, choice, AVMEDIA_TYPE_AUDIO, options_.audio);
   if (container->oformat->flags & AVFMT_GLOBALHEADER) {
     codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    AVCodecContext* audioDefault = DefaultCodecContext(AVMEDIA_TYPE_AUDIO);
+    AVCodecContext* audioDefault = context_.library.CodecContext(AVMEDIA_TYPE_AUDIO);
     if (audioDefault != nullptr) audioDefault->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   }
 
@@ -520,9 +524,9 @@ void TCustomFFmpeg::NewAudioStream(OutputFile& output) {
   if (options_.audio.streamCopy) {
     setup.streamCopy = true;
   } else {
-    ReplayOptions(codec.get(), DefaultCodecContext(AVMEDIA_TYPE_AUDIO),
-                  AV_OPT_FLAG_ENCODING_PARAM | AV_OPT_FLAG_AUDIO_PARAM);
-    ApplyPrivateOptions(codec.get(), encoderPrivateOptions_[AVMEDIA_TYPE_AUDIO]);
+    context_.library.Replay(codec.get(), context_.library.CodecContext(AVMEDIA_TYPE_AUDIO),
+                            AV_OPT_FLAG_ENCODING_PARAM | AV_OPT_FLAG_AUDIO_PARAM);
+    ApplyPrivateOptions(codec.get(), context_.library.EncoderOptions(AVMEDIA_TYPE_AUDIO));
     if (options_.audioQScale > -99999.0f) {
       codec->flags |= AV_CODEC_FLAG_QSCALE;
       setup.quality = FF_QP2LAMBDA * options_.audioQScale;
@@ -538,7 +542,7 @@ void TCustomFFmpeg::NewAudioStream(OutputFile& output) {
   output.streams.push_back(std::move(setup));
 }
 
-void TCustomFFmpeg::NewSubtitleStream(OutputFile& output) {
+void OutputOpening::NewSubtitleStream(OutputFile& output) {
   const StreamKindOptions::Ending ending{options_.subtitle};
 
   CodecChoice choice;
