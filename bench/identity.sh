@@ -3,7 +3,8 @@
 # generated 20 s 1280x720 H.264 + AAC clip into every catalogue format with an earlier
 # build's flarovex-cli and with this build's, and compares the outputs byte for byte.
 #   bench/identity.sh EARLIER_CLI [BUILD_DIR]     (default: build/release)
-# Ogg outputs (OGG, OPUS) carry a random stream serial and Matroska ones (MKV, WebM)
+# Ogg outputs (OGG, OPUS) carry a random stream serial in every page (and so every
+# page's checksum differs): for them equal sizes count. Matroska ones (MKV, WebM) carry
 # random segment and track numbers: for them equal sizes with at most a few dozen bytes
 # apart count.
 # FORMATS="flv mp4-h264" limits the run to some short names.
@@ -39,7 +40,9 @@ for name in $formats; do
   b=$(find "$work/this" -type f | head -1)
   if cmp -s "$a" "$b"; then
     echo "$name: identical ($(stat -c %s "$b") bytes)"
-  elif [[ $b =~ \.(ogg|opus|mkv|webm)$ ]] && [ "$(stat -c %s "$a")" = "$(stat -c %s "$b")" ] &&
+  elif [[ $b =~ \.(ogg|opus)$ ]] && [ "$(stat -c %s "$a")" = "$(stat -c %s "$b")" ]; then
+    echo "$name: same size, Ogg serials differ ($(stat -c %s "$b") bytes)"
+  elif [[ $b =~ \.(mkv|webm)$ ]] && [ "$(stat -c %s "$a")" = "$(stat -c %s "$b")" ] &&
     [ "$(cmp -l "$a" "$b" | wc -l)" -le 64 ]; then
     echo "$name: same size, $(cmp -l "$a" "$b" | wc -l) bytes of random stream numbers apart ($(stat -c %s "$b") bytes)"
   else
