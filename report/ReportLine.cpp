@@ -83,15 +83,17 @@ std::optional<ReportOutcome> ReportOutcomeNamed(const std::string& name) {
 std::string ReportLine(const ReportRecord& record, size_t maxBytes) {
   std::string line = LineWithReason(record, record.reason);
   if (line.size() <= maxBytes || record.reason.empty()) return line;
-  // The reason escaped may take more bytes than its text: cut it by what is over, and
-  // again if escapes still make the line too long.
-  std::string reason = record.reason;
-  while (line.size() > maxBytes && !reason.empty()) {
-    const size_t over = line.size() - maxBytes;
-    reason = CutOnCharacter(reason, reason.size() > over ? reason.size() - over : 0);
-    line = LineWithReason(record, reason);
+  // The longest beginning of the reason that fits; escapes make bytes of text longer.
+  size_t fits = 0, tooLong = record.reason.size();
+  while (tooLong - fits > 1) {
+    const size_t middle = fits + (tooLong - fits) / 2;
+    if (LineWithReason(record, CutOnCharacter(record.reason, middle)).size() <= maxBytes) {
+      fits = middle;
+    } else {
+      tooLong = middle;
+    }
   }
-  return line;
+  return LineWithReason(record, CutOnCharacter(record.reason, fits));
 }
 
 std::optional<ReportRecord> ParseReportLine(std::string_view line) {

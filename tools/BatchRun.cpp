@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -228,6 +231,18 @@ CliExit RunBatch(const std::vector<std::string>& args, ConsoleOutput& console) {
     console.Message(kPrefix + std::string(error.what()) + "\n" + BatchUsage());
     return kExitUsage;
   }
+  // From here on a signal stops the run in good order: a runner's SIGTERM may come while
+  // the libraries load or a long list is probed, before anything converts.
+  std::atomic<BatchView*> stopTarget{nullptr};
+  std::function<void()> stopDriver;
+  InterruptWatcher watcher([&] {
+    console.Message(std::string(kPrefix) + "stopping; Ctrl-C again quits at once");
+    // An input being opened may wait for data that never comes, holding the loop.
+    LocalInput::InterruptAll();
+    if (BatchView* view = stopTarget.load()) view->Post(stopDriver);
+  });
+  const auto stoppedExit = [&] { return watcher.Signal() == SIGINT ? kExitStopped : kExitRetry; };
+
   std::error_code error;
   const bool replacing = options.replaceSource != SourceReplacement::Off;
   settings.SaveNextToSource = replacing;
@@ -249,6 +264,7 @@ CliExit RunBatch(const std::vector<std::string>& args, ConsoleOutput& console) {
   const std::optional<std::vector<std::string>> givenPaths =
       GivenPaths(options, console, setUpExit);
   if (!givenPaths) return setUpExit;
+  if (watcher.Interrupted()) return stoppedExit();
 
   const std::string programFolder = ProgramFolder();
   VUDozuvEVA component;
@@ -261,6 +277,7 @@ CliExit RunBatch(const std::vector<std::string>& args, ConsoleOutput& console) {
     console.Message(kPrefix + std::string(format->caption) + " " + availability.reason);
     return kExitFailed;
   }
+  if (watcher.Interrupted()) return stoppedExit();
   ReportFile report;
   if (!options.report.empty()) {
     if (const int openError = report.Open(options.report); openError != 0)
@@ -296,6 +313,8 @@ CliExit RunBatch(const std::vector<std::string>& args, ConsoleOutput& console) {
     if (givenOf.emplace(input.absolute, input.given).second) toAdd.push_back(input.absolute);
   }
   view.SetGivenPaths(givenOf);
+  stopDriver = [&driver] { driver.Stop(); };
+  stopTarget = &view;
   ListCommands(driver, list, settings, view).AddFiles([&] { return toAdd; }, nullptr);
   for (const std::string& reason : view.RefusedReasons()) {
     for (const auto& [path, given] : givenOf) {
@@ -303,13 +322,7 @@ CliExit RunBatch(const std::vector<std::string>& args, ConsoleOutput& console) {
     }
   }
 
-  InterruptWatcher watcher([&] {
-    console.Message(std::string(kPrefix) + "stopping; Ctrl-C again quits at once");
-    // An input being opened may wait for data that never comes, holding the loop.
-    LocalInput::InterruptAll();
-    view.Post([&] { driver.Stop(); });
-  });
-  if (list.Count() > 0) {
+  if (list.Count() > 0 && !watcher.Interrupted()) {
     driver.Start();
     view.Loop([&] { return driver.Running(); }, [&] { driver.Tick(); });
   }
