@@ -42,6 +42,11 @@ std::string ErrorText(int error) {
   return std::error_code(error, std::generic_category()).message();
 }
 
+bool IsRegularFile(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 // The inputs of the run: each path as given, and as the list names it.
 struct Input {
   std::string given;
@@ -53,12 +58,13 @@ struct Input {
 class BatchView : public DriverView {
  public:
   BatchView(ConsoleOutput& console, const FileList& list, const ConversionSettings& settings,
-            BatchLedger& ledger, SourceReplacement replacement)
+            BatchLedger& ledger, SourceReplacement replacement, bool skipExisting)
       : console_(console),
         list_(list),
         settings_(settings),
         ledger_(ledger),
-        replacement_(replacement) {}
+        replacement_(replacement),
+        skipExisting_(skipExisting) {}
 
   void Post(std::function<void()> call) override { calls_.Post(std::move(call)); }
   void SetTimerEnabled(bool enabled) override {
@@ -104,6 +110,12 @@ class BatchView : public DriverView {
         console_.Message(kPrefix + entry.Caption + ": " + replaced.problem);
       }
     }
+    // A stopped conversion's output is not whole: where a run again would take it for a
+    // finished one and skip its input, it goes (this run made it: the name was free).
+    if (outcome == EntryOutcome::Stopped && skipExisting_ && IsRegularFile(outputPath) &&
+        PlainOutputPath(settings_, entry.Caption) == outputPath &&
+        ::unlink(outputPath.c_str()) == 0)
+      output.clear();
     std::optional<double> seconds;
     if (const auto ms = DurationColumnMs(entry.Text(Column::Duration)))
       seconds = static_cast<double>(*ms) / 1000;
@@ -151,6 +163,7 @@ class BatchView : public DriverView {
   const ConversionSettings& settings_;
   BatchLedger& ledger_;
   SourceReplacement replacement_;
+  bool skipExisting_;
   std::map<std::string, std::string> givenOf_;
   PostedCalls calls_;
   bool timerEnabled_ = false;
@@ -195,11 +208,6 @@ std::optional<std::vector<std::string>> GivenPaths(const BatchOptions& options,
   }
   if (options.shard) given = ShareOf(std::move(given), *options.shard);
   return given;
-}
-
-bool IsRegularFile(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace
@@ -305,7 +313,7 @@ CliExit RunBatch(const std::vector<std::string>& args, ConsoleOutput& console) {
   }
 
   FileList list;
-  BatchView view(console, list, settings, ledger, options.replaceSource);
+  BatchView view(console, list, settings, ledger, options.replaceSource, options.skipExisting);
   ConversionDriver driver(component, list, settings, view, programFolder);
   std::map<std::string, std::string> givenOf;
   std::vector<std::string> toAdd;

@@ -230,7 +230,6 @@ TEST_F(BatchLibrary, KilledAndRunAgainEndsWithEveryOutputOnce) {
       {"SIGKILL in the first file", SIGKILL, Moment::InTheFirstFile, -1},
       {"SIGKILL after the first file", SIGKILL, Moment::AfterTheFirstFile, -1},
   };
-  std::vector<std::string> casesCutShort;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path out = dir.Path() / "out";
@@ -261,19 +260,15 @@ TEST_F(BatchLibrary, KilledAndRunAgainEndsWithEveryOutputOnce) {
       batch.Signal(c.signal);
       EXPECT_EQ(batch.Wait(), c.status) << batch.Out() << batch.Err();
     }
-    bool cutShort = false;
     for (const std::string& file : FilesBelow(out)) {
       if (Contains(file, ".partial")) {
         EXPECT_EQ(c.signal, SIGKILL) << "a stopped run removes its temporary output: " << file;
         // As a node that comes back later finds it: old enough to be no other run's.
         fs::last_write_time(out / file, fs::file_time_type::clock::now() - 5min);
-      } else if (ReadMediaFacts(out / file).videoSeconds < 19) {
-        cutShort = true;
+      } else {
+        EXPECT_NEAR(ReadMediaFacts(out / file).videoSeconds, 20, 0.2)
+            << file << ": no cut-short output under an output's name";
       }
-    }
-    if (cutShort) {
-      casesCutShort.push_back(c.name);
-      continue;
     }
 
     const Result again = Run(args);
@@ -287,10 +282,6 @@ TEST_F(BatchLibrary, KilledAndRunAgainEndsWithEveryOutputOnce) {
       EXPECT_TRUE(record.outcome == ReportOutcome::Done || record.outcome == ReportOutcome::Skipped)
           << input << " " << ReportOutcomeName(record.outcome);
     }
-  }
-  if (!casesCutShort.empty()) {
-    GTEST_SKIP() << casesCutShort.front() << ": a stopped conversion still leaves its cut-short "
-                 << "output under the output's name, where --skip-existing takes it for whole";
   }
 }
 
