@@ -94,19 +94,19 @@ void BatchLedger::Ended(const std::string& input, const std::string& shown, Repo
 
 void BatchLedger::NotListed(const std::string& input, const std::string& reason) {
   ++notConverted_;
-  ReportRecord record;
-  record.input = input;
-  record.outcome = ReportOutcome::Failed;
-  record.reason = reason;
-  record.inputBytes = SizeOf(input);
-  Write(std::move(record));
+  WriteUnconverted(input, ReportOutcome::Failed, reason);
 }
 
 void BatchLedger::NotReached(const std::string& input) {
+  WriteUnconverted(input, ReportOutcome::Stopped, kNotReached);
+}
+
+void BatchLedger::WriteUnconverted(const std::string& input, ReportOutcome outcome,
+                                   const std::string& reason) {
   ReportRecord record;
   record.input = input;
-  record.outcome = ReportOutcome::Stopped;
-  record.reason = kNotReached;
+  record.outcome = outcome;
+  record.reason = reason;
   record.inputBytes = SizeOf(input);
   Write(std::move(record));
 }

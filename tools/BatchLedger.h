@@ -39,6 +39,8 @@ class BatchLedger {
 
  private:
   void Write(ReportRecord record);
+  // The line of an input that never converted.
+  void WriteUnconverted(const std::string& input, ReportOutcome outcome, const std::string& reason);
 
   ConsoleOutput& console_;
   ReportFile* report_;
