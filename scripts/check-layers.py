@@ -37,6 +37,8 @@ LAYERS = {
     "component": ["engine"],
     "profiles": ["base"],
     "filelist": ["base"],
+    # The run report and its totals, which the batch mode writes and reads.
+    "report": ["base"],
     "tasks/mapping": ["profiles"],
     "tasks": ["component", "tasks/mapping", "filelist"],
     # The window's core and the list commands that wait for its phase: shared by the
@@ -44,7 +46,7 @@ LAYERS = {
     "app/core": ["tasks"],
     "app/adding": ["app/core"],
     "app": ["app/adding"],
-    "tools": ["app/adding"],
+    "tools": ["app/adding", "report"],
     "tests": ANYTHING,
     "bench": ANYTHING,
 }

@@ -2,8 +2,9 @@
 # Installs what is missing, checks the format and that includes follow the folders'
 # order, then builds and runs the whole test suite twice, a normal build and an
 # AddressSanitizer + UndefinedBehaviorSanitizer build, and the component's
-# threading tests a third time under ThreadSanitizer; then the fuzz targets replay their
-# kept inputs and run briefly.
+# threading tests a third time under ThreadSanitizer; then the batch mode runs under a
+# real single-node Slurm and GNU parallel, and the fuzz targets replay their kept inputs
+# and run briefly.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
@@ -32,6 +33,8 @@ for variant in release asan tsan; do
   "$root/scripts/build.sh" "$dir" "${opts[@]}"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" "${only[@]}") || status=1
 done
+echo "== job runners: a Slurm job array and GNU parallel over one library"
+"$root/tests/runners/job-runners.sh" "$root/build/release" || status=1
 echo "== fuzz targets: kept inputs, then a short run each"
 "$root/scripts/fuzz.sh" --smoke 20 || status=1
 exit $status

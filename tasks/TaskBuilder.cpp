@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <system_error>
 
 #include "base/FileNames.h"
+#include "base/MakeFolders.h"
 #include "base/Text.h"
 #include "profiles/catalogue/FormatList.h"
 #include "tasks/OutputFillers.h"
+#include "tasks/OutputNaming.h"
 #include "tasks/ScriptFiles.h"
 #include "tasks/SourceFitting.h"
 #include "tasks/mapping/FrameRateText.h"
@@ -47,7 +50,7 @@ class Builder {
     // Scripts of earlier tasks; a folder that cannot be used is refused again when a
     // script is needed.
     if (ScriptFolder scripts; scripts.Open(c_.scriptFolder)) scripts.DeleteScripts();
-    targetExtension_ = "." + AsciiLower(c_.settings.model.OutputLabel);
+    targetExtension_ = TargetExtension(c_.settings);
 
     const int count = c_.list.Count();
     task_.entry = NextEntry(previousEntry);
@@ -132,10 +135,15 @@ class Builder {
   }
 
   std::string OutputPath(const std::string& input) {
-    std::string folder =
-        c_.settings.SaveNextToSource ? FolderPart(input) : c_.settings.OutputFolder;
-    if (!folder.ends_with('/')) folder += '/';
-    const std::string base = folder + FileNamePart(input);
+    const std::optional<std::string> folder = OutputFolderFor(c_.settings, input);
+    if (!folder) throw BuildError(input + ": not below " + c_.settings.KeepTreeRoot);
+    // A mirrored tree grows as its files come; other processes may grow it at once.
+    if (!c_.settings.KeepTreeRoot.empty()) {
+      if (const int error = MakeFolders(*folder); error != 0)
+        throw BuildError("cannot create the folder " + *folder + ": " +
+                         std::error_code(error, std::generic_category()).message());
+    }
+    const std::string base = *folder + FileNamePart(input);
     const auto unique = [&] { return UniqueOutputName(base, targetExtension_, c_.claimedOutputs); };
     if (!c_.settings.OverwriteExisting) return unique();
     // Overwriting never means writing over the file being read, nor over the output of a

@@ -47,6 +47,13 @@ void SetJobs(BatchOptions& o, const std::string& v) {
   o.jobs = jobs;
 }
 
+void SetShard(BatchOptions& o, const std::string& v) {
+  o.shard = ParseShard(v);
+  if (!o.shard)
+    throw CliUsageError("--shard takes K/N, a share K (from 0) of N, with K below N, not '" + v +
+                        "'");
+}
+
 const BatchOption kOptions[] = {
     {"--help", false, [](BatchOptions& o, const std::string&) { o.help = true; }},
     {"--list-formats", false, [](BatchOptions& o, const std::string&) { o.listFormats = true; }},
@@ -64,6 +71,46 @@ const BatchOption kOptions[] = {
     {"--overwrite", false, [](BatchOptions& o, const std::string&) { o.overwrite = true; }},
     {"--jobs", true, SetJobs},
     {"--no-keep-dates", false, [](BatchOptions& o, const std::string&) { o.keepDates = false; }},
+    {"--files-from", true, [](BatchOptions& o, const std::string& v) { o.filesFrom = v; }},
+    {"-0", false, [](BatchOptions& o, const std::string&) { o.nulSeparated = true; }},
+    {"--shard", true, SetShard},
+    {"--keep-tree", true, [](BatchOptions& o, const std::string& v) { o.keepTreeRoot = v; }},
+    {"--skip-existing", false, [](BatchOptions& o, const std::string&) { o.skipExisting = true; }},
+    {"--report", true, [](BatchOptions& o, const std::string& v) { o.report = v; }},
+    {"--summary", false, [](BatchOptions& o, const std::string&) { o.summary = true; }},
+    {"--replace-source", false,
+     [](BatchOptions& o, const std::string&) { o.replaceSource = SourceReplacement::Trash; }},
+    {"--replace-source=trash", false,
+     [](BatchOptions& o, const std::string&) { o.replaceSource = SourceReplacement::Trash; }},
+    {"--replace-source=delete", false,
+     [](BatchOptions& o, const std::string&) { o.replaceSource = SourceReplacement::Delete; }},
+};
+
+// Options that exclude each other, or need another: the first is given and the test
+// holds, then the text says why the command line is wrong.
+const struct {
+  bool (*wrong)(const BatchOptions&);
+  const char* why;
+} kConflicts[] = {
+    {[](const BatchOptions& o) { return o.skipExisting && o.overwrite; },
+     "--skip-existing and --overwrite exclude each other"},
+    {[](const BatchOptions& o) {
+       return o.replaceSource != SourceReplacement::Off && !o.outputFolder.empty();
+     },
+     "--replace-source writes each output beside its source: leave out --out"},
+    {[](const BatchOptions& o) {
+       return o.replaceSource != SourceReplacement::Off && !o.keepTreeRoot.empty();
+     },
+     "--replace-source writes each output beside its source: leave out --keep-tree"},
+    {[](const BatchOptions& o) { return o.replaceSource != SourceReplacement::Off && o.overwrite; },
+     "--replace-source never writes over a file: leave out --overwrite"},
+    {[](const BatchOptions& o) {
+       return o.replaceSource == SourceReplacement::Off && o.outputFolder.empty();
+     },
+     "--out is missing"},
+    {[](const BatchOptions& o) { return o.nulSeparated && !o.filesFrom; },
+     "-0 is for the list of --files-from"},
+    {[](const BatchOptions& o) { return o.files.empty() && !o.filesFrom; }, "no files to convert"},
 };
 
 const BatchOption* FindOption(std::string_view name) {
@@ -84,7 +131,8 @@ BatchOptions ParseBatchArguments(const std::vector<std::string>& args) {
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (optionsEnded || !arg.starts_with("--")) {
+    const BatchOption* option = optionsEnded ? nullptr : FindOption(arg);
+    if (option == nullptr && (optionsEnded || !arg.starts_with("--"))) {
       options.files.push_back(arg);
       continue;
     }
@@ -92,7 +140,6 @@ BatchOptions ParseBatchArguments(const std::vector<std::string>& args) {
       optionsEnded = true;
       continue;
     }
-    const BatchOption* option = FindOption(arg);
     if (option == nullptr) throw CliUsageError("unknown option " + arg);
     std::string value;
     if (option->takesValue) {
@@ -102,9 +149,14 @@ BatchOptions ParseBatchArguments(const std::vector<std::string>& args) {
     option->apply(options, value);
   }
   if (options.help || options.listFormats) return options;
+  if (options.summary) {
+    if (options.files.empty()) throw CliUsageError("--summary needs the report files to read");
+    return options;
+  }
   if (options.format.empty()) throw CliUsageError("--format is missing");
-  if (options.outputFolder.empty()) throw CliUsageError("--out is missing");
-  if (options.files.empty()) throw CliUsageError("no files to convert");
+  for (const auto& conflict : kConflicts) {
+    if (conflict.wrong(options)) throw CliUsageError(conflict.why);
+  }
   return options;
 }
 
@@ -113,12 +165,34 @@ std::string BatchUsage() {
          "                    [--size TEXT] [--fps TEXT] [--channels Stereo|Mono]\n"
          "                    [--volume PERCENT] [--aspect Original|4:3|16:9]\n"
          "                    [--letterbox|--no-letterbox] [--overwrite] [--jobs N|auto]\n"
-         "                    [--no-keep-dates] FILE...\n"
+         "                    [--no-keep-dates] [--files-from LIST [-0]] [--shard K/N]\n"
+         "                    [--keep-tree ROOT] [--skip-existing] [--report FILE]\n"
+         "                    [--replace-source[=delete]] FILE...\n"
          "       flarovex-cli --list-formats\n"
+         "       flarovex-cli --summary REPORT...\n"
          "Converts the files with the program's settings for the format, named by its short\n"
          "name or its caption (--list-formats lists both), one after the other, or --jobs N\n"
          "at once (auto: one at a time for formats whose encoder uses every core, as many as\n"
          "there are cores for the others).\n"
          "Outputs keep their source's tags and file date unless --no-keep-dates is given.\n"
-         "Exit status: 0 all done, 1 a file failed, 2 bad arguments, 130 stopped.\n";
+         "\n"
+         "Large libraries, one share per process or machine:\n"
+         "  --files-from LIST  the files named in LIST too, one a line (\"-\": standard\n"
+         "                     input); with -0 each ends in a NUL instead\n"
+         "  --shard K/N        only share K (from 0) of N: the list sorted, then every N-th\n"
+         "                     from the K-th; the same share on every machine\n"
+         "  --keep-tree ROOT   each output at its input's path below ROOT, under --out\n"
+         "  --skip-existing    an input whose output exists is skipped, not numbered:\n"
+         "                     a run stopped at any moment can simply be run again\n"
+         "  --report FILE      one JSON line per input appended to FILE, which many\n"
+         "                     processes may share; --summary REPORT... totals reports\n"
+         "  --replace-source   each output is written beside its source and checked (it\n"
+         "                     plays to the end and lasts as long); only then the source\n"
+         "                     goes to the trash (=delete: is deleted) and the output takes\n"
+         "                     its dates; a failed check keeps the source\n"
+         "\n"
+         "Exit status: 0 all done or skipped; 1 a file failed and will fail again (not\n"
+         "media, a format it cannot take); 75 stopped (SIGTERM, SIGHUP) or a file failed\n"
+         "for a reason a later run may mend (no space, an I/O error); 2 bad arguments;\n"
+         "130 stopped by Ctrl-C.\n";
 }

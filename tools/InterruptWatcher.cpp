@@ -20,7 +20,7 @@ std::atomic<bool> gPipeClosed{false};
 static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-constexpr char kInterruptByte = 'i';
+// The handler writes the signal's number; no signal has this one.
 constexpr char kQuitByte = 'q';
 
 extern "C" void OnSignal(int signal) {
@@ -33,7 +33,8 @@ extern "C" void OnSignal(int signal) {
   const int savedErrno = errno;
   const int fd = gWakeFd.load();
   if (fd >= 0) {
-    const ssize_t ignored = write(fd, &kInterruptByte, 1);
+    const char number = static_cast<char>(signal);
+    const ssize_t ignored = write(fd, &number, 1);
     (void)ignored;
   }
   errno = savedErrno;
@@ -76,6 +77,9 @@ void InterruptWatcher::Watch() {
     const ssize_t got = read(pipe_[0], &byte, 1);
     if (got < 0 && errno == EINTR) continue;
     if (got != 1 || byte == kQuitByte) return;
-    if (!interrupted_.exchange(true) && onInterrupt_) onInterrupt_();
+    if (interrupted_.load()) continue;
+    signal_ = byte;
+    interrupted_ = true;
+    if (onInterrupt_) onInterrupt_();
   }
 }

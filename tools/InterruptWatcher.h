@@ -23,12 +23,15 @@ class InterruptWatcher {
 
   // True once the first signal has been handled by the watcher's thread.
   bool Interrupted() const { return interrupted_; }
+  // The first signal's number once Interrupted(), else 0.
+  int Signal() const { return interrupted_ ? signal_.load() : 0; }
 
  private:
   void Watch();
 
   std::function<void()> onInterrupt_;
   std::atomic<bool> interrupted_{false};
+  std::atomic<int> signal_{0};
   int pipe_[2] = {-1, -1};
   // The handlers the watched signals had before, in the order of kWatchedSignals.
   std::array<struct sigaction, 4> previous_{};

@@ -290,6 +290,7 @@ bool ConversionDriver::Step(bool& handedOver) {
     const FileEntry& entry = list_.At(task.entry);
     meter_.EntryBegun(task.entry, FileNamePart(entry.Caption),
                       DurationColumnMs(entry.Text(Column::Duration)));
+    view_.EntryBegun(task.entry);
     log_.EntryBegun(entry.Caption, task.outputPath);
     ShowRunStatus();
   }

@@ -47,6 +47,9 @@ class DriverView {
   // Adding files stops the preview's playback only.
   virtual void StopPreviewPlayback() {}
 
+  // An entry's step begins: its task is built and handed over, or it fails at once.
+  // EntryEnded follows for it.
+  virtual void EntryBegun(int index) { (void)index; }
   // An entry's outcome, with the engine's text for a failure and the output file: the
   // one the run wrote, else the one the task was given.
   virtual void EntryEnded(int index, EntryOutcome outcome, const std::string& message,

@@ -13,6 +13,9 @@ struct ConversionSettings {
   bool OverwriteExisting = false;  // the options dialog's "Overwrite" check box
   std::string OutputFolder;        // the output folder's text as shown
   bool SaveNextToSource = false;   // each output goes into its input's folder instead
-  int FilesAtOnce = 0;             // "Files converted at once"; 0: automatic
-  bool KeepDatesAndTags = true;    // outputs keep their source's tags and date
+  // When set, outputs mirror their input's folders below this folder under the output
+  // folder ("ROOT/a/b.avi" goes to "OUT/a/b.mp4"); empty: all go into the output folder.
+  std::string KeepTreeRoot;
+  int FilesAtOnce = 0;           // "Files converted at once"; 0: automatic
+  bool KeepDatesAndTags = true;  // outputs keep their source's tags and date
 };

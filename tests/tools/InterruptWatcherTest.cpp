@@ -39,6 +39,7 @@ TEST(InterruptWatcher, FirstSignalReachesTheCallbackOnItsOwnThread) {
     std::raise(signal);
     ASSERT_TRUE(calls.WaitFor(1)) << signal;
     EXPECT_TRUE(watcher.Interrupted());
+    EXPECT_EQ(watcher.Signal(), signal) << "the exit status tells Ctrl-C from the others";
     EXPECT_NE(calls.thread, std::this_thread::get_id());
   }
 }
