@@ -18,14 +18,25 @@ int ReportFile::Open(const std::string& path) {
   if (fd < 0) return errno;
   if (fd_ >= 0) ::close(fd_);
   fd_ = fd;
-  // A reader opens the same file: its last byte says whether a line was left torn.
+  // A reader opens the same file: its last byte says whether a line was left torn. A
+  // line another process is writing at this moment looks torn too, so only a last line
+  // that stays unfinished while the file keeps its size counts.
   const int reader = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (reader >= 0) {
-    struct stat status {};
-    char last = '\n';
-    if (::fstat(reader, &status) == 0 && status.st_size > 0 &&
-        ::pread(reader, &last, 1, status.st_size - 1) == 1)
-      endTornLine_ = last != '\n';
+    off_t size = -1;
+    for (int look = 0; look < 5; ++look) {
+      struct stat status {};
+      char last = '\n';
+      if (::fstat(reader, &status) != 0 || status.st_size == 0 ||
+          ::pread(reader, &last, 1, status.st_size - 1) != 1 || last == '\n') {
+        endTornLine_ = false;
+        break;
+      }
+      endTornLine_ = status.st_size == size;
+      if (endTornLine_) break;
+      size = status.st_size;
+      ::usleep(20000);
+    }
     ::close(reader);
   }
   return 0;

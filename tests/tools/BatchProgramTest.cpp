@@ -462,19 +462,23 @@ std::vector<std::string> PartialFiles(const fs::path& folder) {
   return found;
 }
 
-// A closed terminal, a closed output pipe (told again by every later write) and a
-// double Ctrl-C all end the run without leaving a temporary output behind.
+// A closed terminal, a closed output pipe (told again by every later write), a job
+// runner's stop and a double Ctrl-C all end the run without leaving a temporary output
+// behind. A stop from outside asks a runner to try again later (75); Ctrl-C is the user's.
 TEST_F(BatchMode, SignalsLeaveNoTemporaryOutput) {
   const std::string input = LongClip();
   const struct {
     const char* name;
     std::vector<int> signals;
-    bool summary;  // the run stopped in good order and said so
+    // The run stops in good order and says so. A second Ctrl-C quits at once, unless the
+    // first has already ended the run by the time it comes: that one is not checked.
+    bool summary;
+    int exitCode;
   } cases[] = {
-      {"hangup", {SIGHUP}, true},
-      {"closed pipe", {SIGPIPE, SIGPIPE, SIGPIPE}, true},
-      {"terminate", {SIGTERM}, true},
-      {"double Ctrl-C", {SIGINT, SIGINT}, false},
+      {"hangup", {SIGHUP}, true, 75},
+      {"closed pipe", {SIGPIPE, SIGPIPE, SIGPIPE}, true, 75},
+      {"terminate", {SIGTERM}, true, 75},
+      {"double Ctrl-C", {SIGINT, SIGINT}, false, 130},
   };
   for (const auto& c : cases) {
     const fs::path out = dir / (std::string("out-") + c.name);
@@ -489,9 +493,10 @@ TEST_F(BatchMode, SignalsLeaveNoTemporaryOutput) {
       batch.Signal(signal);
       std::this_thread::sleep_for(5ms);
     }
-    EXPECT_EQ(batch.Wait(), 130) << c.name << batch.Err();
+    EXPECT_EQ(batch.Wait(), c.exitCode) << c.name << batch.Err();
     EXPECT_EQ(PartialFiles(out), std::vector<std::string>{}) << c.name;
-    EXPECT_EQ(Contains(batch.Out(), "1 file: 0 done, 0 failed, 1 stopped"), c.summary) << c.name;
+    if (c.summary)
+      EXPECT_TRUE(Contains(batch.Out(), "1 file: 0 done, 0 failed, 1 stopped")) << c.name;
   }
 }
 
