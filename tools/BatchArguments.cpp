@@ -64,6 +64,8 @@ const BatchOption kOptions[] = {
     {"--overwrite", false, [](BatchOptions& o, const std::string&) { o.overwrite = true; }},
     {"--jobs", true, SetJobs},
     {"--no-keep-dates", false, [](BatchOptions& o, const std::string&) { o.keepDates = false; }},
+    {"--keep-stopped-part", false,
+     [](BatchOptions& o, const std::string&) { o.keepStoppedPart = true; }},
 };
 
 const BatchOption* FindOption(std::string_view name) {
@@ -113,12 +115,15 @@ std::string BatchUsage() {
          "                    [--size TEXT] [--fps TEXT] [--channels Stereo|Mono]\n"
          "                    [--volume PERCENT] [--aspect Original|4:3|16:9]\n"
          "                    [--letterbox|--no-letterbox] [--overwrite] [--jobs N|auto]\n"
-         "                    [--no-keep-dates] FILE...\n"
+         "                    [--no-keep-dates] [--keep-stopped-part] FILE...\n"
          "       flarovex-cli --list-formats\n"
          "Converts the files with the program's settings for the format, named by its short\n"
          "name or its caption (--list-formats lists both), one after the other, or --jobs N\n"
          "at once (auto: one at a time for formats whose encoder uses every core, as many as\n"
          "there are cores for the others).\n"
          "Outputs keep their source's tags and file date unless --no-keep-dates is given.\n"
+         "A file stopped by Ctrl-C leaves no output, or with --keep-stopped-part the part\n"
+         "converted as NAME (stopped at M:SS).EXT, which a later conversion of the file\n"
+         "replaces.\n"
          "Exit status: 0 all done, 1 a file failed, 2 bad arguments, 130 stopped.\n";
 }

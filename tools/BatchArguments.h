@@ -3,7 +3,8 @@
 // way the window converts them.
 //   --format NAME --out DIR [--video-quality Q] [--audio-quality Q] [--size TEXT]
 //   [--fps TEXT] [--channels Stereo|Mono] [--volume PERCENT] [--aspect Original|4:3|16:9]
-//   [--letterbox|--no-letterbox] [--overwrite] [--jobs N|auto] [--no-keep-dates] FILE...
+//   [--letterbox|--no-letterbox] [--overwrite] [--jobs N|auto] [--no-keep-dates]
+//   [--keep-stopped-part] FILE...
 //   --list-formats
 
 #include <optional>
@@ -27,6 +28,7 @@ struct BatchOptions {
   bool overwrite = false;
   int jobs = 1;  // files converted at once; 0: as many as suit the format
   bool keepDates = true;
+  bool keepStoppedPart = false;  // a file stopped by Ctrl-C keeps what was converted
   std::vector<std::string> files;
 };
 
