@@ -15,4 +15,6 @@ struct ConversionSettings {
   bool SaveNextToSource = false;   // each output goes into its input's folder instead
   int FilesAtOnce = 0;             // "Files converted at once"; 0: automatic
   bool KeepDatesAndTags = true;    // outputs keep their source's tags and date
+  // A stopped conversion's file is kept as "NAME (stopped at M:SS).EXT"; else removed.
+  bool KeepStoppedPart = false;
 };
