@@ -1,6 +1,11 @@
 #include "base/FileNames.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
+
+#include "base/Text.h"
 
 namespace {
 
@@ -32,9 +37,27 @@ std::string ReplaceExtension(const std::string& path, const std::string& extensi
   return path.substr(0, ExtensionStart(path)) + extension;
 }
 
-std::string NumberedName(const std::string& path, long number) {
+size_t NameMax(const std::string& folder) {
+  const long most = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  return most > 0 ? static_cast<size_t>(most) : NAME_MAX;
+}
+
+std::string FitFileName(const std::string& path, const std::string& before,
+                        const std::string& after) {
+  const size_t nameStart = path.find_last_of('/') + 1;  // npos + 1 == 0
   const size_t extension = ExtensionStart(path);
-  return path.substr(0, extension) + "-" + std::to_string(number) + path.substr(extension);
+  const std::string stem = path.substr(nameStart, extension - nameStart);
+  const size_t added = before.size() + after.size() + (path.size() - extension);
+  const size_t most = NameMax(FolderPart(path));
+  // A stem cut to nothing would be another kind of name: that one stays too long.
+  const size_t room = most > added ? most - added : 0;
+  const std::string kept = stem.size() + added <= most ? stem : CutUtf8(stem, room);
+  return path.substr(0, nameStart) + before + (kept.empty() ? stem : kept) + after +
+         path.substr(extension);
+}
+
+std::string NumberedName(const std::string& path, long number) {
+  return FitFileName(path, "", "-" + std::to_string(number));
 }
 
 std::string UniqueOutputName(const std::string& path, const std::string& extension,
@@ -43,7 +66,7 @@ std::string UniqueOutputName(const std::string& path, const std::string& extensi
     return NameTaken(name) ||
            std::find(alsoTaken.begin(), alsoTaken.end(), name) != alsoTaken.end();
   };
-  const std::string wanted = ReplaceExtension(path, extension);
+  const std::string wanted = FitFileName(ReplaceExtension(path, extension), "", "");
   std::string candidate = wanted;
   for (long number = 1; taken(candidate); ++number) candidate = NumberedName(wanted, number);
   return candidate;

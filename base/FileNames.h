@@ -21,14 +21,24 @@ std::string ExtensionPart(const std::string& path);
 // a name without one gets it appended.
 std::string ReplaceExtension(const std::string& path, const std::string& extension);
 
+// The longest file name `folder` takes, in bytes.
+size_t NameMax(const std::string& folder);
+
+// `path` with `before` put before its file name and `after` before its extension. Where
+// the name would be longer than its folder takes, its stem gives way (never inside a
+// character of several bytes), so that every name the folder takes yields one it takes.
+std::string FitFileName(const std::string& path, const std::string& before,
+                        const std::string& after);
+
 // `path` with "-" and `number` before its file name's extension: "a/clip.avi", 2 gives
-// "a/clip-2.avi". The one form of a taken name's alternative.
+// "a/clip-2.avi", fitted to its folder (FitFileName). The one form of a taken name's
+// alternative.
 std::string NumberedName(const std::string& path, long number);
 
-// `path` with its extension replaced by `extension` when no file of that name exists;
-// otherwise the first free NumberedName of it, from 1 up. A name taken by anything, a
-// dangling link included, is not free, nor is one of `alsoTaken` (names given to outputs
-// not written yet).
+// `path` with its extension replaced by `extension`, fitted to its folder, when no file of
+// that name exists; otherwise the first free NumberedName of it, from 1 up. A name taken by
+// anything, a dangling link included, is not free, nor is one of `alsoTaken` (names given to
+// outputs not written yet).
 std::string UniqueOutputName(const std::string& path, const std::string& extension,
                              const std::vector<std::string>& alsoTaken = {});
 

@@ -11,6 +11,9 @@ std::string Trim(std::string_view text);
 // ("H264", "MP3", "Auto") are plain ASCII.
 std::string AsciiLower(std::string_view text);
 
+// `text` cut to at most `bytes` bytes, never inside a UTF-8 character.
+std::string CutUtf8(const std::string& text, size_t bytes);
+
 // printf-style formatting into a string.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -22,6 +22,9 @@ constexpr const char* kScriptStem = "r";
 constexpr const char* kScriptedExtension = ".rmvb";
 // The engine option that keeps existing files.
 constexpr const char* kNeverReplace = "n";
+// The engine options for a stopped task's file: nothing kept under the normal name.
+constexpr const char* kRemoveStopped = "stopped=remove";
+constexpr const char* kMarkStopped = "stopped=mark";
 // The engine option that gives the output the source's tags.
 constexpr const char* kCopyTags = "map_meta_data=0:0";
 
@@ -94,11 +97,14 @@ class Builder {
       if (taskIndex < 0) return Refuse(c_.component.LastError());
 
       TOutputOptions output;
+      std::vector<std::string> engineOptions;
       // Without overwriting, a name taken while the task ran is left alone: the output
       // gets the next free numbered name instead.
-      if (!c_.settings.OverwriteExisting) output.ExtOptions = kNeverReplace;
-      if (c_.settings.KeepDatesAndTags)
-        output.ExtOptions += (output.ExtOptions.empty() ? "" : "\n") + std::string(kCopyTags);
+      if (!c_.settings.OverwriteExisting) engineOptions.push_back(kNeverReplace);
+      engineOptions.push_back(c_.settings.KeepStoppedPart ? kMarkStopped : kRemoveStopped);
+      if (c_.settings.KeepDatesAndTags) engineOptions.push_back(kCopyTags);
+      for (const std::string& option : engineOptions)
+        output.ExtOptions += (output.ExtOptions.empty() ? "" : "\n") + option;
       const SettingsModel& model = c_.settings.model;
       const CatalogueEntry* format = ChosenEntry(model);
       SetChosenRate(FrameRateText(model), output);
@@ -146,12 +152,13 @@ class Builder {
     const std::string base = *folder + FileNamePart(input);
     const auto unique = [&] { return UniqueOutputName(base, targetExtension_, c_.claimedOutputs); };
     if (!c_.settings.OverwriteExisting) return unique();
-    // Overwriting never means writing over the file being read, nor over the output of a
-    // task converting at the same time.
-    const std::string replaced = ReplaceExtension(base, targetExtension_);
+    // Overwriting never means writing over a file the run reads (the one being read, or
+    // one still to come), nor over the output of a task converting at the same time.
+    const std::string replaced = FitFileName(ReplaceExtension(base, targetExtension_), "", "");
     const auto& claimed = c_.claimedOutputs;
     const bool taken = std::find(claimed.begin(), claimed.end(), replaced) != claimed.end();
-    return taken || SameFile(replaced, input) ? unique() : replaced;
+    const bool read = SameFile(replaced, input) || (c_.runInputs && c_.runInputs->Holds(replaced));
+    return taken || read ? unique() : replaced;
   }
 
   std::string WrapInScript(const std::string& input) {

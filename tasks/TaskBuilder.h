@@ -11,6 +11,7 @@
 #include "component/EngineComponent.h"
 #include "filelist/FileList.h"
 #include "profiles/settings/ConversionSettings.h"
+#include "tasks/RunInputs.h"
 
 enum class BuildOutcome {
   HandedOver,   // the entry's task is queued with its output, ready to start
@@ -31,6 +32,8 @@ struct TaskBuilderContext {
   bool skipDone = false;
   // The outputs of tasks converting now: no other task is given one of them.
   std::vector<std::string> claimedOutputs = {};
+  // The run's inputs: overwriting never replaces one of them. None: only the entry's own.
+  const RunInputs* runInputs = nullptr;
 };
 
 // What one call did.
@@ -47,7 +50,8 @@ struct BuiltTask {
 
 // Walks from the entry after `previousEntry` (-1 before the first) over unchecked entries
 // to the next checked one, or to the last entry when none is checked, and builds its task.
-// Outputs go to the output folder, or with SaveNextToSource to the input's own folder.
-// With KeepDatesAndTags the output takes the source's tags. Clears the scripts of earlier
-// tasks first.
+// Outputs go to the output folder, or with SaveNextToSource to the input's own folder,
+// named to fit it. With KeepDatesAndTags the output takes the source's tags. A stopped
+// task's file is removed, or with KeepStoppedPart kept under a name that says so; a later
+// task of the same file replaces that part. Clears the scripts of earlier tasks first.
 BuiltTask BuildNextTask(const TaskBuilderContext& context, int previousEntry);

@@ -84,6 +84,8 @@ const BatchOption kOptions[] = {
      [](BatchOptions& o, const std::string&) { o.replaceSource = SourceReplacement::Trash; }},
     {"--replace-source=delete", false,
      [](BatchOptions& o, const std::string&) { o.replaceSource = SourceReplacement::Delete; }},
+    {"--keep-stopped-part", false,
+     [](BatchOptions& o, const std::string&) { o.keepStoppedPart = true; }},
 };
 
 // Options that exclude each other, or need another: the first is given and the test
@@ -167,7 +169,7 @@ std::string BatchUsage() {
          "                    [--letterbox|--no-letterbox] [--overwrite] [--jobs N|auto]\n"
          "                    [--no-keep-dates] [--files-from LIST [-0]] [--shard K/N]\n"
          "                    [--keep-tree ROOT] [--skip-existing] [--report FILE]\n"
-         "                    [--replace-source[=delete]] FILE...\n"
+         "                    [--replace-source[=delete]] [--keep-stopped-part] FILE...\n"
          "       flarovex-cli --list-formats\n"
          "       flarovex-cli --summary REPORT...\n"
          "Converts the files with the program's settings for the format, named by its short\n"
@@ -190,6 +192,10 @@ std::string BatchUsage() {
          "                     plays to the end and lasts as long); only then the source\n"
          "                     goes to the trash (=delete: is deleted) and the output takes\n"
          "                     its dates; a failed check keeps the source\n"
+         "\n"
+         "A file stopped by Ctrl-C leaves no output, or with --keep-stopped-part the part\n"
+         "converted as NAME (stopped at M:SS).EXT, which a later conversion of the file\n"
+         "replaces.\n"
          "\n"
          "Exit status: 0 all done or skipped; 1 a file failed and will fail again (not\n"
          "media, a format it cannot take); 75 stopped (SIGTERM, SIGHUP) or a file failed\n"

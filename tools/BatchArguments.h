@@ -5,7 +5,8 @@
 //   [--fps TEXT] [--channels Stereo|Mono] [--volume PERCENT] [--aspect Original|4:3|16:9]
 //   [--letterbox|--no-letterbox] [--overwrite] [--jobs N|auto] [--no-keep-dates]
 //   [--files-from LIST [-0]] [--shard K/N] [--keep-tree ROOT] [--skip-existing]
-//   [--report FILE] [--replace-source[=delete]] FILE...
+//   [--report FILE] [--replace-source[=delete]]
+//   [--keep-stopped-part] FILE...
 //   --list-formats
 //   --summary REPORT...
 
@@ -40,6 +41,7 @@ struct BatchOptions {
   bool overwrite = false;
   int jobs = 1;  // files converted at once; 0: as many as suit the format
   bool keepDates = true;
+  bool keepStoppedPart = false;  // a file stopped by Ctrl-C keeps what was converted
   std::vector<std::string> files;
   std::optional<std::string> filesFrom;  // a list file, "-" for standard input
   bool nulSeparated = false;             // the list's paths end in NUL, not a line feed

@@ -58,13 +58,12 @@ struct Input {
 class BatchView : public DriverView {
  public:
   BatchView(ConsoleOutput& console, const FileList& list, const ConversionSettings& settings,
-            BatchLedger& ledger, SourceReplacement replacement, bool skipExisting)
+            BatchLedger& ledger, SourceReplacement replacement)
       : console_(console),
         list_(list),
         settings_(settings),
         ledger_(ledger),
-        replacement_(replacement),
-        skipExisting_(skipExisting) {}
+        replacement_(replacement) {}
 
   void Post(std::function<void()> call) override { calls_.Post(std::move(call)); }
   void SetTimerEnabled(bool enabled) override {
@@ -110,12 +109,6 @@ class BatchView : public DriverView {
         console_.Message(kPrefix + entry.Caption + ": " + replaced.problem);
       }
     }
-    // A stopped conversion's output is not whole: where a run again would take it for a
-    // finished one and skip its input, it goes (this run made it: the name was free).
-    if (outcome == EntryOutcome::Stopped && skipExisting_ && IsRegularFile(outputPath) &&
-        PlainOutputPath(settings_, entry.Caption) == outputPath &&
-        ::unlink(outputPath.c_str()) == 0)
-      output.clear();
     std::optional<double> seconds;
     if (const auto ms = DurationColumnMs(entry.Text(Column::Duration)))
       seconds = static_cast<double>(*ms) / 1000;
@@ -163,7 +156,6 @@ class BatchView : public DriverView {
   const ConversionSettings& settings_;
   BatchLedger& ledger_;
   SourceReplacement replacement_;
-  bool skipExisting_;
   std::map<std::string, std::string> givenOf_;
   PostedCalls calls_;
   bool timerEnabled_ = false;
@@ -313,7 +305,7 @@ CliExit RunBatch(const std::vector<std::string>& args, ConsoleOutput& console) {
   }
 
   FileList list;
-  BatchView view(console, list, settings, ledger, options.replaceSource, options.skipExisting);
+  BatchView view(console, list, settings, ledger, options.replaceSource);
   ConversionDriver driver(component, list, settings, view, programFolder);
   std::map<std::string, std::string> givenOf;
   std::vector<std::string> toAdd;

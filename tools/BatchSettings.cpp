@@ -93,6 +93,7 @@ const CatalogueEntry& ApplyBatchSettings(const BatchOptions& options,
   settings.OverwriteExisting = options.overwrite;
   settings.FilesAtOnce = options.jobs;
   settings.KeepDatesAndTags = options.keepDates;
+  settings.KeepStoppedPart = options.keepStoppedPart;
   settings.OutputFolder = options.outputFolder;
   return format;
 }

@@ -177,7 +177,9 @@ void ConversionDriver::Start() {
   // Ends of an earlier run's tasks that were not shown yet are dropped from here on.
   running_.clear();
   ++run_;
-  plan_ = {.filesAtOnce = std::max(FilesAtOnce(settings_), 1), .skipDone = goOn};
+  plan_ = {.filesAtOnce = std::max(FilesAtOnce(settings_), 1),
+           .skipDone = goOn,
+           .inputs = RunInputs(list_)};
   walk_ = {};
   meter_.Begin(RunMeter::Clock::now());
   log_.Clear();
@@ -281,6 +283,7 @@ bool ConversionDriver::Step(bool& handedOver) {
 
   TaskBuilderContext context{component_,     list_,         settings_,
                              programFolder_, scriptFolder_, plan_.skipDone};
+  context.runInputs = &plan_.inputs;
   for (const RunningTask& running : running_) context.claimedOutputs.push_back(running.outputPath);
   const BuiltTask task = BuildNextTask(context, walk_.currentIndex);
   walk_.currentIndex = task.entry;

@@ -179,6 +179,7 @@ class ConversionDriver {
   struct RunPlan {
     int filesAtOnce = 1;
     bool skipDone = false;  // the run goes on with what is left: done entries stay
+    RunInputs inputs;       // never replaced by an output of the run
   } plan_;
   // The component's tasks, in its order: each one's end is still to be shown.
   struct RunningTask {

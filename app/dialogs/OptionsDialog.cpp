@@ -16,9 +16,9 @@
 namespace {
 
 constexpr int kClientWidth = 390;
-// Taller than the first dialog by the two options added to its first group.
-constexpr int kClientHeight = 423;
-constexpr int kAddedHeight = 72;
+// Taller than the first dialog by the three options added to its first group.
+constexpr int kClientHeight = 459;
+constexpr int kAddedHeight = 108;
 constexpr const char* kAutomatic = "Automatic";
 
 QComboBox* EditableCombo(QWidget* parent, const char* name, const ComboBox& items) {
@@ -58,6 +58,7 @@ TForm4::TForm4(QWidget& mainWindow, ConversionSettings& settings,
   SpinEdit1->setValue(dropDownItems);
   CheckBoxOverWrite->setChecked(settings_.OverwriteExisting);
   CheckBoxKeepDates->setChecked(settings_.KeepDatesAndTags);
+  CheckBoxKeepStoppedPart->setChecked(settings_.KeepStoppedPart);
   ComboFilesAtOnce->setCurrentIndex(settings_.FilesAtOnce);
   // The dialog shows what the main window holds, including no selection.
   ComboLetterBox->setCurrentIndex(settings_.model.ComboLetterBox.SelectedRow());
@@ -67,6 +68,8 @@ TForm4::TForm4(QWidget& mainWindow, ConversionSettings& settings,
           [this](bool checked) { settings_.OverwriteExisting = checked; });
   connect(CheckBoxKeepDates, &QCheckBox::toggled, this,
           [this](bool checked) { settings_.KeepDatesAndTags = checked; });
+  connect(CheckBoxKeepStoppedPart, &QCheckBox::toggled, this,
+          [this](bool checked) { settings_.KeepStoppedPart = checked; });
   // Row 0 is "Automatic", row n is n files.
   connect(ComboFilesAtOnce, &QComboBox::currentIndexChanged, this,
           [this](int row) { settings_.FilesAtOnce = std::max(row, 0); });
@@ -111,6 +114,12 @@ void TForm4::BuildControls() {
   CheckBoxKeepDates->setToolTip(
       "Outputs keep their source's title, artist, album, comment, date and place of "
       "recording, and its file date");
+  CheckBoxKeepStoppedPart = new QCheckBox("Keep the part converted when stopping", options);
+  CheckBoxKeepStoppedPart->setObjectName("CheckBoxKeepStoppedPart");
+  CheckBoxKeepStoppedPart->setGeometry(16, 182, 340, 20);
+  CheckBoxKeepStoppedPart->setToolTip(
+      "A stopped conversion keeps what it converted as \"NAME (stopped at 0:53).EXT\"; "
+      "without this nothing of it is kept. Converting the file again replaces that part.");
 
   auto* video = new QGroupBox(" General Video Settings ", this);
   video->setGeometry(10, 138 + kAddedHeight, 370, 150);

@@ -1,8 +1,9 @@
 #pragma once
 // The options dialog: the overwrite option, the format list's drop-down rows, the files
-// converted at once, whether outputs keep their source's dates and tags, the letterbox
-// and the aspect ratio. Created once after the main window, which it keeps
-// in step: its choices go straight into the main window's settings.
+// converted at once, whether outputs keep their source's dates and tags, whether a
+// stopped conversion keeps the part converted, the letterbox and the aspect ratio. Created once
+// after the main window, which it keeps in step: its choices go straight into the main window's
+// settings.
 
 #include <QDialog>
 #include <functional>
@@ -38,6 +39,7 @@ class TForm4 : public QDialog {
   QSpinBox* SpinEdit1 = nullptr;
   QComboBox* ComboFilesAtOnce = nullptr;
   QCheckBox* CheckBoxKeepDates = nullptr;
+  QCheckBox* CheckBoxKeepStoppedPart = nullptr;
   QComboBox* ComboLetterBox = nullptr;
   QComboBox* ComboAspectRatio = nullptr;
 };

@@ -20,6 +20,7 @@ constexpr const char* kSaveNextToSource = "SaveNextToSource";
 constexpr const char* kWindowGeometry = "WindowGeometry";
 constexpr const char* kFilesAtOnce = "FilesAtOnce";
 constexpr const char* kKeepDatesAndTags = "KeepDatesAndTags";
+constexpr const char* kKeepStoppedPart = "KeepStoppedPart";
 
 // A row the box does not have (hand-edited, or kept by another version) leaves the box
 // as it starts.
@@ -96,6 +97,7 @@ void Save(QSettings& store, const ConversionSettings& settings, int dropDownItem
   store.setValue(kSaveNextToSource, settings.SaveNextToSource ? 1 : 0);
   store.setValue(kFilesAtOnce, settings.FilesAtOnce);
   store.setValue(kKeepDatesAndTags, settings.KeepDatesAndTags ? 1 : 0);
+  store.setValue(kKeepStoppedPart, settings.KeepStoppedPart ? 1 : 0);
   store.sync();
 }
 
@@ -115,6 +117,7 @@ void LoadSettings(ConversionSettings& settings, int& dropDownItems) {
                              ? *filesAtOnce
                              : fresh.FilesAtOnce;
   settings.KeepDatesAndTags = ReadBoolean(store, kKeepDatesAndTags, fresh.KeepDatesAndTags);
+  settings.KeepStoppedPart = ReadBoolean(store, kKeepStoppedPart, fresh.KeepStoppedPart);
   for (const IntegerValue& value : kIntegerValues) {
     const std::optional<int> number = ReadInteger(store, value.name);
     if (!number) {

@@ -37,11 +37,12 @@ struct OutputStreamSetup {
 
 struct OutputFile {
   std::string name;  // the target's name, as given
-  bool neverReplace = false;
+  OutputRules rules;
   // Null for formats that write files of their own (and none for the container).
   std::unique_ptr<OutputTarget> target;
   FormatContextPtr context;  // after the target: freed before the stream it writes to
   std::vector<OutputStreamSetup> streams;
   DictionaryPtr muxerOptions;  // options of the chosen muxer, given when the header is written
   int64_t packetsWritten = 0;  // by the run, over all its streams
+  double writtenSeconds = 0;   // the length of what the run wrote, once it closed down
 };

@@ -1,18 +1,19 @@
 #include "engine/files/OutputTarget.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <system_error>
 
 #include "base/FileNames.h"
 #include "engine/files/PartialFiles.h"
+#include "engine/files/StoppedParts.h"
 
 namespace {
 
@@ -30,18 +31,25 @@ std::string RandomTag() {
   return tag;
 }
 
-// The longest file name `folder` takes, in bytes.
-size_t NameMax(const std::string& folder) {
-  const long most = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-  return most > 0 ? static_cast<size_t>(most) : NAME_MAX;
+// What a name stands for that is written in place; empty for what is renamed over.
+std::string NodeKind(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "";
 }
 
-// `text` cut to at most `bytes` bytes, never inside a UTF-8 character.
-std::string CutUtf8(const std::string& text, size_t bytes) {
-  if (text.size() <= bytes) return text;
-  size_t end = bytes;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end);
+// Seconds as "M:SS", or "H:MM:SS" from an hour on; parts of a second are left out.
+std::string ClockText(double seconds) {
+  const long whole = seconds > 0 && seconds < 1e9 ? static_cast<long>(seconds) : 0;
+  char text[32];
+  if (whole >= 3600) {
+    std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
+  } else {
+    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+  }
+  return text;
 }
 
 // Renames `from` to `to` unless `to` is taken by anything; 0, or an errno value
@@ -79,30 +87,65 @@ OutputTarget::~OutputTarget() {
   Remove();
 }
 
-bool OutputTarget::Create(const std::string& targetName) {
+bool OutputTarget::Create(const std::string& targetName, const OutputRules& rules) {
   const std::filesystem::path target(targetName);
   const std::string name = target.filename().string();
-  if (name.empty() || name == "." || name == "..") {
+  const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+  struct stat status {};
+  const bool exists = ::stat(targetName.c_str(), &status) == 0;
+  if (name.empty() || name == "." || name == ".." || (exists && S_ISDIR(status.st_mode))) {
     errorNumber_ = EISDIR;
     return false;
   }
-  const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
-  partial_files::SweepStale(folder);
-  const size_t extension = ExtensionStart(name);
-  // Hidden, and with the target's extension for whatever goes by the name's ending. The
-  // name's stem gives way where the whole would be longer than the folder takes, so
-  // that every name the folder takes works here too.
-  const std::string suffix = name.substr(extension);
-  const size_t added = std::string("..").size() + kTagLength + std::string(kPartial).size();
-  const size_t most = NameMax(folder);
-  const std::string stem = CutUtf8(name.substr(0, extension),
-                                   most > added + suffix.size() ? most - added - suffix.size() : 0);
+  // Said now, not when the run is over and its file is to take the name.
+  if (name.size() > NameMax(folder)) {
+    errorNumber_ = ENAMETOOLONG;
+    return false;
+  }
+  targetName_ = targetName;
+  rules_ = rules;
+  node_ = exists && !rules.neverReplace ? NodeKind(status.st_mode) : "";
+  if (!(node_.empty() ? CreateTemporary(targetName) : OpenInPlace(targetName))) return false;
+  auto* buffer = static_cast<uint8_t*>(lavu.av_malloc(kStreamBufferBytes));
+  AVIOContext* stream = buffer == nullptr
+                            ? nullptr
+                            : lavf.avio_alloc_context(buffer, kStreamBufferBytes, 1, this, nullptr,
+                                                      WritePacket, node_.empty() ? Seek : nullptr);
+  if (stream == nullptr) {
+    lavu.av_free(buffer);
+    errorNumber_ = ENOMEM;
+    return false;
+  }
+  stream_.reset(stream);
+  return true;
+}
+
+bool OutputTarget::OpenInPlace(const std::string& targetName) {
+  // Without a reader a FIFO would hold the opening for ever.
+  file_.Reset(::open(targetName.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file_.Valid()) {
+    errorNumber_ = errno;
+    return false;
+  }
+  const int flags = ::fcntl(file_.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(file_.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    errorNumber_ = errno;
+    return false;
+  }
+  return true;
+}
+
+bool OutputTarget::CreateTemporary(const std::string& targetName) {
+  const std::filesystem::path target(targetName);
+  partial_files::SweepStale(target.has_parent_path() ? target.parent_path().string() : ".");
+  // Hidden, and with the target's extension for whatever goes by the name's ending.
   for (int attempt = 0; attempt < kNameAttempts && !file_.Valid(); ++attempt) {
-    std::string candidate = folder + "/." + stem + "." + RandomTag() + kPartial + suffix;
+    std::string candidate = FitFileName(targetName, ".", "." + RandomTag() + kPartial);
     file_.Reset(
         ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
     if (file_.Valid()) {
       SetTemporaryName(std::move(candidate));
+      partial_files::Mark(file_.Get());
     } else if (errno != EEXIST) {
       errorNumber_ = errno;
       return false;
@@ -112,19 +155,16 @@ bool OutputTarget::Create(const std::string& targetName) {
     errorNumber_ = EEXIST;
     return false;
   }
-  targetName_ = targetName;
-  auto* buffer = static_cast<uint8_t*>(lavu.av_malloc(kStreamBufferBytes));
-  AVIOContext* stream = buffer == nullptr
-                            ? nullptr
-                            : lavf.avio_alloc_context(buffer, kStreamBufferBytes, 1, this, nullptr,
-                                                      WritePacket, Seek);
-  if (stream == nullptr) {
-    lavu.av_free(buffer);
-    errorNumber_ = ENOMEM;
-    return false;
-  }
-  stream_.reset(stream);
   return true;
+}
+
+const std::string& OutputTarget::WrittenName() const {
+  return node_.empty() ? temporaryName_ : targetName_;
+}
+
+std::string OutputTarget::ErrorText() const {
+  if (errorNumber_ == ENXIO && node_ == "a FIFO") return "no program reads from the FIFO";
+  return SystemErrorText(errorNumber_);
 }
 
 int OutputTarget::WritePacket(void* opaque, uint8_t* buffer, int size) {
@@ -164,6 +204,7 @@ bool OutputTarget::Close() {
     if (stream_->error < 0 && errorNumber_ == 0) errorNumber_ = AVUNERROR(stream_->error);
     stream_.reset();
   }
+  if (file_.Valid() && !temporaryName_.empty()) partial_files::Unmark(file_.Get());
   if (const int error = file_.Close(); error != 0 && errorNumber_ == 0) errorNumber_ = error;
   return errorNumber_ == 0;
 }
@@ -185,31 +226,59 @@ void OutputTarget::Remove() {
   ClearTemporaryName();
 }
 
-std::string OutputTarget::Finish(Ending ending, bool neverReplace) {
+std::string OutputTarget::Finish(Ending ending, double writtenSeconds) {
+  if (!node_.empty()) {
+    const bool written = Close() && ending != Ending::Failed;
+    return written ? targetName_ : "";
+  }
   if (temporaryName_.empty()) return "";
-  if (!Close() || ending == Ending::Failed) {
+  const bool stoppedAndRemoved = ending == Ending::Stopped && rules_.stopped == StoppedFile::Remove;
+  if (!Close() || ending == Ending::Failed || stoppedAndRemoved) {
     Remove();
     return "";
   }
-  if (ending == Ending::Finished && !neverReplace) {
-    if (::rename(temporaryName_.c_str(), targetName_.c_str()) != 0) {
+  std::string name;
+  if (ending == Ending::Finished && !rules_.neverReplace) {
+    if (::rename(temporaryName_.c_str(), targetName_.c_str()) == 0) {
+      ClearTemporaryName();
+      name = targetName_;
+    } else {
       errorNumber_ = errno;
-      Remove();
-      return "";
     }
-    ClearTemporaryName();
-    return targetName_;
+  } else if (ending == Ending::Stopped && rules_.stopped == StoppedFile::Mark) {
+    stopped_parts::Mark(temporaryName_, rules_.sourceKey, targetName_);
+    const std::string marked =
+        FitFileName(targetName_, "", " (stopped at " + ClockText(writtenSeconds) + ")");
+    name = NameWithoutReplacing(marked, true);
+    // File systems made for other systems take no ":" in a name.
+    std::string plain = marked;
+    std::replace(plain.begin() + static_cast<long>(FolderPart(plain).size()), plain.end(), ':',
+                 '.');
+    if (name.empty() && errorNumber_ == EINVAL && plain != marked) {
+      errorNumber_ = 0;
+      name = NameWithoutReplacing(plain, true);
+    }
+  } else {
+    // Taken, for a stopped run that may not replace: what was there stays.
+    name = NameWithoutReplacing(targetName_, rules_.neverReplace);
   }
-  std::string name = targetName_;
+  if (name.empty()) {
+    Remove();
+  } else if (rules_.stopped != StoppedFile::Keep) {
+    stopped_parts::RemoveEarlier(rules_.sourceKey, targetName_, name);
+  }
+  return name;
+}
+
+std::string OutputTarget::NameWithoutReplacing(const std::string& wanted, bool numbered) {
+  std::string name = wanted;
   int error = RenameWithoutReplacing(temporaryName_, name);
-  for (long number = 1; error == EEXIST && neverReplace; ++number) {
-    name = NumberedName(targetName_, number);
+  for (long number = 1; error == EEXIST && numbered; ++number) {
+    name = NumberedName(wanted, number);
     error = RenameWithoutReplacing(temporaryName_, name);
   }
   if (error != 0) {
-    // Taken, for a stopped run that may not replace: what was there stays.
     if (error != EEXIST) errorNumber_ = error;
-    Remove();
     return "";
   }
   ClearTemporaryName();

@@ -1,7 +1,10 @@
 #include "engine/files/PartialFiles.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <array>
@@ -9,9 +12,10 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
-#include <ctime>
 #include <mutex>
 #include <set>
+
+#include "media/FileDescriptor.h"
 
 namespace partial_files {
 namespace {
@@ -20,8 +24,7 @@ namespace {
 constexpr int kSlots = 64;
 constexpr size_t kTagLength = 6;
 constexpr char kMarker[] = ".partial";
-// A temporary output younger than this may belong to a run that is starting.
-constexpr time_t kStaleSeconds = 60;
+constexpr char kMarkAttribute[] = "user.flarovex.partial";
 
 enum SlotState : int { kFree, kFilling, kHeld };
 
@@ -32,30 +35,37 @@ struct Slot {
 std::array<Slot, kSlots> gSlots;
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// Whether any process of this user holds the file `status` describes open.
-bool HeldOpen(const struct stat& status) {
-  DIR* processes = ::opendir("/proc");
-  if (processes == nullptr) return true;  // cannot tell: keep it
-  bool held = false;
-  while (dirent* process = ::readdir(processes)) {
-    if (!std::isdigit(static_cast<unsigned char>(process->d_name[0]))) continue;
-    const std::string fdFolder = std::string("/proc/") + process->d_name + "/fd";
-    DIR* fds = ::opendir(fdFolder.c_str());
-    if (fds == nullptr) continue;
-    while (dirent* fd = ::readdir(fds)) {
-      struct stat open {};
-      if (fd->d_name[0] == '.' || ::stat((fdFolder + "/" + fd->d_name).c_str(), &open) != 0)
-        continue;
-      if (open.st_dev == status.st_dev && open.st_ino == status.st_ino) {
-        held = true;
-        break;
-      }
-    }
-    ::closedir(fds);
-    if (held) break;
+// The mark's value: the file's own device and inode, which no copy of it shares.
+std::string MarkOf(const struct stat& status) {
+  return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
+}
+
+bool Marked(int fd, const struct stat& status) {
+  const std::string wanted = MarkOf(status);
+  char value[64];
+  const ssize_t size = ::fgetxattr(fd, kMarkAttribute, value, sizeof value);
+  return size == static_cast<ssize_t>(wanted.size()) &&
+         std::memcmp(value, wanted.data(), size) == 0;
+}
+
+// Removes `name` in `folder` (open as `folderFd`) when it is a temporary output of this
+// user that carries its mark and that no writer holds.
+void RemoveIfLeft(int folderFd, const char* name) {
+  FileDescriptor file(
+      ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat status {};
+  if (!file.Valid() || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_uid != ::geteuid()) {
+    return;
   }
-  ::closedir(processes);
-  return held;
+  // The writer's lock first: a writer takes the mark off before it lets go of the lock.
+  if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0 || !Marked(file.Get(), status)) return;
+  // Still the file under that name (not one that took it meanwhile).
+  struct stat named {};
+  if (::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      named.st_dev == status.st_dev && named.st_ino == status.st_ino) {
+    ::unlinkat(folderFd, name, 0);
+  }
 }
 
 }  // namespace
@@ -75,6 +85,15 @@ int Remember(const std::string& path) {
 void Forget(int slot) {
   if (slot >= 0 && slot < kSlots) gSlots[slot].state.store(kFree, std::memory_order_release);
 }
+
+void Mark(int fd) {
+  struct stat status {};
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &status) != 0) return;
+  const std::string mark = MarkOf(status);
+  ::fsetxattr(fd, kMarkAttribute, mark.data(), mark.size(), 0);
+}
+
+void Unmark(int fd) { ::fremovexattr(fd, kMarkAttribute); }
 
 void RemoveAllNow() {
   for (Slot& slot : gSlots) {
@@ -106,17 +125,8 @@ void SweepStale(const std::string& folder) {
   }
   DIR* entries = ::opendir(folder.c_str());
   if (entries == nullptr) return;
-  const time_t now = std::time(nullptr);
   while (dirent* entry = ::readdir(entries)) {
-    const std::string name = entry->d_name;
-    if (!IsPartialName(name)) continue;
-    const std::string path = folder + "/" + name;
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_uid != ::geteuid() || now - status.st_mtime < kStaleSeconds || HeldOpen(status)) {
-      continue;
-    }
-    ::unlink(path.c_str());
+    if (IsPartialName(entry->d_name)) RemoveIfLeft(::dirfd(entries), entry->d_name);
   }
   ::closedir(entries);
 }

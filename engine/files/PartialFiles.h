@@ -2,6 +2,12 @@
 // The temporary output files of the process ("." name "." tag ".partial" extension), so
 // that a process that must end at once (a second Ctrl-C) removes them first, and so that
 // the next run in a folder removes those that a killed process left.
+//
+// What was left is told by proof, never by its name alone: while its writer has it open,
+// a temporary file carries an extended attribute naming the file itself (so a copy does
+// not carry it on) and its writer's lock on it. A file with the attribute and without the
+// lock was ours and its writer is gone, whatever process namespace it ran in; a file
+// without the attribute (another program's, or on a file system that keeps none) stays.
 
 #include <string>
 
@@ -15,10 +21,17 @@ namespace partial_files {
 int Remember(const std::string& path);
 void Forget(int slot);
 
+// Locks the temporary file open as `fd`, just created, and marks it as this program's
+// while the lock holds. Where the file system takes no lock or no mark, the file stays
+// unmarked.
+void Mark(int fd);
+// Takes the mark off before the file is closed (or named as an output).
+void Unmark(int fd);
+
 // Whether `name` (a file name, no folder) has the pattern of a temporary output.
 bool IsPartialName(const std::string& name);
-// Removes, once per folder in a process's life, the temporary outputs in `folder` that
-// a process left behind: of this user, older than a minute, held open by no process.
+// Removes, once per folder in a process's life, the temporary outputs in `folder` that a
+// process of this user left behind: marked, and locked by no writer.
 void SweepStale(const std::string& folder);
 
 }  // namespace partial_files

@@ -168,7 +168,7 @@ std::string TCustomFFmpeg::FinishOutputs(bool failed) {
                           : finished_                          ? Ending::Finished
                                                                : Ending::Stopped;
     output.context->pb = nullptr;
-    const std::string name = output.target->Finish(ending, output.neverReplace);
+    const std::string name = output.target->Finish(ending, output.writtenSeconds);
     if (name.empty() && ending != Ending::Failed && output.target->ErrorNumber() != 0 &&
         problem.empty()) {
       problem = Format("Could not write '%s': %s", output.name.c_str(),

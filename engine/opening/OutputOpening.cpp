@@ -12,6 +12,7 @@
 #include "base/FileNames.h"
 #include "base/Text.h"
 #include "engine/Engine.h"
+#include "engine/files/StoppedParts.h"
 #include "media/CodecLibrary.h"
 #include "media/FormatLibrary.h"
 #include "media/OpenErrorText.h"
@@ -239,7 +240,11 @@ bool OutputOpening::OpenOutputFile(const std::string& fileName, const AVOutputFo
   }
   OutputFile output;
   output.name = fileName;
-  output.neverReplace = options_.neverReplace;
+  output.rules = {.neverReplace = options_.neverReplace,
+                  .stopped = options_.stoppedFile,
+                  .sourceKey = inputFiles_.empty()
+                                   ? std::string()
+                                   : stopped_parts::SourceKey(inputFiles_[0].media)};
   output.context.reset(lavf.avformat_alloc_context());
   if (!output.context) {
     SetLastError(
@@ -363,15 +368,15 @@ bool OutputOpening::OpenOutputFile(const std::string& fileName, const AVOutputFo
   }
   if (!(format->flags & AVFMT_NOFILE)) {
     output.target = std::make_unique<OutputTarget>();
-    if (!output.target->Create(fileName)) {
-      SetLastError(Format("Could not open '%s': %s", fileName.c_str(),
-                          SystemErrorText(output.target->ErrorNumber()).c_str()));
+    if (!output.target->Create(fileName, output.rules)) {
+      SetLastError(
+          Format("Could not open '%s': %s", fileName.c_str(), output.target->ErrorText().c_str()));
       return false;
     }
     context->pb = output.target->Io();
     // From here on the muxer knows the file it writes by the name it has.
     lavu.av_free(context->url);
-    context->url = lavu.av_strdup(output.target->TemporaryName().c_str());
+    context->url = lavu.av_strdup(LocalPath(output.target->WrittenName()).c_str());
   }
 
   context->max_delay = static_cast<int>(options_.muxMaxDelayS * 1000000);

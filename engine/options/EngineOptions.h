@@ -15,6 +15,7 @@ extern "C" {
 }
 
 #include "engine/base/EngineLimits.h"
+#include "engine/base/StoppedFile.h"
 #include "engine/picture/PictureOps.h"
 #include "media/MediaPtr.h"
 
@@ -94,10 +95,11 @@ struct EngineOptions {
   bool rateEmulation = false;  // "re"
   bool loopInput = false;      // "loop_input"
   bool neverReplace = false;   // "n": outputs get a free numbered name, never an existing one
-  int loopOutput = -1;         // "loop_output": -1 = no loop
-  int verbosity = 1;           // "v"
-  int videoSyncMethod = -1;    // "vsync": -1 = automatic
-  int audioSyncMethod = 0;     // "async"
+  StoppedFile stoppedFile = StoppedFile::Keep;  // "stopped": what a stopped run's file becomes
+  int loopOutput = -1;                          // "loop_output": -1 = no loop
+  int verbosity = 1;                            // "v"
+  int videoSyncMethod = -1;                     // "vsync": -1 = automatic
+  int audioSyncMethod = 0;                      // "async"
   double audioDriftThreshold = 0.1;
   int videoGlobalHeader = 0;    // "vglobal"
   bool copyTimestamps = false;  // "copyts"

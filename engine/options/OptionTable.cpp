@@ -59,6 +59,22 @@ void VideoStats(E& e, const Row& r, const S& v) { e.HandleVideoStats(r.name, v);
 #define FLOAT_SETTER(call) \
   [](E& e, const Row&, const S& v) { e.call(static_cast<float>(StrToFloat(v))); }
 
+// "stopped": what becomes of a stopped run's file.
+void StoppedFileRule(E& e, const Row& r, const S& v) {
+  const struct {
+    const char* name;
+    StoppedFile rule;
+  } kRules[] = {
+      {"keep", StoppedFile::Keep}, {"remove", StoppedFile::Remove}, {"mark", StoppedFile::Mark}};
+  for (const auto& rule : kRules) {
+    if (v == rule.name) {
+      O(e).stoppedFile = rule.rule;
+      return;
+    }
+  }
+  throw FFMpegException(S(r.name) + " takes keep, remove or mark, not '" + v + "'");
+}
+
 // Names this generation of the libraries spells differently, each kept in its role.
 constexpr LegacyName kGop{Home::VideoCodec, "g", nullptr, nullptr};
 // Plain bit rate and tolerance were video-only; the audio ones are "ab" and "abt".
@@ -79,6 +95,7 @@ constexpr OptionRow kRows[] = {
   {"i",              A::Value,  Sc::Input,         kAny, nullptr, Ignored},
   {"y",              A::Switch, Sc::Output,        kAny, nullptr, Ignored},
   {"n",              A::Switch, Sc::Output,        kAny, nullptr, SWITCH_FIELD(neverReplace)},
+  {"stopped",        A::Value,  Sc::Output,        kAny, nullptr, StoppedFileRule},
   {"map",            A::Value,  Sc::Conversion,    kAny, nullptr,
    [](E& e, const Row&, const S& v) { e.HandleMap(v); }},
   {"map_meta_data",  A::Value,  Sc::Conversion,    kAny, nullptr,

@@ -300,6 +300,11 @@ void TranscodeRun::CloseDown() {
     }
   }
   ProgressReport(true);
+  // The length each file holds, which the name of a stopped run's file tells.
+  for (const auto& ost : outputStreams_) {
+    OutputFile& file = context_.outputs[ost->fileIndex];
+    file.writtenSeconds = std::max(file.writtenSeconds, SincePositionStart(*ost, ost->outputTimeS));
+  }
   for (auto& ost : outputStreams_) {
     if (ost->encodingNeeded) ost->encoder.Close();
   }

@@ -1,8 +1,10 @@
 #include "engine/stages/MuxStage.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "base/Text.h"
+#include "engine/files/MuxerSeeking.h"
 #include "engine/files/OutputTarget.h"
 #include "media/FormatLibrary.h"
 #include "media/UtilLibrary.h"
@@ -42,10 +44,18 @@ void MuxStage::WriteHeader() {
   if (output_->muxerOptions) lavu.av_dict_copy(&options, output_->muxerOptions.get(), 0);
   const int result = lavf.avformat_write_header(output_->context.get(), &options);
   lavu.av_dict_free(&options);
-  if (result < 0) {
-    throw FFMpegException(Format(
-        "Could not write header for output file #%d (incorrect codec parameters ?)", index_));
+  if (result >= 0) return;
+  // A device or FIFO written in place: the muxer may have refused it for want of seeking.
+  const OutputTarget* target = output_->target.get();
+  if (target != nullptr && !target->Node().empty() &&
+      MuxerNeedsSeeking(*output_->context, output_->muxerOptions.get())) {
+    std::string format = output_->context->oformat->name;
+    for (char& c : format) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    throw FFMpegException(Format("%s needs a seekable output; %s is %s", format.c_str(),
+                                 output_->name.c_str(), target->Node().c_str()));
   }
+  throw FFMpegException(
+      Format("Could not write header for output file #%d (incorrect codec parameters ?)", index_));
 }
 
 void MuxStage::Process(AVPacket* packet) {

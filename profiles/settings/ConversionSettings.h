@@ -18,4 +18,6 @@ struct ConversionSettings {
   std::string KeepTreeRoot;
   int FilesAtOnce = 0;           // "Files converted at once"; 0: automatic
   bool KeepDatesAndTags = true;  // outputs keep their source's tags and date
+  // A stopped conversion's file is kept as "NAME (stopped at M:SS).EXT"; else removed.
+  bool KeepStoppedPart = false;
 };

@@ -23,6 +23,12 @@ TEST(UniqueOutputName, TakesTheFirstFreeNumber) {
       {{}, "noextension", ".flv", "noextension.flv"},
       {{}, "two.dots.avi", ".flv", "two.dots.flv"},
       {{"r.avs"}, "r", ".avs", "r-1.avs"},
+      // Fitted to the folder's longest name: the stem gives way to the number too.
+      {{}, std::string(252, 'a') + ".ts", ".mp4", std::string(251, 'a') + ".mp4"},
+      {{std::string(251, 'a') + ".mp4"},
+       std::string(251, 'a') + ".avi",
+       ".mp4",
+       std::string(249, 'a') + "-1.mp4"},
   };
   for (const auto& c : cases) {
     ScratchFolder folder;

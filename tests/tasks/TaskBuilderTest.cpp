@@ -204,12 +204,12 @@ TEST_F(Builder, NamesOutputsBesideExistingFiles) {
 
   EXPECT_EQ(Build().outputPath, out / "out/movie-2.mp4");
   // A name taken while the task runs is kept too: the engine numbers its output on.
-  EXPECT_EQ(component.TaskOutputOptions(0).ExtOptions, "n");
+  EXPECT_EQ(component.TaskOutputOptions(0).ExtOptions, "n\nstopped=remove");
 
   settings.OverwriteExisting = true;
   previous = -1;
   EXPECT_EQ(Build().outputPath, out / "out/movie.mp4");
-  EXPECT_EQ(component.TaskOutputOptions(0).ExtOptions, "");
+  EXPECT_EQ(component.TaskOutputOptions(0).ExtOptions, "stopped=remove");
 }
 
 // Tasks converting at once write their outputs at their ends: a name given to one of them
@@ -236,24 +236,29 @@ TEST_F(Builder, NamesGivenToTasksConvertingAreNotGivenAgain) {
   EXPECT_EQ(Build().outputPath, out / "out/clip.flv");
 }
 
-// The engine's further options: keeping existing files, and the source's tags.
+// The engine's further options: keeping existing files, what a stopped task's file
+// becomes (never a cut-short file under the normal name), and the source's tags.
 TEST_F(Builder, KeepsTheSourcesTagsWhenAsked) {
   Add(Fixture::Avi, "clip.avi");
   const struct {
-    bool overwrite, keep;
+    bool overwrite, keep, keepPart;
     const char* options;
   } cases[] = {
-      {false, true, "n\nmap_meta_data=0:0"},
-      {true, true, "map_meta_data=0:0"},
-      {false, false, "n"},
-      {true, false, ""},
+      {false, true, false, "n\nstopped=remove\nmap_meta_data=0:0"},
+      {true, true, false, "stopped=remove\nmap_meta_data=0:0"},
+      {false, false, false, "n\nstopped=remove"},
+      {true, false, false, "stopped=remove"},
+      {false, false, true, "n\nstopped=mark"},
+      {true, true, true, "stopped=mark\nmap_meta_data=0:0"},
   };
   for (const auto& c : cases) {
     settings.OverwriteExisting = c.overwrite;
     settings.KeepDatesAndTags = c.keep;
+    settings.KeepStoppedPart = c.keepPart;
     previous = -1;
     ASSERT_EQ(Build().outcome, BuildOutcome::HandedOver);
-    EXPECT_EQ(component.TaskOutputOptions(0).ExtOptions, c.options) << c.overwrite << c.keep;
+    EXPECT_EQ(component.TaskOutputOptions(0).ExtOptions, c.options)
+        << c.overwrite << c.keep << c.keepPart;
   }
 }
 
@@ -285,6 +290,34 @@ TEST_F(Builder, OverwritingNeverNamesTheInput) {
     component.StopConversion();
     component.ClearAllTasks();
     EXPECT_EQ(fs::file_size(source), size) << c.input;
+  }
+}
+
+// A name the output folder cannot take (the source's, with a longer extension) gives way
+// before converting, as the temporary file's does, never inside a character: the output
+// is written under it instead of failing once converted.
+TEST_F(Builder, ANameTooLongForTheFolderIsShortened) {
+  Format("WebM - VP9 Video (*.webm)");
+  std::string wide = "aa";  // then 3-byte characters, so that a cut must find one's start
+  while (wide.size() + 3 <= 251) wide += "\xe2\x82\xac";  // the euro sign
+  const struct {
+    std::string stem, written;  // the source's, and the output's
+  } cases[] = {
+      {std::string(251, 'a'), std::string(250, 'a')},
+      {wide, wide.substr(0, 248)},
+  };
+  for (bool overwrite : {false, true}) {
+    settings.OverwriteExisting = overwrite;
+    for (const auto& c : cases) {
+      list.Clear();
+      Add(Fixture::Avi, c.stem + ".avi");
+      previous = -1;
+      const Converted converted = Convert();
+      EXPECT_EQ(converted.failure, "") << c.stem.size() << overwrite;
+      EXPECT_EQ(converted.output, out / ("out/" + c.written + ".webm")) << overwrite;
+      EXPECT_EQ(ReadMediaFacts(converted.output).videoFrames, 50);
+      fs::remove(converted.output);
+    }
   }
 }
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -125,6 +127,7 @@ TEST_F(BatchMode, ListsTheFormatsWithSettings) {
   EXPECT_TRUE(Contains(help.out, "[--channels Stereo|Mono]")) << help.out;
   const Result both = Run({"--help"});
   EXPECT_TRUE(Contains(both.out, "--list-formats")) << both.out;
+  EXPECT_TRUE(Contains(help.out, "[--keep-stopped-part]")) << help.out;
 }
 
 TEST_F(BatchMode, ConvertsToEachKindOfFormat) {
@@ -331,6 +334,27 @@ TEST_F(BatchMode, OverwriteNeverReplacesTheInput) {
   EXPECT_TRUE(ReadMediaFacts(dir / "movie-1.mp4").opened);
 }
 
+// Overwriting never replaces a file the run has still to read: the user's own OGG, listed
+// after a file whose output would take its name, is read as it was.
+TEST_F(BatchMode, OverwriteNeverReplacesALaterInput) {
+  fs::create_directory(dir / "src");
+  ClipSpec sound{.fileName = "a.wav", .videoCodec = "", .audioCodec = "pcm_s16le"};
+  const std::string wav = WriteClip(sound, dir.Path() / "src").string();  // 2 s
+  sound.fileName = "a.ogg";
+  sound.audioCodec = "libvorbis";
+  sound.seconds = 10;
+  const std::string ogg = WriteClip(sound, dir.Path() / "out").string();
+  const std::string before = ReadText(ogg);
+  const Result r =
+      Run({"--format", "ogg", "--out", dir / "out", "--overwrite", "--jobs", "1", wav, ogg});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(ReadText(ogg), before);
+  EXPECT_TRUE(Contains(r.out, wav + " -> " + Out("a-1.ogg") + ": Done\n")) << r.out;
+  EXPECT_TRUE(Contains(r.out, ogg + " -> " + Out("a-2.ogg") + ": Done\n")) << r.out;
+  EXPECT_NEAR(ReadMediaFacts(Out("a-1.ogg")).audioSeconds, 2, 0.2);
+  EXPECT_NEAR(ReadMediaFacts(Out("a-2.ogg")).audioSeconds, 10, 0.2);
+}
+
 TEST_F(BatchMode, OverwriteReplacesAnOlderOutput) {
   const std::string avi = Copy(Fixture::Avi, "clip.avi");
   std::ofstream(Out("clip.flv")) << "older";
@@ -445,11 +469,46 @@ TEST_F(BatchMode, CtrlCStopsTheRun) {
   const std::string out = batch.Out();
   EXPECT_TRUE(Contains(out, input + " -> " + Out("long.flv") + ": Abort\n")) << out;
   EXPECT_TRUE(Contains(out, "2 files: 0 done, 0 failed, 1 stopped, 1 not converted\n")) << out;
-  const MediaFacts kept = ReadMediaFacts(Out("long.flv"));
-  EXPECT_TRUE(kept.opened);
-  EXPECT_GT(kept.videoSeconds, 0);
-  EXPECT_LT(kept.videoSeconds, 60);
-  EXPECT_FALSE(fs::exists(Out("second.flv")));
+  // Nothing cut short is left, under the normal name or any other.
+  EXPECT_TRUE(fs::is_empty(dir / "out"));
+}
+
+// Asked to, a stop keeps what was converted under a name that says so, never the normal
+// one; converting the file again writes the normal name and replaces that part only.
+TEST_F(BatchMode, AStoppedFileKeepsItsPartWhenAsked) {
+  const std::string input = LongClip();
+  const std::vector<std::string> args = {"--format",  "FLV - Flash Flv Video (*.flv)", "--out",
+                                         dir / "out", "--keep-stopped-part",           input};
+  std::string part;
+  {
+    ChildProgram batch(args, dir.Path());
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!Contains(batch.Out(), "%") && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(20ms);
+    batch.Signal(SIGINT);
+    ASSERT_EQ(batch.Wait(), 130) << batch.Out() << batch.Err();
+    const std::string prefix = input + " -> " + Out("long (stopped at 0:");
+    const size_t line = batch.Out().find(prefix);
+    ASSERT_NE(line, std::string::npos) << batch.Out();
+    const size_t end = batch.Out().find(": Abort\n", line);
+    ASSERT_NE(end, std::string::npos) << batch.Out();
+    part = batch.Out().substr(line + input.size() + 4, end - line - input.size() - 4);
+  }
+  EXPECT_FALSE(fs::exists(Out("long.flv")));
+  const MediaFacts kept = ReadMediaFacts(part);
+  EXPECT_GT(kept.videoSeconds, 0) << part;
+  EXPECT_LT(kept.videoSeconds, 60) << part;
+  // Copies and files of the user's that look alike are no parts of this run.
+  fs::copy_file(part, Out("copied.flv"));
+  std::ofstream(Out("long (stopped at 0:59).flv")) << "the user's";
+
+  const Result again = Run(args);
+  ASSERT_EQ(again.status, 0) << again.out << again.err;
+  EXPECT_TRUE(Contains(again.out, input + " -> " + Out("long.flv") + ": Done\n")) << again.out;
+  EXPECT_NEAR(ReadMediaFacts(Out("long.flv")).videoSeconds, 60, 0.5);
+  EXPECT_FALSE(fs::exists(part));
+  EXPECT_TRUE(ReadMediaFacts(Out("copied.flv")).opened);
+  EXPECT_EQ(ReadText(Out("long (stopped at 0:59).flv")), "the user's");
 }
 
 // The temporary outputs ("." name "." tag ".partial" extension) in the output folder.
@@ -500,26 +559,72 @@ TEST_F(BatchMode, SignalsLeaveNoTemporaryOutput) {
   }
 }
 
-// What a killed process left is removed by the next run in the folder: only temporary
-// outputs, only old ones, only those no process holds open.
-TEST_F(BatchMode, TheNextRunRemovesTemporaryOutputsLeftBehind) {
+// Whether this test may run a program in a PID namespace of its own (as root, or where
+// user namespaces are allowed).
+bool PidNamespacesWork() {
+  return std::system("/usr/bin/unshare --pid --fork --mount-proc /bin/true >/dev/null 2>&1") == 0;
+}
+
+// What a killed process left is removed by the next run in the folder, and only that:
+// files that merely look like it stay, however old and whoever holds them open, and so
+// does the temporary output of a run still writing, even where the next run cannot see
+// that process (it runs in a PID namespace of its own, as sandboxed programs do).
+TEST_F(BatchMode, TheNextRunRemovesOnlyWhatAKilledRunLeft) {
   const fs::path out = dir / "out";
-  const auto aged = [&](const std::string& name) {
-    std::ofstream(out / name) << "left";
-    fs::last_write_time(out / name, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+  const std::string input = LongClip();
+  for (const char* folder : {"live", "killed", "next"}) fs::create_directory(dir / folder);
+  const auto waitForPartials = [&](size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (PartialFiles(out).size() < count && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(20ms);
+    return PartialFiles(out);
   };
-  aged(".old.Ab12Cd.partial.flv");
-  aged(".old.partial.flv");  // no tag: not one of ours
-  aged(".held.Zz99Yy.partial.avi");
+  ChildProgram live({"--format", "flv", "--out", out, input}, dir / "live");
+  const std::vector<std::string> writing = waitForPartials(1);
+  ASSERT_EQ(writing.size(), 1u);
+  live.Signal(SIGSTOP);  // still writing, however long the rest of the test takes
+  std::vector<std::string> left;
+  {
+    ChildProgram killed({"--format", "flv", "--out", out, input}, dir / "killed");
+    left = waitForPartials(2);
+    ASSERT_EQ(left.size(), 2u);
+    killed.Signal(SIGKILL);
+    killed.Wait();
+  }
+  std::erase(left, writing.front());
+  const auto aged = [&](const std::string& name) {
+    std::ofstream(out / name) << "the user's";
+    fs::last_write_time(out / name, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  };
+  const std::vector<std::string> users = {".notes.backup.partial",    ".thesis.draft1.partial.docx",
+                                          ".todo.backup.partial.txt", ".old.Ab12Cd.partial.flv",
+                                          ".old.partial.flv",         ".held.Zz99Yy.partial.avi"};
+  for (const std::string& name : users) aged(name);
   std::ofstream(out / ".new.Qq11Ww.partial.flv") << "being written";
   std::ifstream held(out / ".held.Zz99Yy.partial.avi");  // this process holds it open
-  const Result result =
-      Run({"--format", "FLV - Flash Flv Video (*.flv)", "--out", out, Copy(Fixture::Avi, "a.avi")});
-  ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_FALSE(fs::exists(out / ".old.Ab12Cd.partial.flv"));
-  EXPECT_TRUE(fs::exists(out / ".old.partial.flv"));
-  EXPECT_TRUE(fs::exists(out / ".held.Zz99Yy.partial.avi"));
+
+  std::vector<std::string> launcher;
+  if (PidNamespacesWork()) launcher = {"/usr/bin/unshare", "--pid", "--fork", "--mount-proc"};
+  const std::string avi = Copy(Fixture::Avi, "a.avi");
+  // The batch mode and the engine command line sweep the folder alike.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--format", "flv", "--out", out, avi},
+        std::vector<std::string>{"-i", avi, out / "b.flv"}}) {
+    ChildProgram next(args, dir / "next", 0, launcher);
+    ASSERT_EQ(next.Wait(), 0) << next.Err();
+  }
+  EXPECT_FALSE(fs::exists(out / left.front())) << "the killed run's goes";
+  EXPECT_TRUE(fs::exists(out / writing.front())) << "the live run's stays";
+  for (const std::string& name : users) EXPECT_EQ(ReadText(out / name), "the user's") << name;
   EXPECT_TRUE(fs::exists(out / ".new.Qq11Ww.partial.flv"));
+  // Outputs carry no trace of having been temporary.
+  for (const char* name : {"a.flv", "b.flv"}) {
+    EXPECT_TRUE(ReadMediaFacts(out / name).opened) << name;
+    EXPECT_LT(getxattr((out / name).c_str(), "user.flarovex.partial", nullptr, 0), 0) << name;
+  }
+  live.Signal(SIGCONT);
+  live.Signal(SIGINT);
+  EXPECT_EQ(live.Wait(), 130);
 }
 
 }  // namespace

@@ -23,11 +23,13 @@ extern char** environ;
 class ChildProgram {
  public:
   // `fileSizeLimitBytes` > 0: the child may write no larger file (as on a full disk, its
-  // writes fail with the system's reason rather than a signal).
+  // writes fail with the system's reason rather than a signal). `launcher`: a program
+  // (named by its path) and its arguments that run the program in turn.
   ChildProgram(const std::vector<std::string>& args, const std::filesystem::path& folder,
-               rlim_t fileSizeLimitBytes = 0)
+               rlim_t fileSizeLimitBytes = 0, const std::vector<std::string>& launcher = {})
       : out_(folder / "stdout.txt"), err_(folder / "stderr.txt") {
-    std::vector<std::string> all{FLAROVEX_CLI_PATH};
+    std::vector<std::string> all = launcher;
+    all.push_back(FLAROVEX_CLI_PATH);
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : all) argv.push_back(arg.data());

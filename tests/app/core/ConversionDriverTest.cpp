@@ -508,10 +508,33 @@ TEST_F(Driver, StopAnsweredYesAbortsTheRun) {
   EXPECT_EQ(Progress(0), "Abort");
   EXPECT_EQ(Progress(1), "");
   EXPECT_TRUE(view.messages.empty());
-  // What was converted is kept, with its trailer.
-  const MediaFacts kept = ReadMediaFacts(view.ends.at(0).output);
-  EXPECT_TRUE(kept.opened);
-  EXPECT_GT(kept.videoFrames, 0);
+  // Nothing cut short is left under the normal name, nor under any other.
+  EXPECT_TRUE(fs::is_empty(dir / "out"));
+}
+
+// With "Keep the part converted when stopping" a stop keeps what was converted under a
+// name that says so; converting the entry again writes the normal name, and the part
+// goes rather than a numbered name coming.
+TEST_F(Driver, AStoppedEntryKeepsItsPartWhenAskedAndARunAgainReplacesIt) {
+  settings.KeepStoppedPart = true;
+  Add({LongClip()});
+  driver->Start();
+  ASSERT_TRUE(Pump([&] { return Progress(0).ends_with('%'); }));
+  view.answers = {true};
+  driver->Stop();
+  ASSERT_TRUE(PumpUntilIdle());
+  ASSERT_EQ(Progress(0), "Abort");
+  const std::string part = list.At(0).OutputPath;
+  EXPECT_EQ(part.rfind(dir / "out/long (stopped at 0:", 0), 0u) << part;
+  EXPECT_LT(ReadMediaFacts(part).videoSeconds, 30);
+  EXPECT_FALSE(fs::exists(dir / "out/long.flv"));
+
+  driver->Start();
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(Progress(0), "Done");
+  EXPECT_EQ(list.At(0).OutputPath, dir / "out/long.flv");
+  EXPECT_NEAR(ReadMediaFacts(dir / "out/long.flv").videoSeconds, 30, 0.5);
+  EXPECT_FALSE(fs::exists(part));
 }
 
 TEST_F(Driver, ProgressTexts) {

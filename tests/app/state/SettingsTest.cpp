@@ -71,6 +71,7 @@ class SettingsTest : public QObject {
     QVERIFY(w->close());
     QCOMPARE(QSettings("Quenlo", "Flarovex").value("FilesAtOnce").toInt(), 0);
     QCOMPARE(QSettings("Quenlo", "Flarovex").value("KeepDatesAndTags").toInt(), 1);
+    QCOMPARE(QSettings("Quenlo", "Flarovex").value("KeepStoppedPart").toInt(), 0);
   }
 
   void choicesSurviveARestart() {
@@ -88,6 +89,7 @@ class SettingsTest : public QObject {
     Child<QComboBox>(options, "ComboAspectRatio").setCurrentIndex(2);
     Child<QComboBox>(options, "ComboFilesAtOnce").setCurrentIndex(2);
     Child<QCheckBox>(options, "CheckBoxKeepDates").setChecked(false);
+    Child<QCheckBox>(options, "CheckBoxKeepStoppedPart").setChecked(true);
     // Settings are written when the window closes.
     QCOMPARE(StoredTexts().at(1), "0");
     QVERIFY(w->close());
@@ -109,6 +111,8 @@ class SettingsTest : public QObject {
     QCOMPARE(Child<QComboBox>(w->Options(), "ComboFilesAtOnce").currentIndex(), 2);
     QVERIFY(!w->Settings().KeepDatesAndTags);
     QVERIFY(!Child<QCheckBox>(w->Options(), "CheckBoxKeepDates").isChecked());
+    QVERIFY(w->Settings().KeepStoppedPart);
+    QVERIFY(Child<QCheckBox>(w->Options(), "CheckBoxKeepStoppedPart").isChecked());
     // The aspect ratio starts from its default on every run.
     QCOMPARE(w->Settings().model.ComboAspectRatio.SelectedRow(), 0);
     QCOMPARE(Child<QComboBox>(w->Options(), "ComboAspectRatio").currentIndex(), 0);
@@ -172,12 +176,14 @@ class SettingsTest : public QObject {
         {"FilesAtOnce", 40, 0, "ComboFilesAtOnce"},
         {"FilesAtOnce", -2, 0, "ComboFilesAtOnce"},
         {"KeepDatesAndTags", 7, 1, "CheckBoxKeepDates"},
+        {"KeepStoppedPart", -1, 0, "CheckBoxKeepStoppedPart"},
     };
     for (const auto& c : cases) {
-      std::vector<Stored> values{
-          {"Output Folder", ""}, {"ComboOutputFormat", 0}, {"Overwrite", 0},
-          {"DropDownItems", 26}, {"LetterBox", 0},         {"VideoQuality", 2},
-          {"AudioQuality", 2},   {"FilesAtOnce", 0},       {"KeepDatesAndTags", 1}};
+      std::vector<Stored> values{{"Output Folder", ""},   {"ComboOutputFormat", 0},
+                                 {"Overwrite", 0},        {"DropDownItems", 26},
+                                 {"LetterBox", 0},        {"VideoQuality", 2},
+                                 {"AudioQuality", 2},     {"FilesAtOnce", 0},
+                                 {"KeepDatesAndTags", 1}, {"KeepStoppedPart", 0}};
       for (Stored& value : values) {
         if (value.name == std::string(c.name)) value.value = c.stored;
       }
@@ -193,7 +199,7 @@ class SettingsTest : public QObject {
       } else if (control == "ComboFilesAtOnce") {
         QCOMPARE(Child<QComboBox>(w->Options(), c.control).currentIndex(), c.shown);
         QCOMPARE(w->Settings().FilesAtOnce, c.shown);
-      } else if (control == "CheckBoxKeepDates") {
+      } else if (control.startsWith("CheckBox")) {
         QCOMPARE(Child<QCheckBox>(w->Options(), c.control).isChecked(), c.shown == 1);
       } else {
         QCOMPARE(Row(w, c.control), c.shown);

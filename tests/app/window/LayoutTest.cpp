@@ -184,8 +184,8 @@ class LayoutTest : public QObject {
     TForm4& options = w->Options();
     QCOMPARE(options.windowTitle(), "Additional Options");
     QVERIFY(options.windowFlags() & Qt::WindowStaysOnTopHint);
-    // The first dialog's size, taller by the two options added to its first group.
-    QCOMPARE(options.size(), QSize(390, 423));
+    // The first dialog's size, taller by the three options added to its first group.
+    QCOMPARE(options.size(), QSize(390, 459));
     QCOMPARE(QFontInfo(options.font()).family(), "Tahoma");
     QVERIFY(!options.isVisible());
 
@@ -212,6 +212,11 @@ class LayoutTest : public QObject {
     QVERIFY(keep.isChecked());
     keep.setChecked(false);
     QVERIFY(!w->Settings().KeepDatesAndTags);
+    auto& keepPart = Child<QCheckBox>(options, "CheckBoxKeepStoppedPart");
+    QCOMPARE(keepPart.text(), "Keep the part converted when stopping");
+    QVERIFY(!keepPart.isChecked());
+    keepPart.setChecked(true);
+    QVERIFY(w->Settings().KeepStoppedPart);
     auto& atOnce = Child<QComboBox>(options, "ComboFilesAtOnce");
     QCOMPARE(atOnce.itemText(0), "Automatic");
     QCOMPARE(atOnce.itemText(1), "1");

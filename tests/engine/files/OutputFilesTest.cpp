@@ -1,18 +1,25 @@
 // What runs do to the files their outputs are named after: the input is never an
-// output, an existing file is replaced only by a run that ended well, names are local
-// files, and a failed write says why.
+// output, an existing file is replaced only by a run that ended well, a device or FIFO
+// is written in place, names are local files, and a failed write says why.
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 
 #include "base/FileNames.h"
+#include "media/FileDescriptor.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/fixtures/DamagedClips.h"
 #include "tests/fixtures/MediaFacts.h"
@@ -27,6 +34,23 @@ constexpr char kOldBytes[] = "a file of the user's";
 std::string Contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What a writer puts into the FIFO open for reading as `fd` (without blocking), from
+// when it opens the FIFO until it closes it.
+std::string ReadUntilClosed(int fd) {
+  std::string bytes;
+  char buffer[65536];
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (std::chrono::steady_clock::now() < deadline) {
+    // No writer yet: nothing to poll; a writer gone: the end.
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, 100) <= 0) continue;
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) break;
+    if (got > 0) bytes.append(buffer, static_cast<size_t>(got));
+  }
+  return bytes;
 }
 
 class OutputFiles : public EngineTest {
@@ -157,6 +181,102 @@ TEST_F(OutputFiles, AStoppedRunKeepsItsFileOnlyWhereTheNameWasFree) {
             (std::vector<std::string>{"free.mp4", "long.avi", "taken-1.mp4", "taken.mp4"}));
 }
 
+// What the window and the batch mode ask for a stopped run: nothing under the normal
+// name. Removed, or kept under a name that tells how far it got, never replacing
+// anything; a later run of the same source replaces that part, and nothing else.
+TEST_F(OutputFiles, AStoppedRunsFileIsRemovedOrMarked) {
+  const std::string input = LongClip();
+  ASSERT_EQ(Convert(input, Out("gone.mp4"), End::Stopped, {{"stopped", "remove"}}), "");
+  EXPECT_EQ(task_->OutputFileName(0), "");
+
+  ASSERT_EQ(Convert(input, Out("part.mp4"), End::Stopped, {{"stopped", "mark"}}), "");
+  const std::string part = task_->OutputFileName(0);
+  const MediaFacts kept = ReadMediaFacts(part);
+  ASSERT_GT(kept.videoFrames, 0);
+  // The whole seconds converted, as the file's own stamps count them.
+  const std::string prefix = Out("part (stopped at 0:0");
+  ASSERT_EQ(part.substr(0, prefix.size()), prefix);
+  EXPECT_EQ(part.substr(prefix.size() + 1), ").mp4");
+  EXPECT_NEAR(part[prefix.size()] - '0', kept.videoSeconds, 1.0);
+  // Stopped again: the later part takes a name of its own (numbered where the moment
+  // is the same), and the earlier part of the source goes; the user's files stay.
+  std::ofstream(Out("part (stopped at 0:09).mp4")) << kOldBytes;  // the user's
+  fs::copy_file(part, Out("copy of the part.mp4"));
+  ASSERT_EQ(Convert(input, Out("part.mp4"), End::Stopped, {{"stopped", "mark"}}), "");
+  const std::string later = task_->OutputFileName(0);
+  EXPECT_NE(later, part);
+  EXPECT_FALSE(fs::exists(part));
+  EXPECT_GT(ReadMediaFacts(later).videoFrames, 0);
+  // Another source's run to the same target keeps the part; the source's own ends it.
+  ASSERT_EQ(Convert(FixturePath(Fixture::Avi), Out("part.mp4"), End::Well, {{"stopped", "mark"}}),
+            "");
+  EXPECT_TRUE(fs::exists(later));
+  fs::remove(Out("part.mp4"));
+  ASSERT_EQ(Convert(input, Out("part.mp4"), End::Well, {{"stopped", "remove"}}), "");
+  EXPECT_FALSE(fs::exists(later));
+  EXPECT_NEAR(ReadMediaFacts(Out("part.mp4")).videoSeconds, 10.0, 0.5);
+  EXPECT_EQ(Contents(Out("part (stopped at 0:09).mp4")), kOldBytes);
+  EXPECT_TRUE(fs::exists(Out("copy of the part.mp4")));
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"copy of the part.mp4", "long.avi",
+                                                     "part (stopped at 0:09).mp4", "part.mp4"}));
+}
+
+// A device or a FIFO named as the output stays what it is: the bytes go into it where
+// the muxer needs no seeking, and a muxer that does is refused before anything is written.
+TEST_F(OutputFiles, ADeviceOrFifoIsWrittenInPlace) {
+  const std::string input = FixturePath(Fixture::Avi).string();
+  // The null device's numbers: writing into it is harmless. Only root makes one.
+  const bool device = ::mknod(Out("NODE").c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0;
+  ASSERT_EQ(::mkfifo(Out("FIFO").c_str(), 0600), 0);
+  const struct {
+    const char* node;
+    const char* format;
+    std::string failure;  // "" when written in place
+  } cases[] = {
+      {"NODE", "wav", ""},
+      {"NODE", "mp4", "MP4 needs a seekable output; " + Out("NODE") + " is a character device"},
+      {"FIFO", "mpegts", ""},
+      {"FIFO", "mp4", "MP4 needs a seekable output; " + Out("FIFO") + " is a FIFO"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.node) + " " + c.format);
+    if (std::string(c.node) == "NODE" && !device) continue;
+    // A reader takes what the FIFO carries until the writer closes it.
+    FileDescriptor reader;
+    std::future<std::string> read;
+    if (std::string(c.node) == "FIFO") {
+      reader.Reset(::open(Out("FIFO").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+      ASSERT_TRUE(reader.Valid());
+      read = std::async(std::launch::async, [&] { return ReadUntilClosed(reader.Get()); });
+    }
+    EXPECT_EQ(Convert(input, Out(c.node), End::Well, {{"f", c.format}}), c.failure);
+    if (c.failure.empty()) {
+      EXPECT_EQ(task_->OutputFileName(0), Out(c.node));
+    }
+    if (read.valid()) {
+      const std::string bytes = read.get();
+      EXPECT_EQ(bytes.empty(), !c.failure.empty()) << bytes.size();
+    }
+  }
+  struct stat status {};
+  ASSERT_EQ(::stat(Out("FIFO").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+  if (device) {
+    ASSERT_EQ(::stat(Out("NODE").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+  }
+  // Without a reader the FIFO would hold the opening for ever.
+  TFFmpeg task;
+  task.ResetEngine();
+  ASSERT_TRUE(task.OpenInput(input));
+  task.HandleOption("f", "mpegts");
+  EXPECT_FALSE(task.OpenOutput(Out("FIFO")));
+  EXPECT_EQ(task.LastError(),
+            "Could not open '" + Out("FIFO") + "': no program reads from the FIFO");
+  EXPECT_EQ(FolderNames(), device ? (std::vector<std::string>{"FIFO", "NODE"})
+                                  : (std::vector<std::string>{"FIFO"}));
+}
+
 TEST_F(OutputFiles, NeverReplacingGivesTheFirstFreeNumberedName) {
   std::ofstream(Out("file.flv")) << kOldBytes;
   std::ofstream(Out("file-1.flv")) << kOldBytes;
@@ -209,6 +329,17 @@ TEST_F(OutputFiles, TheLongestNamesWork) {
     EXPECT_EQ(FolderNames(), std::vector<std::string>{name});
     fs::remove(Out(name));
   }
+}
+
+// A name the folder cannot take is refused before anything is converted.
+TEST_F(OutputFiles, ANameTooLongForTheFolderIsRefusedAtOnce) {
+  const std::string name = std::string(252, 'a') + ".flv";
+  TFFmpeg task;
+  task.ResetEngine();
+  ASSERT_TRUE(task.OpenInput(FixturePath(Fixture::Avi)));
+  EXPECT_FALSE(task.OpenOutput(Out(name)));
+  EXPECT_EQ(task.LastError(), "Could not open '" + Out(name) + "': File name too long");
+  EXPECT_TRUE(FolderNames().empty());
 }
 
 TEST_F(OutputFiles, AFailedWriteSaysWhyAndLeavesNothing) {
