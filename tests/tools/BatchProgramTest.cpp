@@ -554,8 +554,9 @@ TEST_F(BatchMode, SignalsLeaveNoTemporaryOutput) {
     }
     EXPECT_EQ(batch.Wait(), c.exitCode) << c.name << batch.Err();
     EXPECT_EQ(PartialFiles(out), std::vector<std::string>{}) << c.name;
-    if (c.summary)
+    if (c.summary) {
       EXPECT_TRUE(Contains(batch.Out(), "1 file: 0 done, 0 failed, 1 stopped")) << c.name;
+    }
   }
 }
 
