@@ -66,7 +66,9 @@ TEST_F(Timeline, AStillStretchOrSoundGapKeepsEveryStreamsLength) {
       ASSERT_EQ(Convert(input, o.options, output), "");
       const MediaFacts facts = ReadMediaFacts(Out(output));
       EXPECT_NEAR(facts.videoSeconds, kSeconds, 0.5);
-      if (s.sound) EXPECT_NEAR(facts.audioSeconds, kSeconds, 0.5);
+      if (s.sound) {
+        EXPECT_NEAR(facts.audioSeconds, kSeconds, 0.5);
+      }
     }
   }
 }
