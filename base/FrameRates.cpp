@@ -25,9 +25,8 @@ constexpr std::array<StandardRate, 8> kStandardRates{{
     {{60, 1}, TvStandard::Ntsc},
 }};
 
-bool Close(FrameRate a, FrameRate b) {
-  return std::fabs(a.PerSecond() / b.PerSecond() - 1) <= kRateTolerance;
-}
+bool Close(double a, double b) { return std::fabs(a / b - 1) <= kRateTolerance; }
+bool Close(FrameRate a, FrameRate b) { return Close(a.PerSecond(), b.PerSecond()); }
 
 int64_t Thousandths(FrameRate rate) { return std::llround(rate.PerSecond() * kMilli); }
 
@@ -38,10 +37,19 @@ bool FrameRate::Sane() const {
          static_cast<int64_t>(num) <= static_cast<int64_t>(den) * kMaxFrameRate;
 }
 
+bool FrameRate::SourceLike() const {
+  return Sane() && static_cast<int64_t>(num) >= static_cast<int64_t>(den) * kMinSourceFrameRate;
+}
+
 std::optional<FrameRate> SourceFrameRate(FrameRate nominal, FrameRate average) {
-  if (nominal.Sane() && (!average.Sane() || Close(nominal, average))) return nominal;
-  if (average.Sane()) return average;
+  if (nominal.SourceLike() && (!average.SourceLike() || Close(nominal, average))) return nominal;
+  if (average.SourceLike()) return average;
   return std::nullopt;
+}
+
+bool VariableFrameRate(FrameRate nominal, FrameRate average) {
+  if (!nominal.SourceLike() || !average.SourceLike()) return false;
+  return !Close(nominal, average) && !Close(nominal.PerSecond(), 2 * average.PerSecond());
 }
 
 TvStandard StandardOfRate(std::optional<FrameRate> rate) {

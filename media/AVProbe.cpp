@@ -99,7 +99,7 @@ bool TAVProbe::Open(const std::string& fileName, const std::string& formatName) 
     return false;
   }
   if (int result = input_.Open(fileName, format); result < 0) {
-    openError_ = OpenErrorText(fileName, result);
+    openError_ = InputOpenErrorText(fileName, result);
     Close();
     return false;
   }

@@ -4,8 +4,13 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -40,6 +45,49 @@ const ErrorText kTexts[] = {
     {AVERROR(ENOENT), "%s: no such file or directory"},
 };
 
+const char kIndexMissing[] =
+    "%s: the file is incomplete: its index is missing (a download or copy that stopped early?)";
+
+// Boxes an MP4 or QuickTime file may start with.
+constexpr std::string_view kFirstBoxes[] = {"ftyp", "wide", "free", "skip", "mdat"};
+
+// Whether `fileName` is an MP4 or QuickTime file holding media ("mdat") but no index
+// ("moov"): a recording, download or copy that ended before the index was written.
+bool IndexMissing(const std::string& fileName) {
+  std::ifstream file(fileName, std::ios::binary | std::ios::ate);
+  const auto fileSize = static_cast<uint64_t>(std::max<std::streamoff>(file.tellg(), 0));
+  file.seekg(0);
+  bool media = false;
+  for (uint64_t at = 0; at + 8 <= fileSize;) {
+    unsigned char head[16];
+    if (!file.read(reinterpret_cast<char*>(head), 8)) break;
+    const std::string_view type(reinterpret_cast<const char*>(head + 4), 4);
+    if (at == 0 &&
+        std::find(std::begin(kFirstBoxes), std::end(kFirstBoxes), type) == std::end(kFirstBoxes))
+      return false;
+    if (type == "moov") return false;
+    media = media || type == "mdat";
+    uint64_t size = 0;
+    for (int i = 0; i < 4; ++i) size = size << 8 | head[i];
+    if (size == 1) {  // a 64-bit size follows the type
+      if (!file.read(reinterpret_cast<char*>(head + 8), 8)) break;
+      size = 0;
+      for (int i = 8; i < 16; ++i) size = size << 8 | head[i];
+    }
+    if (size < 8) break;  // 0: the box runs to the end of the file
+    at += size;
+    file.seekg(static_cast<std::streamoff>(at));
+  }
+  return media;
+}
+
+std::string Formatted(const char* format, const std::string& fileName) {
+  int size = std::snprintf(nullptr, 0, format, fileName.c_str());
+  std::vector<char> text(size + 1);
+  std::snprintf(text.data(), text.size(), format, fileName.c_str());
+  return std::string(text.data(), size);
+}
+
 }  // namespace
 
 std::string OpenErrorText(const std::string& fileName, int code) {
@@ -50,8 +98,11 @@ std::string OpenErrorText(const std::string& fileName, int code) {
       break;
     }
   }
-  int size = std::snprintf(nullptr, 0, format, fileName.c_str());
-  std::vector<char> text(size + 1);
-  std::snprintf(text.data(), text.size(), format, fileName.c_str());
-  return std::string(text.data(), size);
+  return Formatted(format, fileName);
+}
+
+std::string InputOpenErrorText(const std::string& fileName, int code) {
+  if (code == AVERROR_INVALIDDATA && IndexMissing(fileName))
+    return Formatted(kIndexMissing, fileName);
+  return OpenErrorText(fileName, code);
 }

@@ -34,7 +34,11 @@ std::string DiscAspectText(double shape) { return shape == kWideShape ? "16:9" :
 void FitRate(const CatalogueEntry* format, const SourceVideo& source, TOutputOptions& o) {
   std::optional<FrameRate> rate = SourceFrameRate(source.nominalRate, source.averageRate);
   if (!rate) return;
-  if (format != nullptr && IsDevice(*format)) rate = LimitedFrameRate(*rate, kDeviceFrameRateLimit);
+  if (format != nullptr && IsDevice(*format)) {
+    rate = VariableFrameRate(source.nominalRate, source.averageRate)
+               ? CappedFrameRate(*rate, source.nominalRate, kDeviceFrameRateLimit)
+               : LimitedFrameRate(*rate, kDeviceFrameRateLimit);
+  }
   SetRate(o, EncoderFrameRate(*rate, o.VideoCodec));
 }
 

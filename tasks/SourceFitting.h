@@ -29,8 +29,9 @@ void SetRate(TOutputOptions& options, FrameRate rate);
 // Sets the aspect and, where the source is known and the output has pictures, changes the
 // filled `options` of `format` (the chosen format, or null) to follow it:
 // - Frame rate "Auto": the source's rate (its average where its pictures last unequally
-//   long), at most kDeviceFrameRateLimit for device profiles, and as the encoder can
-//   take it.
+//   long; a standard one where it names none a source can have), at most
+//   kDeviceFrameRateLimit for device profiles (evenly divided, or for unequal pictures
+//   capped), and as the encoder can take it.
 // - DVD: PAL (720x576, 25 a second) or NTSC (720x480, 29.97) after the source's rate, or
 //   the rate chosen; a size chosen stays.
 // - A picture whose shape differs from the frame's (a fixed size, or a source whose

@@ -5,6 +5,8 @@
 
 bool SaneFrameRate(AVRational rate) { return FrameRate{rate.num, rate.den}.Sane(); }
 
+bool SourceLikeFrameRate(AVRational rate) { return FrameRate{rate.num, rate.den}.SourceLike(); }
+
 std::string StreamProblem(const AVStream& stream, bool copy) {
   const AVCodecParameters& p = *stream.codecpar;
   if (stream.time_base.num <= 0 || stream.time_base.den <= 0) return "its time base is invalid";

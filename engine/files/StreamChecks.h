@@ -18,6 +18,9 @@ std::string StreamProblem(const AVStream& stream, bool copy);
 
 // True for a frame rate a real video stream can have (FrameRate::Sane).
 bool SaneFrameRate(AVRational rate);
+// True for a rate a source's pictures come at (FrameRate::SourceLike): what a decoder
+// or header names is taken only then.
+bool SourceLikeFrameRate(AVRational rate);
 
 // The rate `stream`'s pictures come at, as SourceFrameRate gives it for its base and
 // average rates; {0, 0} when neither is sane.

@@ -135,7 +135,7 @@ bool InputOpening::TryOpen(const std::string& givenName) {
                                        [&stop = context_.stopRequested] { return stop.load(); });
   lavu.av_dict_free(&openOptions);
   if (result < 0) {
-    SetLastError(OpenErrorText(fileName, result));
+    SetLastError(InputOpenErrorText(fileName, result));
     return false;
   }
   input.media = input.source.Status();

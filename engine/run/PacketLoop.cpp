@@ -182,7 +182,9 @@ void TranscodeRun::DecodedSound(TInputStream& ist, const AVPacket* packet, const
 void TranscodeRun::DecodedPicture(TInputStream& ist, const AVPacket* packet, AVFrame* frame) {
   const AVCodecContext* dec = ist.decode.Context();
   ist.quality = static_cast<float>(frame->quality);
-  const AVRational rate = dec->framerate.num > 0 ? dec->framerate : StreamFrameRate(*ist.stream);
+  // The decoder's rate, where its headers name one a source can have.
+  const AVRational rate =
+      SourceLikeFrameRate(dec->framerate) ? dec->framerate : StreamFrameRate(*ist.stream);
   if (SaneFrameRate(rate)) {
     // Half frames, as a repeated field lengthens a picture by one.
     ist.nextPtsUs =

@@ -62,15 +62,17 @@ void AudioProcessStage::Process(const uint8_t* samples, int size, int decChannel
   const auto syncTimeS = [&] { return inputTimeS - absorbedS_; };
   const int fifoSamples = lavu.av_audio_fifo_size(fifo_.get());
   budget_.AddContent(static_cast<double>(size) / (2.0 * decChannels * decRate));
-  // A gap longer than the fill limit, or than the whole file may still fill, is taken
-  // out of the stream's timeline beyond it. The gap before the start lines the stream
-  // up with the others.
+  // A gap longer than the whole file may still fill is taken out of the stream's
+  // timeline beyond it. The gap before the start lines the stream up with the others, as
+  // far as a jump is no discontinuity; later gaps are the source's, filled as long as
+  // they last.
   const bool first = !started_;
   started_ = true;
-  const bool lineUp = first || ((settings_.method != 0 || settings_.fillGaps) && isStart);
+  const bool lineUp = first || leadLeft_;
+  leadLeft_ = false;
   const double endS = static_cast<double>(position_ + fifoSamples) / encRate;
   const double mostSamples =
-      (lineUp ? settings_.longestFillS : std::min(settings_.longestFillS, budget_.LeftS(endS))) *
+      (lineUp ? std::min(settings_.longestFillS, budget_.LeadLeftS(endS)) : budget_.LeftS(endS)) *
       encRate;
   const double gap = syncTimeS() * encRate - static_cast<double>(position_) - fifoSamples;
   if (gap > mostSamples) absorbedS_ += (gap - mostSamples) / encRate;
@@ -97,6 +99,7 @@ void AudioProcessStage::Process(const uint8_t* samples, int size, int decChannel
             isStart = false;
           } else {
             byteDelta = std::max(kSilenceCapBytes - size, 0);
+            leadLeft_ = lineUp;
           }
           silence_.resize(std::max<size_t>(silence_.size(), static_cast<size_t>(byteDelta) + size));
           std::memset(silence_.data(), 0, byteDelta);
@@ -147,15 +150,22 @@ void AudioProcessStage::Process(const uint8_t* samples, int size, int decChannel
     while (lavu.av_audio_fifo_size(fifo_.get()) >= frameSize) {
       void* data[] = {frameBytes_.data()};
       lavu.av_audio_fifo_read(fifo_.get(), data, frameSize);
-      lastPts_ = position_;
-      sink(EncoderFrame(frameBytes_.data(), frameSize, position_));
-      position_ += frameSize;
+      HandOn(frameBytes_.data(), frameSize, sink);
     }
   } else if (outSamples > 0) {
-    lastPts_ = position_;
-    sink(EncoderFrame(out, outSamples, position_));
-    position_ += outSamples;
+    HandOn(out, outSamples, sink);
   }
+}
+
+void AudioProcessStage::HandOn(const uint8_t* samples, int count, const FrameSink& sink) {
+  // Sound past the budget is not encoded; the position goes on, so that the sync still
+  // sees where the stream would be.
+  const int rate = encoder_->sample_rate;
+  if (static_cast<double>(position_ + count) <= budget_.LimitS() * rate + kSyncSlackSamples) {
+    lastPts_ = position_;
+    sink(EncoderFrame(samples, count, position_));
+  }
+  position_ += count;
 }
 
 void AudioProcessStage::Flush(const FrameSink& sink) {
@@ -165,7 +175,7 @@ void AudioProcessStage::Flush(const FrameSink& sink) {
   work_.resize(std::max<size_t>(work_.size(), static_cast<size_t>(remaining) * channels * 2));
   void* data[] = {work_.data()};
   lavu.av_audio_fifo_read(fifo_.get(), data, remaining);
-  sink(EncoderFrame(work_.data(), remaining, position_));
+  HandOn(work_.data(), remaining, sink);
 }
 
 AVFrame* AudioProcessStage::EncoderFrame(const uint8_t* samples, int count, int64_t pts) {

@@ -1,9 +1,10 @@
 #pragma once
 // The audio processing of one output stream: decoded 16-bit interleaved samples brought
 // to the encoder's rate and channels, kept in sync with the stream's time (silence
-// added, samples dropped, drift compensated), cut into the encoder's frames and put into
-// the encoder's sample format. Owns its resamplers, its FIFO, its frames and its
-// buffers; lives on the thread that runs the stream's output, for the length of one run.
+// added, samples dropped, drift compensated; nothing past the FillBudget), cut into the
+// encoder's frames and put into the encoder's sample format. Owns its resamplers, its
+// FIFO, its frames and its buffers; lives on the thread that runs the stream's output,
+// for the length of one run.
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +22,7 @@ extern "C" {
 struct AudioSyncSettings {
   int method = 0;  // "async": 0 follows the stamps, 1 fills and drops, more compensates
   double driftThresholdS = 0.1;
-  double longestFillS = 0;    // longer gaps are taken out of the stream's timeline
+  double longestFillS = 0;    // longer gaps before the start are taken out of the timeline
   double inputDurationS = 0;  // the source's length as its header gives it; 0: unknown
   // The output keeps no stamps for its sound (or no start offset): a gap, the one
   // before the start included, is filled with silence even where the stamps are
@@ -66,6 +67,8 @@ class AudioProcessStage {
   // `count` 16-bit interleaved samples as a frame in the encoder's format at `pts`.
   // Throws FFMpegException when no converter can be had.
   AVFrame* EncoderFrame(const uint8_t* samples, int count, int64_t pts);
+  // Hands `count` samples at the stream's position to `sink`, within the budget.
+  void HandOn(const uint8_t* samples, int count, const FrameSink& sink);
 
   const AVCodecContext* encoder_ = nullptr;
   AudioSyncSettings settings_;
@@ -82,6 +85,7 @@ class AudioProcessStage {
   double absorbedS_ = 0;
   FillBudget budget_;
   bool started_ = false;
+  bool leadLeft_ = false;  // the gap before the start is filled over several calls
   // Grown only, so that steady-state frames allocate nothing.
   std::vector<uint8_t> work_;
   std::vector<uint8_t> silence_;

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/base/TimeArithmetic.h"
 #include "media/CodecLibrary.h"
+#include "media/DeclaredLength.h"
 #include "media/FormatLibrary.h"
 #include "media/UtilLibrary.h"
 
@@ -48,6 +49,8 @@ void DemuxStage::Init(InputFile& input, int fileIndex, int firstStream,
   firstStream_ = firstStream;
   streamCount_ = static_cast<int>(input.Context()->nb_streams);
   latestUs_.assign(streamCount_, AV_NOPTS_VALUE);
+  const AVFormatContext* context = input.Context();
+  declaredUs_ = DeclaredLengthUs(*context, context->url != nullptr ? context->url : "");
   settings_ = settings;
   detail_ = std::move(detail);
   dump_ = std::move(dump);
@@ -110,11 +113,16 @@ void DemuxStage::CorrectTimestamps(AVPacket* packet, int64_t nextPtsUs, int64_t 
     // Back by more than jitter: the time line started again.
     const bool stepBack = SaturatingAdd(dtsUs, 1) < ptsUs && delta < -kJitterUs;
     // Ahead of where this stream and the file's other streams are: the time line moved
-    // (or the stamp is damaged). A stream that is ahead only of itself has a gap.
+    // (or the stamp is damaged).
     const int64_t others = OthersLatestUs(index);
-    const bool leap =
-        delta > kJitterUs && others != AV_NOPTS_VALUE && SaturatingSub(dtsUs, others) > kJitterUs;
-    if (SaturatingAbs(delta) > thresholdUs || stepBack || leap) {
+    const bool othersBehind = others != AV_NOPTS_VALUE && SaturatingSub(dtsUs, others) > kJitterUs;
+    const bool leap = delta > kJitterUs && othersBehind;
+    // A stream that is ahead only of itself paused while the others ran on: a still
+    // stretch, or a gap in the sound, which the outputs hold or fill. A stream read alone
+    // paused where it stays within the length the header gives.
+    const bool paused =
+        delta > 0 && (others != AV_NOPTS_VALUE ? !othersBehind : WithinHeader(dtsUs));
+    if ((SaturatingAbs(delta) > thresholdUs && !paused) || stepBack || leap) {
       correctionUs = delta;
       file.tsOffsetUs = SaturatingSub(file.tsOffsetUs, delta);
       if (detail_) {
@@ -130,10 +138,20 @@ void DemuxStage::CorrectTimestamps(AVPacket* packet, int64_t nextPtsUs, int64_t 
   }
   const int64_t correctedUs = SaturatingSub(dtsUs, correctionUs);
   if (positionUs_ == AV_NOPTS_VALUE || correctedUs > positionUs_) positionUs_ = correctedUs;
-  if (index < streamCount_) {
+  if (index < streamCount_ && (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO)) {
     int64_t& latest = latestUs_[index];
     if (latest == AV_NOPTS_VALUE || correctedUs > latest) latest = correctedUs;
   }
+}
+
+bool DemuxStage::WithinHeader(int64_t stampUs) const {
+  if (declaredUs_ == AV_NOPTS_VALUE) return false;
+  const int64_t endUs = SaturatingAdd(FileStartUs(), declaredUs_);
+  return stampUs <= SaturatingAdd(endUs, kJitterUs);
+}
+
+int64_t DemuxStage::FileStartUs() const {
+  return SaturatingSub(input_->startUs, input_->skippedUs);
 }
 
 int64_t DemuxStage::OthersLatestUs(int stream) const {
@@ -161,21 +179,18 @@ void DemuxStage::NoteReadEnd(const AVPacket& packet) {
 
 std::string DemuxStage::EndedEarly() const {
   if (!ended_) return "";
-  const AVFormatContext* input = input_->Context();
   // Only a length the header states counts: one guessed from the bit rate, or from the
   // stamps at the file's end, may be far off.
-  const bool lengthKnown = input->duration != AV_NOPTS_VALUE && input->duration > 0 &&
-                           input->duration_estimation_method == AVFMT_DURATION_FROM_STREAM;
-  // The file's own start on the corrected time line, before any content skipped.
-  const int64_t startUs = SaturatingSub(input_->startUs, input_->skippedUs);
-  const int64_t readUs =
-      readEndUs_ == AV_NOPTS_VALUE ? 0 : std::max<int64_t>(SaturatingSub(readEndUs_, startUs), 0);
-  const std::string ofLength = lengthKnown ? " of " + Clock(input->duration) : "";
-  if (readError_ != 0) return "the input ends early: " + Clock(readUs) + ofLength + " read";
-  if (!lengthKnown) return "";
-  const int64_t missingUs = std::max(kMissingEndUs, input->duration / kMissingEndShare);
-  if (SaturatingAdd(readUs, missingUs) >= input->duration) return "";
-  return "the input ends early: " + Clock(readUs) + ofLength + " read";
+  const bool lengthKnown = declaredUs_ != AV_NOPTS_VALUE;
+  const int64_t readUs = readEndUs_ == AV_NOPTS_VALUE
+                             ? 0
+                             : std::max<int64_t>(SaturatingSub(readEndUs_, FileStartUs()), 0);
+  const std::string early = "the input ends early: " + Clock(readUs) +
+                            (lengthKnown ? " of " + Clock(declaredUs_) : "") + " read";
+  if (!lengthKnown) return readError_ != 0 ? early : "";
+  // What the header promised was read, whatever failed after it.
+  const int64_t missingUs = std::max(kMissingEndUs, declaredUs_ / kMissingEndShare);
+  return SaturatingAdd(readUs, missingUs) >= declaredUs_ ? "" : early;
 }
 
 void DemuxStage::Dump(const AVPacket& packet) const {

@@ -46,8 +46,8 @@ class DemuxStage {
 
   bool Ended() const { return ended_; }
   // Why the file ended before its content did ("the input ends early: 0:30 of 1:00
-  // read"), or empty: a read failed, or the reading ended well before the length its
-  // header gives.
+  // read"), or empty: the reading ended well before the length its header gives, or a
+  // read failed in a file whose header gives none.
   std::string EndedEarly() const;
   int FirstStream() const { return firstStream_; }
   int StreamCount() const { return streamCount_; }
@@ -56,8 +56,13 @@ class DemuxStage {
   void Dump(const AVPacket& packet) const;
   // Notes how far into the file `packet` reaches.
   void NoteReadEnd(const AVPacket& packet);
-  // The latest corrected stamp of the file's streams but `stream`, or none.
+  // The latest corrected stamp of the file's picture and sound streams but `stream`, or
+  // none.
   int64_t OthersLatestUs(int stream) const;
+  // Whether the corrected `stampUs` lies within the length the file's header gives.
+  bool WithinHeader(int64_t stampUs) const;
+  // The file's own start on the corrected time line, before any content skipped.
+  int64_t FileStartUs() const;
 
   InputFile* input_ = nullptr;
   int fileIndex_ = 0;
@@ -71,5 +76,6 @@ class DemuxStage {
   int readError_ = 0;                    // what ended the reading, if not the file's end
   int64_t readEndUs_ = AV_NOPTS_VALUE;   // the furthest any packet read reaches, as stamped
   int64_t positionUs_ = AV_NOPTS_VALUE;  // latest corrected time stamp read, microseconds
-  std::vector<int64_t> latestUs_;        // the same, per stream of the file
+  std::vector<int64_t> latestUs_;        // the same, per picture and sound stream of the file
+  int64_t declaredUs_ = AV_NOPTS_VALUE;  // the length the header gives (DeclaredLengthUs)
 };

@@ -43,9 +43,9 @@ void StreamCopyStage::Init(const AVStream* source, AVStream* output, const AVOut
   output->time_base = source->time_base;
   const AVRational codecTimeBase =
       in->codec_type == AVMEDIA_TYPE_VIDEO
-          ? (SaneFrameRate(source->avg_frame_rate) ? av_inv_q(source->avg_frame_rate)
-             : SaneFrameRate(source->r_frame_rate) ? av_inv_q(source->r_frame_rate)
-                                                   : AVRational{0, 1})
+          ? (SourceLikeFrameRate(source->avg_frame_rate) ? av_inv_q(source->avg_frame_rate)
+             : SourceLikeFrameRate(source->r_frame_rate) ? av_inv_q(source->r_frame_rate)
+                                                         : AVRational{0, 1})
       : in->codec_type == AVMEDIA_TYPE_AUDIO && in->sample_rate > 0 ? AVRational{1, in->sample_rate}
                                                                     : AVRational{0, 1};
   if (av_q2d(source->time_base) < kMinStreamTimeBaseS &&

@@ -1,6 +1,7 @@
 #include "engine/stages/VideoSyncStage.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/Text.h"
 #include "engine/base/TimeArithmetic.h"
@@ -11,6 +12,8 @@ namespace {
 constexpr double kMinFrameTimeBaseS = 0.001;
 // Pictures this many frames early are dropped; this many late are a gap to fill.
 constexpr double kSyncSlackFrames = 1.1;
+// A frame that ends this little past the budget's limit is within it (rounding).
+constexpr double kBudgetSlackFrames = 0.01;
 
 }  // namespace
 
@@ -25,17 +28,25 @@ void VideoSyncStage::Init(AVRational timeBase, const VideoSyncSettings& settings
 }
 
 double VideoSyncStage::MostFillFrames(bool first) const {
-  // The gap before the first picture lines the stream up with the others.
-  const double mostS = first ? settings_.longestFillS
-                             : std::min(settings_.longestFillS,
-                                        budget_.LeftS(static_cast<double>(nextPts_) * timeBaseS_));
+  const double endS = static_cast<double>(nextPts_) * timeBaseS_;
+  // The gap before the first picture lines the stream up with the others, as far as a
+  // jump is no discontinuity; later gaps are still stretches, held as long as they last.
+  const double mostS =
+      first ? std::min(settings_.longestFillS, budget_.LeadLeftS(endS)) : budget_.LeftS(endS);
   return mostS / timeBaseS_;
+}
+
+int VideoSyncStage::FramesWithinBudget(int frames) const {
+  const double endFrames = std::floor(budget_.LimitS() / timeBaseS_ + kBudgetSlackFrames);
+  return static_cast<int>(
+      std::clamp<double>(endFrames - static_cast<double>(nextPts_), 0.0, frames));
 }
 
 int VideoSyncStage::Process(double inputTimeS) {
   const bool first = !started_;
   started_ = true;
   budget_.AddContent(sourceFrameS_);
+  int frames = 1;
   if (!synchronise_) {
     // The stamps as they come, but forward only, over a gap no longer than the fill
     // allows.
@@ -44,10 +55,9 @@ int VideoSyncStage::Process(double inputTimeS) {
     const double mostS = MostFillFrames(first) * timeBaseS_;
     if (gapS > mostS) absorbedS_ += gapS - mostS;
     nextPts_ = std::max(nextPts_, RoundEven((inputTimeS - absorbedS_) / timeBaseS_));
-    return 1;
+    return FramesWithinBudget(frames);
   }
   const double syncTimeS = inputTimeS - absorbedS_;
-  int frames = 1;
   const double delta = syncTimeS / timeBaseS_ - static_cast<double>(nextPts_);
   if (delta < -kSyncSlackFrames) {
     frames = 0;
@@ -58,6 +68,7 @@ int VideoSyncStage::Process(double inputTimeS) {
     if (delta > most) absorbedS_ += (delta - most) * timeBaseS_;
     frames = ClampToInt(static_cast<double>(RoundEven(std::min(delta, most))));
   }
+  frames = FramesWithinBudget(frames);
   if (frames == 0) {
     ++drops_;
     if (detail_) detail_("*** drop!");

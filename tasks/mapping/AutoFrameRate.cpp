@@ -75,6 +75,15 @@ FrameRate LimitedFrameRate(FrameRate rate, int limit) {
   return Bounded(rate.num, rate.den * divisor, kTimeBaseLimit);
 }
 
+FrameRate CappedFrameRate(FrameRate rate, FrameRate nominal, int limit) {
+  // NTSC rates are counted in thousand-and-first parts of a second.
+  constexpr int kNtscDenominator = 1001;
+  const FrameRate cap = nominal.den % kNtscDenominator == 0
+                            ? FrameRate{limit * 1000, kNtscDenominator}
+                            : FrameRate{limit, 1};
+  return rate.PerSecond() > limit * (1 + kRateTolerance) ? cap : rate;
+}
+
 std::string FrameRateOptionText(FrameRate rate) {
   if (rate.den == 1) return std::to_string(rate.num);
   return std::to_string(rate.num) + "/" + std::to_string(rate.den);

@@ -18,6 +18,12 @@ FrameRate EncoderFrameRate(FrameRate rate, std::string_view encoder);
 // leaves fewer than two thirds of the limit, which then is the rate.
 FrameRate LimitedFrameRate(FrameRate rate, int limit);
 
+// At most `limit` pictures per second for a source whose pictures last unequally long
+// (VariableFrameRate), which no division keeps evenly spaced: the limit itself, or its
+// NTSC form where the source's stamps lie on an NTSC rate (`nominal`, 30000/1001 and
+// its kin).
+FrameRate CappedFrameRate(FrameRate rate, FrameRate nominal, int limit);
+
 // The engine's option text: "25" for a whole rate, "30000/1001" otherwise.
 std::string FrameRateOptionText(FrameRate rate);
 

@@ -26,6 +26,7 @@
 #include "media/MediaLibraries.h"
 #include "media/OpenErrorText.h"
 #include "media/ScaleLibrary.h"
+#include "tests/fixtures/MediaFacts.h"
 #include "tests/fixtures/MediaFixtures.h"
 
 namespace fs = std::filesystem;
@@ -300,6 +301,26 @@ TEST_F(ProbeTest, APipeIsNoMediaFile) {
   EXPECT_FALSE(probe.Open(path));
   EXPECT_EQ(probe.OpenError(), path + ": not a regular file but a FIFO");
   ExpectNothingOpen(probe);
+}
+
+// An MP4 written with its index at the end and cut before it (a download that stopped):
+// the file says it is incomplete, not that its format is unknown. A QuickTime file the
+// same; one cut after its index still opens.
+TEST_F(ProbeTest, AnMp4CutBeforeItsIndexIsIncomplete) {
+  TempFolder folder;
+  for (const char* name : {"cut.mp4", "cut.mov"}) {
+    ClipSpec spec{.fileName = name, .audioCodec = "aac"};
+    spec.seconds = 1;
+    const fs::path path = WriteClip(spec, folder.Path());
+    ASSERT_EQ(TopLevelBoxes(path.string()).back(), "moov") << "the index comes last";
+    fs::resize_file(path, fs::file_size(path) / 2);
+    TAVProbe probe;
+    EXPECT_FALSE(probe.Open(path.string()));
+    EXPECT_EQ(probe.OpenError(), path.string() +
+                                     ": the file is incomplete: its index is missing (a download "
+                                     "or copy that stopped early?)");
+    ExpectNothingOpen(probe);
+  }
 }
 
 TEST_F(ProbeTest, UnknownForcedFormatFailsBeforeTheFileIsTouched) {

@@ -139,6 +139,12 @@ TEST(SourceFitting, AutoKeepsTheSourcesRateAsFarAsTheOutputTakesIt) {
       {"iPod (*.mp4)", "Auto", k60, kUnknownRate, "30"},
       {"iPhone (*.mp4)", "Auto", {60000, 1001}, kUnknownRate, "30000/1001"},
       {"3GP - Mobile Video Format (*.3gp)", "Auto", {50, 1}, kUnknownRate, "25"},
+      // Pictures of unequal length, 40 a second on average: capped, not halved.
+      {"iPhone (*.mp4)", "Auto", k60, {40, 1}, "30"},
+      {"iPhone (*.mp4)", "Auto", {60000, 1001}, {40, 1}, "30000/1001"},
+      // A still stretch is no rate: the time line's rate stands.
+      {"AVI - DivX Video (*.avi)", "Auto", {30, 1}, {240, 600}, "30"},
+      {"MP4 - MPEG4 Video (*.mp4)", "Auto", {1, 250}, {1, 250}, "25"},
       // A rate the user picks is used as it is.
       {"FLV - Flash Flv Video (*.flv)", "15.0 fps", kNtsc, kUnknownRate, "15"},
       {"AVI - DivX Video (*.avi)", "30.0 fps", kPal, kUnknownRate, "30"},

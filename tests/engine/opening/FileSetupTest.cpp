@@ -68,6 +68,19 @@ TEST_F(FileSetup, OpenInputFailures) {
   std::ofstream(junk) << "this is not a media file at all, just some text";
   EXPECT_FALSE(engine.OpenInput(junk));
   EXPECT_EQ(engine.LastError(), junk + ": Unknown format");
+  // Text that starts like an MP4's first box is no MP4 cut short.
+  std::ofstream(junk) << std::string("\0\0\0\x10", 4) << "ftypisom and then some text";
+  EXPECT_FALSE(engine.OpenInput(junk));
+  EXPECT_EQ(engine.LastError(), junk + ": Unknown format");
+
+  ClipSpec spec{.fileName = "cut.mp4"};
+  spec.seconds = 1;
+  const std::string cut = WriteClip(spec, folder_).string();
+  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
+  EXPECT_FALSE(engine.OpenInput(cut));
+  EXPECT_EQ(engine.LastError(), cut +
+                                    ": the file is incomplete: its index is missing (a download "
+                                    "or copy that stopped early?)");
 
   engine.HandleOption("vcodec", "nosuchcodec");
   EXPECT_FALSE(engine.OpenInput(FixturePath(Fixture::Avi)));

@@ -181,25 +181,93 @@ TEST_F(DamagedInput, StampsThatStepBackOrJitterGiveAsLongAnOutputAsTheContent) {
 }
 
 // An interrupted download: the file ends long before its header says. The run fails
-// with how much was read, and its output keeps that much; a whole file is done.
+// with how much was read, and its output keeps that much; a whole file is done. AVI and
+// WAV too, whose cut headers the library replaces by what it finds.
 TEST_F(DamagedInput, AnInputThatEndsEarlyFailsAndKeepsWhatWasRead) {
-  ClipSpec spec{.fileName = "whole.mkv"};
-  spec.seconds = 6;
-  const fs::path whole = WriteClip(spec, folder_);
-  const fs::path cut = folder_ / "cut.mkv";
-  fs::copy_file(whole, cut);
-  fs::resize_file(cut, fs::file_size(whole) / 2);
   using O = std::vector<std::pair<std::string, std::string>>;
-  const O options{{"vcodec", "mpeg4"}, {"acodec", "libmp3lame"}};
+  const O video{{"vcodec", "mpeg4"}, {"acodec", "libmp3lame"}};
+  const ClipSpec sound{.fileName = "whole.wav",
+                       .videoCodec = "",
+                       .audioCodec = "pcm_s16le",
+                       .sampleRateHz = 22'050,
+                       .channels = 1};
+  const struct {
+    ClipSpec spec;
+    const char* output;
+    O options;
+  } cases[] = {
+      {ClipSpec{.fileName = "whole.mkv"}, "mkv.avi", video},
+      {ClipSpec{.fileName = "whole.avi"}, "avi.avi", video},
+      {sound, "wav.wav", O{}},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.spec.fileName);
+    c.spec.seconds = 6;
+    const fs::path whole = WriteClip(c.spec, folder_);
+    const fs::path cut = folder_ / ("cut" + whole.extension().string());
+    fs::copy_file(whole, cut);
+    fs::resize_file(cut, fs::file_size(whole) / 2);
 
-  EXPECT_EQ(Convert(whole.string(), options, Out("whole.avi")).error, "");
-  const std::string error = Convert(cut.string(), options, Out("cut.avi")).error;
-  EXPECT_TRUE(error == "the input ends early: 0:02 of 0:06 read; the output holds what was read" ||
-              error == "the input ends early: 0:03 of 0:06 read; the output holds what was read")
-      << error;
-  const MediaFacts facts = ReadMediaFacts(Out("cut.avi"));
-  EXPECT_NEAR(facts.videoSeconds, 3, 0.6);
-  EXPECT_NEAR(facts.audioSeconds, 3, 0.6);
+    EXPECT_EQ(Convert(whole.string(), c.options, Out(std::string("whole-") + c.output)).error, "");
+    const std::string error = Convert(cut.string(), c.options, Out(c.output)).error;
+    EXPECT_TRUE(error ==
+                    "the input ends early: 0:02 of 0:06 read; the output holds what was read" ||
+                error == "the input ends early: 0:03 of 0:06 read; the output holds what was read")
+        << error;
+    const MediaFacts facts = ReadMediaFacts(Out(c.output));
+    if (facts.video != AV_CODEC_ID_NONE) {
+      EXPECT_NEAR(facts.videoSeconds, 3, 0.6);
+    }
+    EXPECT_NEAR(facts.audioSeconds, 3, 0.6);
+  }
+}
+
+// A file that fails to read on after all its header promised has not ended early.
+TEST_F(DamagedInput, ReadingPastWhatTheHeaderPromisedIsNoEarlyEnd) {
+  ClipSpec spec{.fileName = "long.rm", .videoCodec = "rv20", .audioCodec = "ac3"};
+  spec.seconds = 3;
+  const fs::path input = WriteClip(spec, folder_);
+  DeclareRealMediaLength(input, 1);
+  fs::resize_file(input, fs::file_size(input) * 9 / 10);  // the last packets cut
+  const Outcome outcome =
+      Convert(input.string(), {{"vcodec", "mpeg4"}, {"acodec", "libmp3lame"}}, Out("long.avi"));
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_GT(ReadMediaFacts(Out("long.avi")).videoSeconds, 2);
+}
+
+// However a stream's start lies beyond the length its header gives, no track of the
+// output lasts longer than half as long again as the input and a second.
+TEST_F(DamagedInput, NoTrackOutlastsItsBudget) {
+  constexpr double kSeconds = 1.5, kLateS = 3;
+  constexpr double kBudgetS = 1.5 * kSeconds + 1;
+  using O = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    const char* extension;
+    O options;
+  } outputs[] = {
+      {".mp4", O{{"vcodec", "mpeg4"}, {"acodec", "aac"}}},
+      {".avi", O{{"vcodec", "mpeg4"}, {"acodec", "libmp3lame"}}},
+      {".flv", O{{"acodec", "libmp3lame"}, {"ar", "22050"}}},
+      {".mkv", O{{"vcodec", "mpeg4"}, {"acodec", "libmp3lame"}}},
+  };
+  ClipSpec spec{.fileName = "source.mkv"};
+  spec.seconds = kSeconds;
+  const fs::path source = WriteClip(spec, folder_);
+  for (AVMediaType late : {AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_VIDEO}) {
+    const fs::path input = WriteShiftedCopy(
+        source, folder_ / (late == AVMEDIA_TYPE_AUDIO ? "late-sound.mkv" : "late-picture.mkv"),
+        late, 0, kLateS);
+    DeclareMatroskaLength(input, kSeconds);
+    for (const auto& o : outputs) {
+      const std::string output = Out(input.stem().string() + "-out" + o.extension);
+      ASSERT_EQ(Convert(input.string(), o.options, output).error, "") << output;
+      const MediaFacts facts = ReadMediaFacts(output);
+      EXPECT_LE(facts.spanSeconds, kBudgetS + 0.05) << output;
+      EXPECT_LE(facts.headerSeconds, kBudgetS + 0.05) << output;
+      EXPECT_GT(facts.videoSeconds, 0.5) << output;
+      EXPECT_GT(facts.audioSeconds, 0.5) << output;
+    }
+  }
 }
 
 TEST_F(DamagedInput, OptionValuesOutsideTheirRangeAreRefused) {

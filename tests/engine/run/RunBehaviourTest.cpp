@@ -287,29 +287,42 @@ TEST_F(RunBehaviour, TwoPassStatisticsThatCannotBeReadFailTheRun) {
 
 // A recording whose sound starts 300 ms after its pictures: every output keeps them
 // apart as the source has them, within a frame, also where the container keeps no start
-// offset for its sound and silence must stand in.
+// offset for its sound and silence must stand in. Broadcast sources too (interlaced
+// MPEG-2 with MPEG sound in a transport stream).
 TEST_F(RunBehaviour, SoundThatStartsLateStaysThatLateInEveryContainer) {
-  ClipSpec spec{.fileName = "together.mkv"};
-  spec.seconds = 2;
-  const std::string source = WriteShiftedCopy(WriteClip(spec, folder_), folder_ / "late-sound.mkv",
-                                              AVMEDIA_TYPE_AUDIO, 0, 0.3)
-                                 .string();
-  ASSERT_NEAR(SoundOnsetAfterPicture(source), 0.3, 0.02);
-  using O = std::vector<std::pair<std::string, std::string>>;
-  const struct {
-    const char* output;
-    O options;
-  } cases[] = {
-      {"late.avi", O{{"vcodec", "mpeg4"}, {"acodec", "libmp3lame"}}},
-      {"late.flv", O{{"acodec", "libmp3lame"}, {"ar", "22050"}}},
-      {"late.mp4", O{{"vcodec", "mpeg4"}, {"acodec", "aac"}}},
-      {"late.mpg", O{{"acodec", "mp2"}}},
-      {"late.wav", O{}},
-      {"late.mp3", O{}},
-  };
-  for (const auto& c : cases) {
-    ASSERT_EQ(Convert(source, {}, c.options, Out(c.output)), "") << c.output;
-    EXPECT_NEAR(SoundOnsetAfterPicture(Out(c.output)), 0.3, 0.04) << c.output;
+  ClipSpec broadcast{.fileName = "together.ts",
+                     .videoCodec = "mpeg2video",
+                     .videoOptions = "bf=2",
+                     .audioCodec = "mp2",
+                     .sampleRateHz = 48'000};
+  broadcast.interlaced = true;
+  broadcast.frameRate = {30000, 1001};
+  for (ClipSpec spec : {ClipSpec{.fileName = "together.mkv"}, broadcast}) {
+    spec.seconds = 2;
+    const fs::path together = WriteClip(spec, folder_);
+    const std::string source =
+        WriteShiftedCopy(together, folder_ / ("late-sound" + together.extension().string()),
+                         AVMEDIA_TYPE_AUDIO, 0, 0.3)
+            .string();
+    SCOPED_TRACE(source);
+    const double lateS = SoundOnsetAfterPicture(source);
+    ASSERT_NEAR(lateS, 0.3, 0.04);
+    using O = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+      const char* output;
+      O options;
+    } cases[] = {
+        {"late.avi", O{{"vcodec", "mpeg4"}, {"acodec", "libmp3lame"}}},
+        {"late.flv", O{{"acodec", "libmp3lame"}, {"ar", "22050"}}},
+        {"late.mp4", O{{"vcodec", "mpeg4"}, {"acodec", "aac"}}},
+        {"late.mpg", O{{"acodec", "mp2"}}},
+        {"late.wav", O{}},
+        {"late.mp3", O{}},
+    };
+    for (const auto& c : cases) {
+      ASSERT_EQ(Convert(source, {}, c.options, Out(c.output)), "") << c.output;
+      EXPECT_NEAR(SoundOnsetAfterPicture(Out(c.output)), lateS, 0.04) << c.output;
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "base/Text.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/FirstPicture.h"
+#include "tests/fixtures/DamagedClips.h"
 #include "tests/fixtures/MediaFacts.h"
 #include "tests/fixtures/MediaFixtures.h"
 
@@ -670,6 +671,8 @@ TEST_F(Transcode, DiscontinuityMovesTheFileOffset) {
   const std::string jumping =
       WithTimeJump(WriteClip(clip, folder_).string(), Out("jumping.mkv"), 25, 20.0);
   ASSERT_FALSE(jumping.empty());
+  // The header gives the content's length: the jump leads past it, no still stretch.
+  DeclareMatroskaLength(jumping, 2.0);
   for (const bool copyts : {false, true}) {
     TFFmpeg task;
     task.ResetEngine();
@@ -688,8 +691,8 @@ TEST_F(Transcode, DiscontinuityMovesTheFileOffset) {
               copyts ? 0 : 1);
     const double length = ReadMediaFacts(out).videoSeconds;
     if (copyts) {
-      // The jump is kept, but only the threshold's length of it is filled.
-      EXPECT_NEAR(length, 1.0 + 10.0 + 1.0, 0.1);
+      // The jump is kept, but filled only as far as an output may outlast its input.
+      EXPECT_NEAR(length, 1.5 * 2.0 + 1.0, 0.1);
     } else {
       EXPECT_NEAR(length, 2.0, 0.05);
     }
