@@ -78,7 +78,16 @@ void TranscodeRun::CustomHook(THookBitmap& bitmap, int frameNumber, int64_t ptsU
 }
 
 TranscodeRun::~TranscodeRun() {
-  // A run that failed may still be encoding: end that before the stages close.
+  // A run that failed may still be encoding: end that before the stages close. One
+  // whose encoding was given up leaves the encoder it is in to that thread: closed or
+  // freed here, it would go under a call that may yet return.
+  if (encodeThread_) {
+    if (const int position = encodeThread_->AbandonedStream(); position >= 0) {
+      TOutputStream& ost = *outputStreams_[position];
+      encodeThread_->Keep(ost.encoder.GiveUp());
+      encodeThread_->Keep(std::shared_ptr<void>(std::move(ost.setup->codec)));
+    }
+  }
   encodeThread_.reset();
 }
 
@@ -111,7 +120,8 @@ std::string TranscodeRun::Execute() {
   startTimeUs_ = lastReportUs_ = lavu.av_gettime();
   if (overlap) {
     encodeThread_ = std::make_unique<EncodeThread>(
-        [this](int stream, const AVFrame* frame) { EncodeNow(*outputStreams_[stream], frame); });
+        [this](int stream, const AVFrame* frame) { EncodeNow(*outputStreams_[stream], frame); },
+        context_.stopRequested);
     for (auto& ost : outputStreams_)
       ost->audio.SetBeforeWrite([this] { encodeThread_->TakeBack(); });
     Detail("Encoding on a thread of its own");

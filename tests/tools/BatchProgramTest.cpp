@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -286,6 +287,32 @@ TEST_F(BatchMode, EveryFormatConverts) {
     // Audio-only outputs carry no picture; the others a moving one.
     const bool audioOnly = entry.AudioOnly() || IsAudioOnlyExtension(entry.extension);
     EXPECT_EQ(facts.videoStreams, audioOnly ? 0 : 1);
+  }
+}
+
+// A 10-bit HEVC file of which no picture decodes (its coded pictures zeroed), as a
+// damaged copy or a fuzzer leaves it: every video format fails it at once with the
+// reason. SVT-AV1, told to end a stream it was given nothing of, would wait for ever.
+TEST_F(BatchMode, AVideoOfNoPictureFailsAtOnceInEveryEncoder) {
+  ClipSpec spec{.fileName = "zeroed.mkv",
+                .videoCodec = "libx265",
+                .width = 160,
+                .height = 90,
+                .pixelFormat = "yuv420p10le",
+                .videoOptions = "preset=ultrafast:x265-params=log-level=error",
+                .audioCodec = ""};
+  spec.frameCount = 10;
+  spec.zeroedPictures = true;
+  const std::string input = WriteClip(spec, dir.Path()).string();
+  for (const char* format : {"webm-av1", "mp4-h264", "mp4-h265", "webm-vp9", "flv"}) {
+    SCOPED_TRACE(format);
+    ChildProgram batch({"--format", format, "--out", dir / "out", input}, dir.Path());
+    const std::optional<int> status = batch.WaitAtMost(60s);
+    ASSERT_TRUE(status) << "still running after a minute";
+    EXPECT_EQ(*status, 1) << batch.Out() << batch.Err();
+    EXPECT_TRUE(Contains(batch.Out(), ": Fail: The input gave no frame and no sample for"))
+        << batch.Out();
+    EXPECT_TRUE(fs::is_empty(dir / "out"));
   }
 }
 
