@@ -316,6 +316,17 @@ TEST_F(BatchMode, AVideoOfNoPictureFailsAtOnceInEveryEncoder) {
   }
 }
 
+// File names are printed in each file's line: a control sequence in one is shown, never
+// obeyed.
+TEST_F(BatchMode, ControlSequencesInNamesAreNotPrinted) {
+  const std::string wav = Copy(Fixture::Wav, "a\x1b]0;owned\a\x1b[2J.wav");
+  const Result r = Run({"--format", "ogg", "--out", dir / "out", wav});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ((r.out + r.err).find('\x1b'), std::string::npos) << r.out;
+  EXPECT_EQ((r.out + r.err).find('\a'), std::string::npos) << r.out;
+  EXPECT_TRUE(Contains(r.out, "a\\x1B]0;owned\\x07\\x1B[2J.wav")) << r.out;
+}
+
 TEST_F(BatchMode, SettingsSelectTheirItems) {
   const std::string avi = Copy(Fixture::Avi, "clip.avi");
   const Result r = Run({"--format", "FLV - Flash Flv Video (*.flv)", "--out", dir / "out", "--size",

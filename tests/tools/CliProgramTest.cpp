@@ -255,4 +255,20 @@ TEST_F(CliProgram, InterruptEndsARunWhoseEncoderDoesNotReturn) {
     EXPECT_EQ(entry.path().extension(), entry.path() == input ? ".avi" : ".txt") << entry.path();
 }
 
+// A file's title and its name reach the terminal in the engine's description of the
+// input: a control sequence in them (the window's title set, the screen cleared) is shown,
+// never obeyed.
+TEST_F(CliProgram, ControlSequencesInTagsAndNamesAreNotPrinted) {
+  const std::string sequence = "\x1b]0;owned\a\x1b[2J";
+  ClipSpec spec{.fileName = "tagged" + sequence + ".mkv", .videoCodec = "", .seconds = 0.5};
+  spec.tags = {{"title", "Title" + sequence}};
+  const fs::path input = WriteClip(spec, folder_);
+  const Result r = Run({"-i", input.string(), Path("out.wav")});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ((r.out + r.err).find('\x1b'), std::string::npos) << r.err;
+  EXPECT_EQ((r.out + r.err).find('\a'), std::string::npos) << r.err;
+  EXPECT_TRUE(Contains(r.err, "Title\\x1B]0;owned\\x07\\x1B[2J")) << r.err;
+  EXPECT_TRUE(Contains(r.err, "tagged\\x1B]0;owned")) << r.err;
+}
+
 }  // namespace
