@@ -48,20 +48,15 @@ void TranscodeRun::InitHooks() {
 }
 
 bool TranscodeRun::DeinterlaceWanted() const {
-  // Interlaced pictures are woven fields: a progressive output shows them combed, unless
-  // it keeps half the lines or fewer, which scaling blends into one picture anyway.
+  // Interlaced pictures are woven fields: a progressive output shows them combed, and one
+  // scaled down, small as a phone's, blends the fields into each line, every moving
+  // edge twice.
   bool anyVideo = false;
   for (const auto& ost : outputStreams_) {
     const AVCodecContext* enc = ost->Encoder();
     if (!ost->encodingNeeded || enc->codec_type != AVMEDIA_TYPE_VIDEO) continue;
     anyVideo = true;
-    const AVCodecParameters* source = inputStreams_[ost->sourceIndex]->stream->codecpar;
-    const int shownHeight = StreamTransform(*inputStreams_[ost->sourceIndex]->stream).SwapsSides()
-                                ? source->width
-                                : source->height;
-    const bool interlacedOutput =
-        (enc->flags & (AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME)) != 0;
-    if (interlacedOutput || 2 * enc->height <= shownHeight) return false;
+    if (enc->flags & (AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME)) return false;
   }
   return anyVideo;
 }
