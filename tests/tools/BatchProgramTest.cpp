@@ -327,6 +327,34 @@ TEST_F(BatchMode, ControlSequencesInNamesAreNotPrinted) {
   EXPECT_TRUE(Contains(r.out, "a\\x1B]0;owned\\x07\\x1B[2J.wav")) << r.out;
 }
 
+// A screencast of a window is of any size; the encoders of 4:2:0 that take even sizes
+// only get the even size below it, also where its pixels are not square (their shape
+// then goes with the pixels).
+TEST_F(BatchMode, OddSizedSourcesConvertIntoEveryEncoder) {
+  ClipSpec spec{.fileName = "window.mkv",
+                .videoCodec = "ffv1",
+                .width = 321,
+                .height = 241,
+                .audioCodec = "",
+                .seconds = 0.5};
+  const std::string square = WriteClip(spec, dir.Path()).string();
+  spec.fileName = "wide.mkv";
+  spec.sampleAspect = {4, 3};
+  const std::string wide = WriteClip(spec, dir.Path()).string();
+  for (const char* format : {"mp4-h264", "mp4-h265", "webm-av1"}) {
+    SCOPED_TRACE(format);
+    fs::remove_all(dir / "out");
+    fs::create_directory(dir / "out");
+    const Result r = Run({"--format", format, "--out", dir / "out", square, wide});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    for (const auto& entry : fs::directory_iterator(dir / "out")) {
+      const MediaFacts facts = ReadMediaFacts(entry.path().string());
+      EXPECT_EQ(facts.width, 320) << entry.path();
+      EXPECT_EQ(facts.height, 240) << entry.path();
+    }
+  }
+}
+
 TEST_F(BatchMode, SettingsSelectTheirItems) {
   const std::string avi = Copy(Fixture::Avi, "clip.avi");
   const Result r = Run({"--format", "FLV - Flash Flv Video (*.flv)", "--out", dir / "out", "--size",

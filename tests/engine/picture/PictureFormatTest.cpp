@@ -223,6 +223,36 @@ TEST_F(PictureFormat, InterlacedPicturesComeOutWhole) {
   }
 }
 
+// A source of odd size (a screencast of a window) in the 4:2:0 encoders that take even
+// sizes only: kept to the even size below it.
+TEST_F(PictureFormat, OddSizedSourcesKeepTheEvenSizeBelow) {
+  ClipSpec spec{.fileName = "odd.mkv",
+                .videoCodec = "ffv1",
+                .width = 321,
+                .height = 241,
+                .audioCodec = "",
+                .seconds = 0.2};
+  const std::string odd = WriteClip(spec, folder_).string();
+  const struct {
+    const char* output;
+    const char* encoder;
+  } cases[] = {
+      {"odd.mp4", "libx264"},
+      {"odd-hevc.mp4", "libx265"},
+      {"odd.webm", "libsvtav1"},
+  };
+  for (const auto& c : cases) {
+    TFFmpeg task;
+    task.ResetEngine();
+    task.SetLogLevel(-1);
+    ASSERT_EQ(RunTask(task, odd, {{"vcodec", c.encoder}}, Out(c.output)), "") << c.output;
+    const FramePtr picture = FirstPicture(Out(c.output));
+    ASSERT_TRUE(picture) << c.output;
+    EXPECT_EQ(picture->width, 320) << c.output;
+    EXPECT_EQ(picture->height, 240) << c.output;
+  }
+}
+
 // A high dynamic range source (PQ, BT.2020) comes out in standard range, bright as meant
 // rather than grey, tagged BT.709; a standard source keeps its samples and its tags.
 TEST_F(PictureFormat, HighDynamicRangeComesOutAsStandardRange) {
