@@ -11,6 +11,7 @@
 // ever return, the work ends there without touching the run again.
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
