@@ -24,6 +24,7 @@ enum Field {
   kOutputPath,
   kFieldCount
 };
+using Fields = std::array<std::string, kFieldCount>;
 
 // The outcome as kept: a word that does not change with the texts the list shows.
 constexpr std::array<std::pair<EntryOutcome, const char*>, 3> kOutcomeWords{{
@@ -84,13 +85,26 @@ bool Unescaped(const std::string& text, std::string& out) {
   return true;
 }
 
+// The fields of one line; false for a line the writer does not make.
+bool SplitFields(const std::string& line, Fields& fields) {
+  size_t start = 0;
+  int count = 0;
+  for (; count < kFieldCount; ++count) {
+    const size_t tab = line.find('\t', start);
+    if (!Unescaped(line.substr(start, tab - start), fields[count])) return false;
+    if (tab == std::string::npos) break;
+    start = tab + 1;
+  }
+  return count == kFieldCount - 1 && !fields[kCaption].empty();
+}
+
 }  // namespace
 
 std::string QueueText(const FileList& list) {
   std::string text = std::string(kHeader) + "\n";
   for (int i = 0; i < list.Count(); ++i) {
     const FileEntry& entry = list.At(i);
-    std::array<std::string, kFieldCount> fields;
+    Fields fields;
     fields[kChecked] = entry.Checked ? "1" : "0";
     for (const auto& [outcome, word] : kOutcomeWords) {
       if (entry.Outcome == outcome) fields[kOutcome] = word;
@@ -116,18 +130,11 @@ std::vector<FileEntry> QueueEntries(const std::string& text) {
   std::vector<FileEntry> entries;
   std::istringstream lines(text);
   std::string line;
+  Fields fields;
   if (!std::getline(lines, line) || line != kHeader) return entries;
   while (std::getline(lines, line)) {
-    std::array<std::string, kFieldCount> fields;
-    size_t start = 0;
-    int count = 0;
-    for (; count < kFieldCount; ++count) {
-      const size_t tab = line.find('\t', start);
-      if (!Unescaped(line.substr(start, tab - start), fields[count])) return entries;
-      if (tab == std::string::npos) break;
-      start = tab + 1;
-    }
-    if (count != kFieldCount - 1 || fields[kCaption].empty()) return entries;
+    // A damaged line costs that entry only: the rest of the list is still the user's.
+    if (!SplitFields(line, fields)) continue;
     FileEntry entry;
     entry.Caption = fields[kCaption];
     entry.Checked = fields[kChecked] == "1";

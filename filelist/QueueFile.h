@@ -14,8 +14,8 @@
 std::string QueueText(const FileList& list);
 
 // The entries of a text QueueText made, with their Progress column as the outcome (or the
-// probe's "Error") shows it. A text of another kind or version, or a damaged line, gives
-// the entries before it.
+// probe's "Error") shows it. A text of another kind or version gives none; a damaged
+// line is passed over.
 std::vector<FileEntry> QueueEntries(const std::string& text);
 
 // Writes the text to `path` by way of a new file that then replaces it, so that a crash

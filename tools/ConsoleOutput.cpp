@@ -1,5 +1,7 @@
 #include "tools/ConsoleOutput.h"
 
+#include "tools/TerminalText.h"
+
 ConsoleOutput::ConsoleOutput(std::FILE* progressStream, std::FILE* messageStream, bool updatingLine)
     : progress_(progressStream), messages_(messageStream), updating_(updatingLine) {}
 
@@ -7,10 +9,13 @@ void ConsoleOutput::Progress(const std::string& line) {
   std::lock_guard lock(mutex_);
   if (updating_) {
     // Back to the line's start, the new text, then clear what a longer old text left.
-    std::fprintf(progress_, "\r%s\x1b[K", line.c_str());
+    std::fputc('\r', progress_);
+    WriteTerminalText(progress_, line);
+    std::fputs("\x1b[K", progress_);
     lineOpen_ = true;
   } else {
-    std::fprintf(progress_, "%s\n", line.c_str());
+    WriteTerminalText(progress_, line);
+    std::fputc('\n', progress_);
   }
   std::fflush(progress_);
 }
@@ -20,14 +25,16 @@ void ConsoleOutput::Message(std::string_view text) {
   while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) --length;
   std::lock_guard lock(mutex_);
   EndProgressLine_locked();
-  std::fprintf(messages_, "%.*s\n", static_cast<int>(length), text.data());
+  WriteTerminalText(messages_, text.substr(0, length));
+  std::fputc('\n', messages_);
   std::fflush(messages_);
 }
 
 void ConsoleOutput::Summary(const std::string& text) {
   std::lock_guard lock(mutex_);
   EndProgressLine_locked();
-  std::fprintf(progress_, "%s\n", text.c_str());
+  WriteTerminalText(progress_, text);
+  std::fputc('\n', progress_);
   std::fflush(progress_);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Where flarovex-cli writes: progress and the final summary to one stream, messages to
 // another. On a terminal the progress is one line rewritten in place; elsewhere each
-// report is a line of its own. Any thread may call; the streams stay owned by the caller.
+// report is a line of its own. What it is given is written as TerminalText.h says, so
+// that no text from a file reaches the terminal as a command. Any thread may call; the
+// streams stay owned by the caller.
 
 #include <cstdio>
 #include <mutex>

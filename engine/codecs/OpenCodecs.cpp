@@ -72,3 +72,8 @@ void OpenCodecs::CloseAll() {
   std::lock_guard lock(CodecLock());
   for (AVCodecContext* context : open) CloseLocked(context);
 }
+
+void OpenCodecs::Forget(AVCodecContext* context) {
+  std::lock_guard lock(CodecLock());
+  open_.remove(context);
+}

@@ -28,6 +28,8 @@ class OpenCodecs {
   void Close(AVCodecContext* context);
   // Closes every listed context, newest first.
   void CloseAll();
+  // Takes a listed context off the list unclosed: a call into it may never return.
+  void Forget(AVCodecContext* context);
 
  private:
   int OpenLocked(AVCodecContext* context, const AVCodec* codec, int refusal);

@@ -123,8 +123,14 @@ void TCustomFFmpeg::Run() {
     std::lock_guard lock(textMutex_);
     inputEndedEarly_.clear();
   }
+  // A run whose encoding was given up after a stop ends as stopped, its output
+  // unfinished and so removed.
+  bool abandoned = false;
   try {
     Transcode();
+  } catch (const EncodingAbandoned& error) {
+    Log(0, error.what());
+    abandoned = true;
   } catch (const std::exception& error) {
     Log(-1, error.what());
     {
@@ -140,7 +146,7 @@ void TCustomFFmpeg::Run() {
     throw;
   }
   parts_->openCodecs.CloseAll();
-  std::string problem = FinishOutputs(exceptionRaised_);
+  std::string problem = FinishOutputs(exceptionRaised_ || abandoned);
   if (problem.empty() && !exceptionRaised_ && finished_) {
     std::lock_guard lock(textMutex_);
     if (!inputEndedEarly_.empty()) problem = inputEndedEarly_ + "; the output holds what was read";

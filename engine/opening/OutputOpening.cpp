@@ -80,6 +80,15 @@ AVPixelFormat EncoderPixelFormat(const AVCodec* codec, int wanted, bool given) {
   return lists(format) ? format : listed[0];
 }
 
+// `extent` rounded down to whole chroma samples of `format` (even for 4:2:0): a source's
+// odd size is kept as it is only by some encoders, H.264, H.265 and AV1 refuse it.
+int WholeChromaSamples(int extent, AVPixelFormat format, bool vertical) {
+  const AVPixFmtDescriptor* descriptor = lavu.av_pix_fmt_desc_get(format);
+  if (descriptor == nullptr) return extent;
+  const int step = 1 << (vertical ? descriptor->log2_chroma_h : descriptor->log2_chroma_w);
+  return extent > step ? extent - extent % step : extent;
+}
+
 // Copies a 64-coefficient matrix into memory the codec context frees itself.
 uint16_t* CodecOwnedMatrix(const AVMemPtr<uint16_t>& matrix) {
   if (!matrix) return nullptr;
@@ -465,15 +474,18 @@ void OutputOpening::NewVideoStream(OutputFile& output) {
       }
       if (best.num != 0) codec->time_base = {best.den, best.num};
     }
-    codec->width = options_.frameWidth + options_.padLeft + options_.padRight;
-    codec->height = options_.frameHeight + options_.padTop + options_.padBottom;
+    codec->pix_fmt =
+        EncoderPixelFormat(choice.codec, options_.framePixelFormat, options_.pixelFormatGiven);
+    // Sizes given, crops and pads are even already; the source's own may be odd.
+    codec->width = WholeChromaSamples(options_.frameWidth + options_.padLeft + options_.padRight,
+                                      codec->pix_fmt, false);
+    codec->height = WholeChromaSamples(options_.frameHeight + options_.padTop + options_.padBottom,
+                                       codec->pix_fmt, true);
     if (options_.frameAspectRatio != 0 && codec->width > 0) {
       codec->sample_aspect_ratio =
           lavu.av_d2q(options_.frameAspectRatio * codec->height / codec->width, 255);
       stream->sample_aspect_ratio = codec->sample_aspect_ratio;
     }
-    codec->pix_fmt =
-        EncoderPixelFormat(choice.codec, options_.framePixelFormat, options_.pixelFormatGiven);
     if (options_.intraOnly) codec->gop_size = 0;
     if (options_.videoQScale != 0 || options_.sameQuality) {
       codec->flags |= AV_CODEC_FLAG_QSCALE;

@@ -98,7 +98,7 @@ class TranscodeRun : private HookHost {
   void LogStreamMapping();
   void InitHooks();
   // Whether pictures flagged interlaced are deinterlaced: every video output is
-  // progressive and keeps more than half the lines.
+  // progressive.
   bool DeinterlaceWanted() const;
   void OpenEncoders();
   void OpenDecoders(int threads);

@@ -48,20 +48,15 @@ void TranscodeRun::InitHooks() {
 }
 
 bool TranscodeRun::DeinterlaceWanted() const {
-  // Interlaced pictures are woven fields: a progressive output shows them combed, unless
-  // it keeps half the lines or fewer, which scaling blends into one picture anyway.
+  // Interlaced pictures are woven fields: a progressive output shows them combed, and one
+  // scaled down, small as a phone's, blends the fields into each line, every moving
+  // edge twice.
   bool anyVideo = false;
   for (const auto& ost : outputStreams_) {
     const AVCodecContext* enc = ost->Encoder();
     if (!ost->encodingNeeded || enc->codec_type != AVMEDIA_TYPE_VIDEO) continue;
     anyVideo = true;
-    const AVCodecParameters* source = inputStreams_[ost->sourceIndex]->stream->codecpar;
-    const int shownHeight = StreamTransform(*inputStreams_[ost->sourceIndex]->stream).SwapsSides()
-                                ? source->width
-                                : source->height;
-    const bool interlacedOutput =
-        (enc->flags & (AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME)) != 0;
-    if (interlacedOutput || 2 * enc->height <= shownHeight) return false;
+    if (enc->flags & (AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME)) return false;
   }
   return anyVideo;
 }
@@ -78,7 +73,16 @@ void TranscodeRun::CustomHook(THookBitmap& bitmap, int frameNumber, int64_t ptsU
 }
 
 TranscodeRun::~TranscodeRun() {
-  // A run that failed may still be encoding: end that before the stages close.
+  // A run that failed may still be encoding: end that before the stages close. One
+  // whose encoding was given up leaves the encoder it is in to that thread: closed or
+  // freed here, it would go under a call that may yet return.
+  if (encodeThread_) {
+    if (const int position = encodeThread_->AbandonedStream(); position >= 0) {
+      TOutputStream& ost = *outputStreams_[position];
+      encodeThread_->Keep(ost.encoder.GiveUp());
+      encodeThread_->Keep(std::shared_ptr<void>(std::move(ost.setup->codec)));
+    }
+  }
   encodeThread_.reset();
 }
 
@@ -111,7 +115,8 @@ std::string TranscodeRun::Execute() {
   startTimeUs_ = lastReportUs_ = lavu.av_gettime();
   if (overlap) {
     encodeThread_ = std::make_unique<EncodeThread>(
-        [this](int stream, const AVFrame* frame) { EncodeNow(*outputStreams_[stream], frame); });
+        [this](int stream, const AVFrame* frame) { EncodeNow(*outputStreams_[stream], frame); },
+        context_.stopRequested);
     for (auto& ost : outputStreams_)
       ost->audio.SetBeforeWrite([this] { encodeThread_->TakeBack(); });
     Detail("Encoding on a thread of its own");

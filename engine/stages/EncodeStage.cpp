@@ -11,6 +11,7 @@ extern "C" {
 #include "engine/codecs/CodecThreads.h"
 #include "engine/codecs/OpenCodecs.h"
 #include "engine/codecs/TrialOpen.h"
+#include "engine/stages/EncodeThread.h"
 #include "media/CodecLibrary.h"
 #include "media/SupportLibrary.h"
 
@@ -150,16 +151,21 @@ AVRational EncodeStage::TimeBase() const {
 }
 
 void EncodeStage::Send(const AVFrame* frame) {
+  if (frame != nullptr) fed_ = true;
+  EncodeThread::EnterEncoder();
   const int sent =
       adapter_ ? adapter_->SendFrame(frame) : lavc.avcodec_send_frame(setup_.context, frame);
+  EncodeThread::LeaveEncoder();
   if (sent < 0 && sent != AVERROR_EOF) throw FFMpegException(failure_);
 }
 
 AVPacket* EncodeStage::Receive() {
   AVPacket* packet = packet_.get();
   AVCodecContext* enc = setup_.context;
+  EncodeThread::EnterEncoder();
   const int received =
       adapter_ ? adapter_->ReceivePacket(packet) : lavc.avcodec_receive_packet(enc, packet);
+  EncodeThread::LeaveEncoder();
   if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return nullptr;
   if (received < 0) throw FFMpegException(failure_);
   if (enc->codec_type == AVMEDIA_TYPE_VIDEO) {
@@ -186,6 +192,17 @@ void EncodeStage::NoteQuality(const AVPacket& packet) {
     stats_.error[i] = AV_RL64(side + 8 + 8 * i);
     stats_.errorSum[i] += stats_.error[i];
   }
+}
+
+std::shared_ptr<void> EncodeStage::GiveUp() {
+  struct Left {
+    PacketPtr packet;
+    std::unique_ptr<AmrNbEncoder> adapter;
+  };
+  if (codecs_ != nullptr) codecs_->Forget(setup_.context);
+  codecs_ = nullptr;
+  setup_.context = nullptr;
+  return std::make_shared<Left>(Left{std::move(packet_), std::move(adapter_)});
 }
 
 void EncodeStage::Close() {

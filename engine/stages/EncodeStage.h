@@ -61,6 +61,9 @@ class EncodeStage {
   // packet, 0 for none. Throws FFMpegException when the encoder fails.
   template <class Sink>
   int Process(const AVFrame* frame, Sink&& sink) {
+    // An encoder that took nothing has nothing to give: SVT-AV1 would wait for ever for
+    // the pictures of the stream it is told to end.
+    if (frame == nullptr && !fed_) return 0;
     Send(frame);
     int lastSize = 0;
     while (AVPacket* packet = Receive()) {
@@ -77,6 +80,10 @@ class EncodeStage {
   // Closes the encoder and lets go of the adapter, the statistics file and the
   // statistics read; the context stays the engine's. Safe to call more than once.
   void Close();
+  // Leaves the encoder to a call into it that may never return (see EncodeThread):
+  // forgets it unclosed and hands over what that call may still write into (its packet,
+  // the adapter), to be kept until it returns. Close then closes nothing.
+  std::shared_ptr<void> GiveUp();
 
   bool Adapter() const { return adapter_ != nullptr; }
   // Whether the encoder (or the adapter) takes a last frame shorter than the others.
@@ -110,4 +117,5 @@ class EncodeStage {
   mutable std::mutex statsMutex_;
   CodedPictureStats stats_;  // guarded by statsMutex_
   StatsFile statsFile_{nullptr, nullptr};
+  bool fed_ = false;  // a frame was sent
 };

@@ -5,6 +5,7 @@
 
 #include "base/Text.h"
 #include "engine/files/MuxerSeeking.h"
+#include "engine/files/OutputTags.h"
 #include "engine/files/OutputTarget.h"
 #include "media/FormatLibrary.h"
 #include "media/UtilLibrary.h"
@@ -40,6 +41,7 @@ void MuxStage::KeepStampsGoing(AVPacket* packet) {
 }
 
 void MuxStage::WriteHeader() {
+  FitOutputTags(*output_->context);
   AVDictionary* options = nullptr;
   if (output_->muxerOptions) lavu.av_dict_copy(&options, output_->muxerOptions.get(), 0);
   const int result = lavf.avformat_write_header(output_->context.get(), &options);

@@ -63,5 +63,7 @@ PicturePlace FitInside(double pictureShape, FrameSize frame, double frameShape) 
 }
 
 FrameSize SquarePixelFrame(double shape, int height) {
-  return {EvenWithin(shape * height, INT32_MAX / 2), height};
+  // Frame sizes are even: an odd source keeps one row fewer.
+  const int rows = EvenWithin(height - height % 2, INT32_MAX / 2);
+  return {EvenWithin(shape * rows, INT32_MAX / 2), rows};
 }

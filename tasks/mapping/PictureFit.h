@@ -29,6 +29,6 @@ std::string FrameSizeOptionText(FrameSize size);
 // pixels, as the engine wants them; the picture is at least 2 x 2.
 PicturePlace FitInside(double pictureShape, FrameSize frame, double frameShape);
 
-// A frame of `height` rows that shows a picture of `shape` in square pixels: its width is
-// the shape times the height, rounded to an even number.
+// A frame of `height` rows (one fewer where that is odd) that shows a picture of `shape`
+// in square pixels: its width is the shape times the rows, rounded to an even number.
 FrameSize SquarePixelFrame(double shape, int height);

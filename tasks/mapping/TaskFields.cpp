@@ -1,5 +1,6 @@
 #include "tasks/mapping/TaskFields.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +16,10 @@ constexpr int kAspectPlaces = 10000;  // four decimal places
 constexpr double kSameAspect = 1e-5;
 // Shown shapes beyond these say more of a damaged header than of a picture.
 constexpr double kNarrowest = 0.01, kWidest = 100;
+// Real pictures are shown within these (the widest cinema, the tallest phone screen). A
+// pixel shape takes a picture no further beyond them than its stored shape is: sized in
+// square pixels, 51:1 pixels would ask for frames a hundred thousand pixels wide.
+constexpr double kNarrowestShown = 0.25, kWidestShown = 4;
 constexpr int kUnknownLengthLimitMs = 10 * 60 * 60 * 1000;
 
 std::optional<int> Decimal(std::string_view text) {
@@ -57,7 +62,11 @@ std::string AspectRatioText(int aspectRow, std::string_view videoSizeColumn, dou
   const std::optional<double> stored = ShapeOf(videoSizeColumn);
   const bool shownOtherwise = displayAspect >= kNarrowest && displayAspect <= kWidest &&
                               !(stored && std::fabs(displayAspect / *stored - 1) < kSameAspect);
-  if (shownOtherwise) return ShapeText(displayAspect);
+  if (shownOtherwise) {
+    const double narrowest = stored ? std::min(kNarrowestShown, *stored) : kNarrowestShown;
+    const double widest = stored ? std::max(kWidestShown, *stored) : kWidestShown;
+    return ShapeText(std::clamp(displayAspect, narrowest, widest));
+  }
   return stored ? ShapeText(*stored) : std::string(kDefaultAspect);
 }
 

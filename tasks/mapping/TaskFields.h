@@ -9,8 +9,9 @@
 // keeps the source's own shape as a decimal rounded to four places in its shortest form
 // ("1.3333", "1.7778", "1.5"): the shape it is shown in (`displayAspect`, 0 when not
 // known) where that differs from its size in pixels (a DVD's 720x576 shown at 16:9),
-// else its "Video Size" (width x height, "640x480" when empty), or "1.3333" when that
-// text is not a size.
+// kept between 1:4 and 4:1 (or its stored shape, where that is further out), else its
+// "Video Size" (width x height, "640x480" when empty), or "1.3333" when that text is not
+// a size.
 std::string AspectRatioText(int aspectRow, std::string_view videoSizeColumn,
                             double displayAspect = 0);
 

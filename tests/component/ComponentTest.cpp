@@ -535,6 +535,50 @@ TEST_F(ComponentTest, TheTaskOutputNameIsTheFileItsRunWrote) {
   EXPECT_EQ(std::filesystem::file_size(taken), 20u);
 }
 
+// The threads of this process with `name`.
+int ThreadsNamed(const std::string& name) {
+  int count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string line;
+    if (std::getline(comm, line) && line == name) ++count;
+  }
+  return count;
+}
+
+// A task stopped while its encoder does not return for long (SVT-AV1 at its slowest
+// preset): it still ends within seconds, as stopped, leaving no output. The encoding
+// thread is left to itself and ends when the encoder returns.
+TEST_F(ComponentTest, StopEndsATaskWhoseEncoderDoesNotReturn) {
+  ClipSpec spec{.fileName = "slow.avi", .width = 320, .height = 180, .audioCodec = ""};
+  spec.frameCount = 20;
+  const std::string input = WriteClip(spec, folder.path()).string();
+  VUDozuvEVA real;
+  EventRecorder events;
+  events.Attach(real);
+  TOutputOptions options;
+  options.VideoCodec = "libsvtav1";
+  options.ExtOptions = "preset=0";
+  const int index = real.AddInputFile(input);
+  ASSERT_GE(index, 0) << real.LastError();
+  const auto output = folder.path() / "slow.webm";
+  ASSERT_TRUE(real.AssignOutputFile(index, output.string(), &options)) << real.LastError();
+  real.StartConversion(1);
+  std::this_thread::sleep_for(1s);
+  ASSERT_EQ(ThreadsNamed("fx-encode"), 1) << "not encoding";
+  const auto stopped = std::chrono::steady_clock::now();
+  real.StopConversion();
+  ASSERT_TRUE(PumpUntil([&] { return events.AllDone(); }, 60s));
+  const std::vector<TerminateRecord> ends = events.Terminations();
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_FALSE(ends[0].finished);
+  EXPECT_FALSE(ends[0].exception) << ends[0].message;
+  EXPECT_LT(ends[0].at - stopped, 5s);
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    EXPECT_EQ(entry.path(), input);
+  EXPECT_TRUE(PumpUntil([] { return ThreadsNamed("fx-encode") == 0; }, 120s));
+}
+
 TEST_F(ComponentTest, TheDefaultEngineReportsItsRunsEnd) {
   // No scripted run: whatever the engine does, every task ends once, then the run.
   VUDozuvEVA real;

@@ -64,7 +64,7 @@ TEST(QueueFile, EntriesComeBackAsTheyWere) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(back[i].Text(Column::Progress), progress[i]) << i;
 }
 
-TEST(QueueFile, ATextOfAnotherKindOrDamagedGivesWhatCameBefore) {
+TEST(QueueFile, ATextOfAnotherKindOrADamagedLineGivesNoEntryForIt) {
   FileList list;
   list.Add(Entry("/a.avi"));
   list.Add(Entry("/b.avi"));
@@ -86,6 +86,20 @@ TEST(QueueFile, ATextOfAnotherKindOrDamagedGivesWhatCameBefore) {
       {firstLine + entryA + "1\t\t\t\t\t\t\t\t\t\n", 1},           // no file
   };
   for (const auto& c : cases) EXPECT_EQ(QueueEntries(c.text).size(), c.entries) << c.text;
+}
+
+// A line damaged by hand or by a disk costs that entry only; the entries after it stay.
+TEST(QueueFile, ADamagedLineCostsThatEntryOnly) {
+  FileList list;
+  for (int i = 0; i < 12; ++i) list.Add(Entry("/videos/" + std::to_string(i) + ".avi"));
+  std::string text = QueueText(list);
+  const std::string damaged = "/videos/1.avi";
+  text.replace(text.find(damaged), damaged.size(), "/videos/1\\q.avi");
+  const std::vector<FileEntry> back = QueueEntries(text);
+  ASSERT_EQ(back.size(), 11u);
+  EXPECT_EQ(back[0].Caption, "/videos/0.avi");
+  for (size_t i = 1; i < back.size(); ++i)
+    EXPECT_EQ(back[i].Caption, "/videos/" + std::to_string(i + 1) + ".avi");
 }
 
 TEST(QueueFile, SavedWholeOrNotAtAll) {

@@ -77,6 +77,7 @@ const SourceVideo kPalDvdWide = Source(720, 576, kPal, 16.0 / 9);  // sample asp
 const SourceVideo kPortrait = Source(720, 1280, kNtsc);            // a phone held upright
 const SourceVideo kHd = Source(1920, 1080, kNtsc);
 const SourceVideo kScope = Source(1920, 816, kPal);
+const SourceVideo kFlattened = Source(1920, 1080, kPal, 51.0 * 1920 / 1080);  // a damaged header
 
 TEST(SourceFitting, ThePictureKeepsItsShape) {
   const struct {
@@ -112,6 +113,9 @@ TEST(SourceFitting, ThePictureKeepsItsShape) {
       {{"DVD - VOB (*.vob)"}, kScope, {"720x436", "16:9", "25", 70, 70}},
       {{"DVD - VOB (*.vob)"}, kPortrait, {"304x480", "4:3", "30000/1001", 0, 0, 208, 208}},
       {{"DVD - VOB (*.vob)", false}, kScope, {"720x576", "2.3529", "25"}},
+      // Pixels 51 times wider than high: sized as no real picture is wider than 4:1.
+      {{"MOV - ProRes 422 for Editing (*.mov)"}, kFlattened, {"4320x1080", "4320:1080", ""}},
+      {{"MOV - ProRes 422 for Editing (*.mov)", false}, kFlattened, {"", "4", ""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.choice.caption << " letterbox " << c.choice.letterBox

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -289,6 +290,71 @@ TEST_F(BatchMode, EveryFormatConverts) {
     // Audio-only outputs carry no picture; the others a moving one.
     const bool audioOnly = entry.AudioOnly() || IsAudioOnlyExtension(entry.extension);
     EXPECT_EQ(facts.videoStreams, audioOnly ? 0 : 1);
+  }
+}
+
+// A 10-bit HEVC file of which no picture decodes (its coded pictures zeroed), as a
+// damaged copy or a fuzzer leaves it: every video format fails it at once with the
+// reason. SVT-AV1, told to end a stream it was given nothing of, would wait for ever.
+TEST_F(BatchMode, AVideoOfNoPictureFailsAtOnceInEveryEncoder) {
+  ClipSpec spec{.fileName = "zeroed.mkv",
+                .videoCodec = "libx265",
+                .width = 160,
+                .height = 90,
+                .pixelFormat = "yuv420p10le",
+                .videoOptions = "preset=ultrafast:x265-params=log-level=error",
+                .audioCodec = ""};
+  spec.frameCount = 10;
+  spec.zeroedPictures = true;
+  const std::string input = WriteClip(spec, dir.Path()).string();
+  for (const char* format : {"webm-av1", "mp4-h264", "mp4-h265", "webm-vp9", "flv"}) {
+    SCOPED_TRACE(format);
+    ChildProgram batch({"--format", format, "--out", dir / "out", input}, dir.Path());
+    const std::optional<int> status = batch.WaitAtMost(60s);
+    ASSERT_TRUE(status) << "still running after a minute";
+    EXPECT_EQ(*status, 1) << batch.Out() << batch.Err();
+    EXPECT_TRUE(Contains(batch.Out(), ": Fail: The input gave no frame and no sample for"))
+        << batch.Out();
+    EXPECT_TRUE(fs::is_empty(dir / "out"));
+  }
+}
+
+// File names are printed in each file's line: a control sequence in one is shown, never
+// obeyed.
+TEST_F(BatchMode, ControlSequencesInNamesAreNotPrinted) {
+  const std::string wav = Copy(Fixture::Wav, "a\x1b]0;owned\a\x1b[2J.wav");
+  const Result r = Run({"--format", "ogg", "--out", dir / "out", wav});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ((r.out + r.err).find('\x1b'), std::string::npos) << r.out;
+  EXPECT_EQ((r.out + r.err).find('\a'), std::string::npos) << r.out;
+  EXPECT_TRUE(Contains(r.out, "a\\x1B]0;owned\\x07\\x1B[2J.wav")) << r.out;
+}
+
+// A screencast of a window is of any size; the encoders of 4:2:0 that take even sizes
+// only get the even size below it, also where its pixels are not square (their shape
+// then goes with the pixels).
+TEST_F(BatchMode, OddSizedSourcesConvertIntoEveryEncoder) {
+  ClipSpec spec{.fileName = "window.mkv",
+                .videoCodec = "ffv1",
+                .width = 321,
+                .height = 241,
+                .audioCodec = "",
+                .seconds = 0.5};
+  const std::string square = WriteClip(spec, dir.Path()).string();
+  spec.fileName = "wide.mkv";
+  spec.sampleAspect = {4, 3};
+  const std::string wide = WriteClip(spec, dir.Path()).string();
+  for (const char* format : {"mp4-h264", "mp4-h265", "webm-av1"}) {
+    SCOPED_TRACE(format);
+    fs::remove_all(dir / "out");
+    fs::create_directory(dir / "out");
+    const Result r = Run({"--format", format, "--out", dir / "out", square, wide});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    for (const auto& entry : fs::directory_iterator(dir / "out")) {
+      const MediaFacts facts = ReadMediaFacts(entry.path().string());
+      EXPECT_EQ(facts.width, 320) << entry.path();
+      EXPECT_EQ(facts.height, 240) << entry.path();
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -225,6 +226,49 @@ TEST_F(CliProgram, InterruptStopsWithACompleteOutput) {
   ASSERT_TRUE(check.OpenInput(out)) << check.LastError();
   EXPECT_GT(check.TotalOutputDurationMs(), 0);
   EXPECT_LT(check.TotalOutputDurationMs(), 60000);
+}
+
+// An encoder that does not return for long (SVT-AV1 at its slowest preset takes minutes
+// for these pictures on a test machine): Ctrl-C still ends the run within seconds, as
+// stopped, and leaves no output, finished or temporary.
+TEST_F(CliProgram, InterruptEndsARunWhoseEncoderDoesNotReturn) {
+  ClipSpec spec{.fileName = "slow.avi", .width = 640, .height = 360, .audioCodec = ""};
+  spec.frameCount = 30;
+  const fs::path input = WriteClip(spec, folder_);
+  const std::string out = Path("slow.webm");
+  ChildProgram program({"-i", input.string(), "-vcodec", "libsvtav1", "-preset", "0", out},
+                       folder_);
+  // Set up (the output is described), then encoding.
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!Contains(program.Err(), "Output #0") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  std::this_thread::sleep_for(1s);
+  const auto interrupted = std::chrono::steady_clock::now();
+  program.Signal(SIGINT);
+  const std::optional<int> status = program.WaitAtMost(60s);
+  const auto took = std::chrono::steady_clock::now() - interrupted;
+  ASSERT_TRUE(status) << "still running a minute after Ctrl-C";
+  EXPECT_EQ(*status, 130) << program.Out() << program.Err();
+  EXPECT_LT(took, 5s);
+  EXPECT_EQ(Lines(program.Out()).back().rfind("Abort", 0), 0u) << program.Out();
+  for (const auto& entry : fs::directory_iterator(folder_))
+    EXPECT_EQ(entry.path().extension(), entry.path() == input ? ".avi" : ".txt") << entry.path();
+}
+
+// A file's title and its name reach the terminal in the engine's description of the
+// input: a control sequence in them (the window's title set, the screen cleared) is shown,
+// never obeyed.
+TEST_F(CliProgram, ControlSequencesInTagsAndNamesAreNotPrinted) {
+  const std::string sequence = "\x1b]0;owned\a\x1b[2J";
+  ClipSpec spec{.fileName = "tagged" + sequence + ".mkv", .videoCodec = "", .seconds = 0.5};
+  spec.tags = {{"title", "Title" + sequence}};
+  const fs::path input = WriteClip(spec, folder_);
+  const Result r = Run({"-i", input.string(), Path("out.wav")});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ((r.out + r.err).find('\x1b'), std::string::npos) << r.err;
+  EXPECT_EQ((r.out + r.err).find('\a'), std::string::npos) << r.err;
+  EXPECT_TRUE(Contains(r.err, "Title\\x1B]0;owned\\x07\\x1B[2J")) << r.err;
+  EXPECT_TRUE(Contains(r.err, "tagged\\x1B]0;owned")) << r.err;
 }
 
 }  // namespace

@@ -53,6 +53,36 @@ TEST(ConsoleOutput, OneUpdatingLineOnATerminal) {
   EXPECT_EQ(w.messages, "before\nlibraries say\nafter\n");
 }
 
+// Tags and file names reach every kind of line: none may carry a control sequence to the
+// terminal (a title, a cleared screen, the clipboard by OSC 52), while text stays as it is.
+TEST(ConsoleOutput, ControlCharactersAreShownNotObeyed) {
+  const struct {
+    std::string given, written;
+  } cases[] = {
+      {"title: \x1b]0;owned\a\x1b[2J", "title: \\x1B]0;owned\\x07\\x1B[2J"},
+      {"\x1b]52;c;aGk=\x1b\\", "\\x1B]52;c;aGk=\\x1B\\"},
+      {"a\rb\bc\x7f", "a\\x0Db\\x08c\\x7F"},
+      {"csi \xc2\x9b"
+       "2J, nbsp \xc2\xa0",
+       "csi \\xC2\\x9B2J, nbsp \xc2\xa0"},  // C1 controls too
+      {"cut \xe6\x97", "cut \\xE6\\x97"},
+      {"K\xc3\xb6ln\tZ\xc3\xbcrich \xe6\x97\xa5\xf0\x9f\x8e\xac",
+       "K\xc3\xb6ln\tZ\xc3\xbcrich \xe6\x97\xa5\xf0\x9f\x8e\xac"},
+  };
+  for (const bool updating : {false, true}) {
+    for (const auto& c : cases) {
+      FilePtr progress(std::tmpfile()), messages(std::tmpfile());
+      ConsoleOutput console(progress.get(), messages.get(), updating);
+      console.Progress(c.given);
+      console.Message(c.given);
+      console.Summary(c.given);
+      const std::string line = updating ? "\r" + c.written + "\x1b[K\n" : c.written + "\n";
+      EXPECT_EQ(Contents(progress.get()), line + c.written + "\n") << c.given;
+      EXPECT_EQ(Contents(messages.get()), c.written + "\n") << c.given;
+    }
+  }
+}
+
 TEST(ProgressLine, TextOfAReport) {
   const struct {
     ProgressValues values;

@@ -169,6 +169,20 @@ int CombedSamples(const std::string& path) {
   return combed;
 }
 
+// Rows of `path`'s first picture, and samples in them half way between the sides of the
+// edge: woven fields scaled down blend into every line, showing the edge twice with a
+// grey band between; a whole picture shows it once, a sample or so wide.
+std::pair<int, int> RowsAndBandSamples(const std::string& path) {
+  const FramePtr picture = FirstPicture(path);
+  if (!picture) return {0, -1};
+  int band = 0;
+  for (int y = 0; y < picture->height; ++y) {
+    const uint8_t* row = picture->data[0] + static_cast<ptrdiff_t>(y) * picture->linesize[0];
+    for (int x = 0; x < picture->width; ++x) band += row[x] > 90 && row[x] < 170;
+  }
+  return {picture->height, band};
+}
+
 }  // namespace
 
 // An interlaced recording converted to a progressive output comes out as whole pictures,
@@ -193,6 +207,8 @@ TEST_F(PictureFormat, InterlacedPicturesComeOutWhole) {
   } cases[] = {
       {&interlaced, "whole.mp4", O{{"vcodec", "mpeg4"}}},
       {&interlaced, "whole.mpg", O{{"vcodec", "mpeg2video"}}},
+      // Half the lines, small as a phone's frame: scaling alone would blend the fields.
+      {&interlaced, "small.mp4", O{{"vcodec", "mpeg4"}, {"s", "160x120"}}},
       {&progressive, "progressive.mp4", O{{"vcodec", "mpeg4"}}},
   };
   for (const auto& c : cases) {
@@ -201,7 +217,39 @@ TEST_F(PictureFormat, InterlacedPicturesComeOutWhole) {
     task.SetLogLevel(-1);
     ASSERT_EQ(RunTask(task, *c.input, c.options, Out(c.output)), "") << c.output;
     EXPECT_LE(CombedSamples(Out(c.output)), 20) << c.output;
+    const auto [rows, band] = RowsAndBandSamples(Out(c.output));
+    EXPECT_LE(band, rows) << c.output;
     EXPECT_EQ(FirstPicture(Out(c.output))->interlaced_frame, 0) << c.output;
+  }
+}
+
+// A source of odd size (a screencast of a window) in the 4:2:0 encoders that take even
+// sizes only: kept to the even size below it.
+TEST_F(PictureFormat, OddSizedSourcesKeepTheEvenSizeBelow) {
+  ClipSpec spec{.fileName = "odd.mkv",
+                .videoCodec = "ffv1",
+                .width = 321,
+                .height = 241,
+                .audioCodec = "",
+                .seconds = 0.2};
+  const std::string odd = WriteClip(spec, folder_).string();
+  const struct {
+    const char* output;
+    const char* encoder;
+  } cases[] = {
+      {"odd.mp4", "libx264"},
+      {"odd-hevc.mp4", "libx265"},
+      {"odd.webm", "libsvtav1"},
+  };
+  for (const auto& c : cases) {
+    TFFmpeg task;
+    task.ResetEngine();
+    task.SetLogLevel(-1);
+    ASSERT_EQ(RunTask(task, odd, {{"vcodec", c.encoder}}, Out(c.output)), "") << c.output;
+    const FramePtr picture = FirstPicture(Out(c.output));
+    ASSERT_TRUE(picture) << c.output;
+    EXPECT_EQ(picture->width, 320) << c.output;
+    EXPECT_EQ(picture->height, 240) << c.output;
   }
 }
 

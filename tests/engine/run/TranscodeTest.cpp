@@ -3,13 +3,17 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <thread>
 #include <tuple>
 
 #include "base/Text.h"
+#include "base/Utf8Text.h"
+#include "engine/files/OutputTags.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/FirstPicture.h"
 #include "tests/fixtures/DamagedClips.h"
+#include "tests/fixtures/FileText.h"
 #include "tests/fixtures/MediaFacts.h"
 #include "tests/fixtures/MediaFixtures.h"
 
@@ -898,6 +902,62 @@ TEST_F(Transcode, MappedTagsKeepTheRecordingsDateAndPlace) {
       EXPECT_EQ(std::string(entry->value).substr(0, wanted.size()), wanted)
           << c.output << " " << key;
     }
+  }
+}
+
+// The tags of `path` as its demuxer reads them; for FLV the title only, from the bytes of
+// its header (the library's own reader passes over strings of 256 bytes or more).
+std::map<std::string, std::string> WrittenTags(const std::string& path) {
+  std::map<std::string, std::string> tags;
+  if (path.ends_with(".flv")) {
+    const std::string bytes = ReadText(path);
+    const std::string key("\x00\x05title\x02", 8);
+    const size_t at = bytes.find(key);
+    if (at == std::string::npos || at + key.size() + 2 > bytes.size()) return tags;
+    const size_t length = static_cast<unsigned char>(bytes[at + key.size()]) * 256 +
+                          static_cast<unsigned char>(bytes[at + key.size() + 1]);
+    tags["title"] = bytes.substr(at + key.size() + 2, length);
+    return tags;
+  }
+  AVFormatContext* context = nullptr;
+  if (lavf.avformat_open_input(&context, path.c_str(), nullptr, nullptr) < 0) return tags;
+  InputContextPtr owner(context);
+  // Vorbis comments belong to the stream.
+  const AVDictionary* read = std::string_view(context->iformat->name) == "ogg"
+                                 ? context->streams[0]->metadata
+                                 : context->metadata;
+  for (const AVDictionaryEntry* e = nullptr;
+       (e = lavu.av_dict_get(read, "", e, AV_DICT_IGNORE_SUFFIX)) != nullptr;)
+    tags[e->key] = e->value;
+  return tags;
+}
+
+// Tags hold any bytes of any length. Written as they are, a title of 70,003 bytes wraps
+// the 16-bit lengths of FLV and ASF (whose next fields are then read from inside the
+// title) and stray bytes go into Vorbis comments, which are UTF-8. Each is written valid
+// and cut on a character, the fields after it whole.
+TEST_F(Transcode, TagsAreWrittenValidAndWithinEveryContainersLengths) {
+  std::string title;
+  while (title.size() < 70'000) title += "\xC3\xA9";  // an e with an accent
+  title += "end";
+  ClipSpec spec{.fileName = "long-tags.mkv", .width = 64, .height = 48, .seconds = 0.3};
+  spec.tags = {{"title", title}, {"comment", "caf\xE9 ok"}};
+  const std::string source = WriteClip(spec, folder_).string();
+  for (const std::string output : {"tags.flv", "tags.wmv", "tags.ogg"}) {
+    TFFmpeg task;
+    task.ResetEngine();
+    task.SetLogLevel(-1);
+    ASSERT_EQ(RunTask(task, source, {{"map_meta_data", "0:0"}}, Out(output)), "") << output;
+    const std::map<std::string, std::string> tags = WrittenTags(Out(output));
+    ASSERT_TRUE(tags.contains("title")) << output;
+    const std::string& kept = tags.at("title");
+    EXPECT_GT(kept.size(), 30'000u) << output;
+    EXPECT_LE(kept.size(), kMaxTagBytes) << output;
+    EXPECT_TRUE(ValidUtf8(kept, kept.size()) == kept) << output << ": not UTF-8";
+    EXPECT_EQ(title.compare(0, kept.size(), kept), 0) << output;
+    if (output.ends_with(".flv")) continue;
+    ASSERT_TRUE(tags.contains("comment")) << output;
+    EXPECT_EQ(tags.at("comment"), "caf\xEF\xBF\xBD ok") << output;
   }
 }
 

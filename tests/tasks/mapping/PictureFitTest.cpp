@@ -59,6 +59,9 @@ TEST(PictureFit, SquarePixelFrameKeepsTheRows) {
   EXPECT_EQ(SquarePixelFrame(4.0 / 3, 576).width, 768);
   EXPECT_EQ(SquarePixelFrame(16.0 / 9, 480).width, 854);
   EXPECT_EQ(SquarePixelFrame(16.0 / 9, 480).height, 480);
+  // A size the engine takes, also from a source of odd rows (a window's screencast).
+  EXPECT_EQ(SquarePixelFrame(4.0 / 3, 241).height, 240);
+  EXPECT_EQ(SquarePixelFrame(4.0 / 3, 241).width, 320);
 }
 
 TEST(PictureFit, FrameSizeTexts) {

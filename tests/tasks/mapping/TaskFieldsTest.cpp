@@ -43,6 +43,14 @@ TEST(AspectRatioText, OriginalIsTheShownShape) {
       {0, "Unknown", 16.0 / 9, "1.7778"},
       {1, "720x576", 16.0 / 9, "4:3"},  // a chosen aspect stands
       {0, "720x576", 1e9, "1.25"},      // a damaged header's aspect is no shape
+      // Pixels far from square show a picture within the shapes real ones have, or no
+      // further beyond them than it is stored.
+      {0, "1920x1080", 51.0 * 1920 / 1080, "4"},
+      {0, "1080x1920", 1080.0 / 51 / 1920, "0.25"},
+      {0, "Unknown", 50, "4"},
+      {0, "3840x480", 16, "8"},
+      {0, "480x3840", 1.0 / 16, "0.125"},
+      {0, "720x576", 2.4, "2.4"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(AspectRatioText(c.row, c.size, c.displayAspect), c.expected)
