@@ -109,7 +109,9 @@ void ConversionDriver::EndAdding() {
   Enter(running_.empty() ? DriverPhase::Idle : DriverPhase::Stopping);
 }
 
-void ConversionDriver::BeforeListChange() {
+void ConversionDriver::BeforeListChange() { EndStoppedTasksOutsideRun(); }
+
+void ConversionDriver::EndStoppedTasksOutsideRun() {
   if (RunUnderWay() || running_.empty()) return;
   EndStoppedTasksNow();
   if (phase_ == DriverPhase::Stopping) Enter(DriverPhase::Idle);
@@ -213,6 +215,8 @@ bool ConversionDriver::CanClose() {
     EndStoppedTasksNow();
     StopRun();
   }
+  // Tasks stopped before are shown ended too: their ends would never come either.
+  EndStoppedTasksOutsideRun();
   component_.SetOnBeforeHook(nullptr);
   component_.SetOnCustomHook(nullptr);
   component_.SetOnLog(nullptr);

@@ -138,6 +138,8 @@ class ConversionDriver {
   // The tasks whose end is still to be shown are shown stopped now; whatever they raise
   // later is dropped.
   void EndStoppedTasksNow();
+  // The same after a run is over (Stopping): then Idle.
+  void EndStoppedTasksOutsideRun();
   void EnableControlsAfterConversion();
   void MarkEnded(int entry, EntryOutcome outcome, const std::string& message,
                  const std::string& outputPath);

@@ -857,9 +857,10 @@ TEST_F(Driver, StoppingEndsEveryTaskConverting) {
   }
 }
 
-// Right after a stop the list may change before the stopped task's end is shown: the
-// task is shown stopped on its own entry, never on one that moved into its place, and
-// its end finds no cleared task to take out.
+// Right after a stop the list may change, or the window close, before the stopped task's
+// end is shown: the task is shown stopped on its own entry, never on one that moved into
+// its place, and its end finds no cleared task to take out. Closed, the list keeps the
+// stop, not the percentage it had.
 TEST_F(Driver, TheListChangesBeforeAStoppedTasksEnd) {
   const TTerminateEvent shown = component.OnTerminate();
   std::atomic<bool> ended{false};
@@ -876,6 +877,8 @@ TEST_F(Driver, TheListChangesBeforeAStoppedTasksEnd) {
       {"remove", [&] { commands->RemoveEntry(0); }, {""}},
       {"clear", [&] { commands->ClearAll(); }, {}},
       {"add", [&] { Add({Avi()}); }, {"", "", ""}},
+      // Last: the close query takes the handlers.
+      {"close", [&] { EXPECT_TRUE(driver->CanClose()); }, {"Abort", ""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -893,6 +896,7 @@ TEST_F(Driver, TheListChangesBeforeAStoppedTasksEnd) {
       std::this_thread::sleep_for(2ms);
     }
     c.change();
+    EXPECT_EQ(Progresses(), c.progresses) << "at once";
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(Progresses(), c.progresses);
     ASSERT_EQ(view.ends.size(), 1u);
