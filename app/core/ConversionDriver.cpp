@@ -165,13 +165,7 @@ void ConversionDriver::Start() {
     return;
   }
   // Beside their sources, outputs do not need the folder.
-  if (!settings_.SaveNextToSource) {
-    if (const auto problem = OutputFolderProblem(settings_.OutputFolder)) {
-      view_.Inform(*problem);
-      view_.ChooseOutputFolder();
-      return;
-    }
-  }
+  if (!settings_.SaveNextToSource && !OutputFolderReady()) return;
   Enter(DriverPhase::Between);
   aborted_ = false;
   view_.SetControlsEnabled(false);
@@ -186,6 +180,30 @@ void ConversionDriver::Start() {
   view_.RunUnderWay(true);
   view_.LogChanged();
   Fill();
+}
+
+bool ConversionDriver::OutputFolderReady() {
+  const std::string& folder = settings_.OutputFolder;
+  switch (CheckOutputFolder(folder)) {
+    case OutputFolderState::Usable:
+      return true;
+    case OutputFolderState::Missing:
+      // The videos folder a fresh account lacks is made as file managers make it; one
+      // the user gave, when the user says so.
+      if (SameFolderText(folder, settings_.DefaultOutputFolder) ||
+          view_.OfferToCreateFolder(CreateFolderQuestion(folder))) {
+        const std::string problem = CreateOutputFolder(folder);
+        if (problem.empty()) return true;
+        view_.Inform(problem);
+      }
+      break;
+    case OutputFolderState::Empty:
+    case OutputFolderState::NotAFolder:
+      view_.Inform(OutputFolderProblem(folder).value_or(std::string()));
+      break;
+  }
+  view_.ChooseOutputFolder();
+  return false;
 }
 
 void ConversionDriver::Stop() {

@@ -42,6 +42,12 @@ class DriverView {
   virtual bool Confirm(const std::string& text) = 0;
   // The folder chooser, after Start found no usable output folder.
   virtual void ChooseOutputFolder() = 0;
+  // `question` (CreateFolderQuestion) about a missing output folder the user gave,
+  // answered kCreateFolder (true) or kChooseAnotherFolder.
+  virtual bool OfferToCreateFolder(const std::string& question) {
+    (void)question;
+    return false;
+  }
   // Start stops the preview player and lets it go.
   virtual void StopPreview() {}
   // Adding files stops the preview's playback only.

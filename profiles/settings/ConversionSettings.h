@@ -12,7 +12,10 @@ struct ConversionSettings {
   int VolumeValue = VolumeAt(kInitialVolumePosition).value;
   bool OverwriteExisting = false;  // the options dialog's "Overwrite" check box
   std::string OutputFolder;        // the output folder's text as shown
-  bool SaveNextToSource = false;   // each output goes into its input's folder instead
-  int FilesAtOnce = 0;             // "Files converted at once"; 0: automatic
-  bool KeepDatesAndTags = true;    // outputs keep their source's tags and date
+  // The folder outputs go to unless the user chose another (the user's videos folder);
+  // made at Start when missing.
+  std::string DefaultOutputFolder;
+  bool SaveNextToSource = false;  // each output goes into its input's folder instead
+  int FilesAtOnce = 0;            // "Files converted at once"; 0: automatic
+  bool KeepDatesAndTags = true;   // outputs keep their source's tags and date
 };

@@ -61,6 +61,10 @@ class TestView : public DriverView {
     return answer;
   }
   void ChooseOutputFolder() override { ++folderChoosers; }
+  bool OfferToCreateFolder(const std::string& question) override {
+    questions.push_back(question);
+    return createFolder;
+  }
   void EntryEnded(int index, EntryOutcome outcome, const std::string& message,
                   const std::string& outputPath) override {
     ends.push_back({index, OutcomeText(outcome), message, outputPath});
@@ -84,6 +88,7 @@ class TestView : public DriverView {
   std::vector<std::string> messages, questions;
   std::deque<bool> answers;
   std::function<void()> whileAsking;
+  bool createFolder = false;  // the answer to OfferToCreateFolder
   int folderChoosers = 0;
   std::vector<End> ends;
   std::vector<bool> runs;
@@ -188,15 +193,69 @@ TEST_F(Driver, StartChecksTheListAndTheFolder) {
   EXPECT_EQ(view.folderChoosers, 1);
   EXPECT_EQ(Progress(0), "") << "Start empties the Progress column first";
 
-  settings.OutputFolder = " " + (dir / "gone") + " ";
+  const std::string file = dir / "a file";
+  std::ofstream(file) << "not a folder";
+  settings.OutputFolder = file;
   driver->Start();
-  EXPECT_EQ(view.messages.back(), "The output folder \" " + (dir / "gone") +
-                                      " \"\n\rdoes not exist or has been deleted!\n\r"
+  EXPECT_EQ(view.messages.back(), "The output folder \"" + file +
+                                      "\"\n\rdoes not exist or has been deleted!\n\r"
                                       "Please choose a new output folder.");
   EXPECT_EQ(view.folderChoosers, 2);
+  EXPECT_TRUE(view.questions.empty());
   EXPECT_FALSE(driver->Running());
   EXPECT_TRUE(view.controlsEnabled);
   EXPECT_EQ(component.TaskCount(), 0);
+}
+
+// A missing output folder is made: the default one (the videos folder a fresh account
+// lacks) at once, one the user gave when the user says so; no dead end either way.
+TEST_F(Driver, AMissingOutputFolderIsMade) {
+  Add({Avi()});
+  const std::string videos = dir / "home/Videos";
+  const struct {
+    const char* name;
+    std::string folder;
+    bool create;          // the answer to the question, if asked
+    bool asked;           // the question came
+    std::string message;  // what the user is told besides, if anything
+    bool converts;        // the run starts, into the folder
+  } cases[] = {
+      {"the default, missing", videos, false, false, "", true},
+      {"the default written with a slash", videos + "/", false, false, "", true},
+      {"typed, choose another", dir / "typed/deep", false, true, "", false},
+      {"typed, create", dir / "typed/deep", true, true, "", true},
+      {"typed under a file", dir / "a file/sub", true, true,
+       "The output folder \"" + (dir / "a file/sub") + "\" could not be created: Not a directory.",
+       false},
+  };
+  std::ofstream(dir / "a file") << "not a folder";
+  settings.DefaultOutputFolder = videos;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir / "home");
+    fs::remove_all(dir / "typed");
+    view.messages.clear();
+    view.questions.clear();
+    view.folderChoosers = 0;
+    view.createFolder = c.create;
+    settings.OutputFolder = c.folder;
+    driver->Start();
+    EXPECT_EQ(view.questions.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      EXPECT_EQ(view.questions[0], "The output folder \"" + c.folder +
+                                       "\" does not exist.\nCreate it, or choose another?");
+    }
+    EXPECT_EQ(view.messages,
+              c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    EXPECT_EQ(fs::is_directory(c.folder), c.converts);
+    EXPECT_EQ(view.folderChoosers, c.converts ? 0 : 1);
+    EXPECT_EQ(driver->Running(), c.converts);
+    ASSERT_TRUE(PumpUntilIdle());
+    if (c.converts) {
+      EXPECT_TRUE(list.At(0).IsDone()) << list.At(0).Reason;
+      EXPECT_TRUE(fs::exists(fs::path(c.folder) / "clip.flv"));
+    }
+  }
 }
 
 TEST_F(Driver, ConvertsTheCheckedEntriesInOrder) {
@@ -251,12 +310,12 @@ TEST_F(Driver, NamesAreUsedAsTheyAre) {
   EXPECT_EQ(ReadMediaFacts(dir / "out /clip.flv").width, 320) << "the padded name's file";
   EXPECT_TRUE(fs::is_empty(dir / "out"));
 
-  // A folder text with a blank before it is not the folder without.
+  // A folder text with a blank before it is not the folder without: it is missing.
   settings.OutputFolder = " " + (dir / "out");
   driver->Start();
-  EXPECT_EQ(view.messages.back(), "The output folder \" " + (dir / "out") +
-                                      "\"\n\rdoes not exist or has been deleted!\n\r"
-                                      "Please choose a new output folder.");
+  ASSERT_FALSE(view.questions.empty());
+  EXPECT_EQ(view.questions.back(), "The output folder \" " + (dir / "out") +
+                                       "\" does not exist.\nCreate it, or choose another?");
   EXPECT_FALSE(driver->Running());
 }
 
