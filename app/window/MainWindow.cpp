@@ -1,5 +1,6 @@
 #include "app/window/MainWindow.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -17,7 +18,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSlider>
 #include <QTableView>
 #include <QTimer>
@@ -26,6 +29,7 @@
 
 #include "app/adding/FolderScan.h"
 #include "app/adding/ListCommands.h"
+#include "app/core/OutputFolderCheck.h"
 #include "app/desktop/DesktopNotification.h"
 #include "app/desktop/SleepInhibitor.h"
 #include "app/dialogs/AboutBox.h"
@@ -58,6 +62,8 @@ constexpr qint64 kListDrawIntervalMs = 50;
 constexpr const char* kNotAdded = "These files were not added:";
 // Files refused at once beyond these are counted, not named.
 constexpr size_t kRefusalsShown = 20;
+// Rows of the screen the format list's drop-down leaves to the desktop's panels.
+constexpr int kScreenRowsLeftFree = 4;
 
 std::string PathText(const QString& path) { return QFile::encodeName(path).toStdString(); }
 QString PathString(const std::string& path) { return QFile::decodeName(path.c_str()); }
@@ -119,11 +125,24 @@ TForm1::~TForm1() {
 }
 
 void TForm1::ShowSettings() {
+  // The format list shows as many rows as the screen has room for, and the rows the user
+  // asked for at least.
+  ComboBox& formats = settings_.model.ComboOutputFormat;
+  formats.SetDropDownCount(std::max(formats.DropDownCount(), ScreenFormatRows()));
   combos_->Show(controlsEnabled_);
   // A folder being typed keeps its text and the place of its cursor.
   if (PathText(EditOutputFolder->text()) != settings_.OutputFolder)
     EditOutputFolder->setText(PathString(settings_.OutputFolder));
   CheckBoxNextToSource->setChecked(settings_.SaveNextToSource);
+}
+
+int TForm1::ScreenFormatRows() const {
+  const QComboBox* formats = combos_->View(&SettingsModel::ComboOutputFormat);
+  const QScreen* shownOn = screen();
+  if (formats == nullptr || shownOn == nullptr) return 0;
+  const int rowHeight =
+      std::max({formats->view()->sizeHintForRow(0), formats->fontMetrics().height(), 1});
+  return shownOn->availableGeometry().height() / rowHeight - kScreenRowsLeftFree;
 }
 
 void TForm1::RestoreGeometry() {
@@ -426,6 +445,15 @@ bool TForm1::Confirm(const std::string& text) {
 
 void TForm1::ChooseOutputFolder() { BrowseForFolder(); }
 
+bool TForm1::OfferToCreateFolder(const std::string& question) {
+  QMessageBox box(QMessageBox::Question, "Confirmation", QString::fromStdString(question),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.button(QMessageBox::Yes)->setText(kCreateFolder);
+  box.button(QMessageBox::No)->setText(kChooseAnotherFolder);
+  box.setDefaultButton(QMessageBox::Yes);
+  return dialogs_.Answer(box) == QMessageBox::Yes;
+}
+
 void TForm1::StopPreview() { preview_->Controller().StopForConversion(); }
 
 void TForm1::StopPreviewPlayback() { preview_->Controller().StopForAdding(); }
@@ -439,10 +467,18 @@ void TForm1::FilesRefused(const std::vector<std::string>& reasons) {
 }
 
 void TForm1::RunUnderWay(bool underWay) {
-  if (underWay)
-    inhibitor_->Take(kInhibitReason);
-  else
+  if (!underWay) {
     inhibitor_->Release();
+    return;
+  }
+  inhibitor_->Take(kInhibitReason);
+  // The run's format heads the recent ones. Noted when a run starts, not as the list is
+  // walked with the keys, where rows moving under each step would trap the user.
+  if (const CatalogueEntry* format = ChosenEntry(settings_.model)) {
+    NoteRecentFormat(settings_.model, *format);
+    ShowRecentFormats(settings_.model);
+    ShowSettings();
+  }
 }
 
 void TForm1::ShowRunStatus(const RunStatus& status) {

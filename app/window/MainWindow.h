@@ -81,6 +81,7 @@ class TForm1 : public QMainWindow, public DriverView, public PreviewWindow {
   void Inform(const std::string& text) override;
   bool Confirm(const std::string& text) override;
   void ChooseOutputFolder() override;
+  bool OfferToCreateFolder(const std::string& question) override;
   void StopPreview() override;
   void StopPreviewPlayback() override;
   void FilesRefused(const std::vector<std::string>& reasons) override;
@@ -117,6 +118,8 @@ class TForm1 : public QMainWindow, public DriverView, public PreviewWindow {
   void RemoveFile();
   void BrowseForFolder();
   void BoxChosen(ModelBox box);
+  // The format list's drop-down rows that fit on the window's screen.
+  int ScreenFormatRows() const;
   FormatChange OutputFormatChosen();
   void VolumeMoved(int position);
   void ShowPopupMenu(const QPoint& position);

@@ -240,14 +240,15 @@ class WindowTest : public QObject {
     QVERIFY(chooser.dirsOnly);
     QCOMPARE(w.Control<QLineEdit>("EditOutputFolder").text(), "");
 
-    const QString gone = media_.FilePath("gone");
-    w->Settings().OutputFolder = " " + gone.toStdString();
+    // A file where the folder should be: it cannot be made.
+    const QString taken = media_.Junk();
+    w->Settings().OutputFolder = taken.toStdString();
     w->ShowSettings();
     const QString chosen = media_.Folder();
     w.dialogs.fileAnswers.push_back({chosen});
     w.Click("ButtonConvert");
     QCOMPARE(w.dialogs.Texts().back(),
-             "The output folder \" " + gone +
+             "The output folder \"" + taken +
                  "\"\n\rdoes not exist or has been deleted!\n\rPlease choose a new output folder.");
     QCOMPARE(w.dialogs.messages.back().buttons, QMessageBox::Ok);
     QCOMPARE(w.dialogs.fileDialogs.size(), 3u);
