@@ -65,3 +65,10 @@ PicturePlace FitInside(double pictureShape, FrameSize frame, double frameShape) 
 FrameSize SquarePixelFrame(double shape, int height) {
   return {EvenWithin(shape * height, INT32_MAX / 2), height};
 }
+
+FrameSize OrientedLike(FrameSize frame, double pictureShape) {
+  if (!(pictureShape > 0) || SameShape(pictureShape, 1)) return frame;
+  const bool portrait = pictureShape < 1;
+  if (portrait == (frame.height > frame.width)) return frame;
+  return {frame.height, frame.width};
+}

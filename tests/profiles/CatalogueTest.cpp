@@ -427,7 +427,9 @@ TEST(FormatList, TheFormatsChosenLastHeadTheList) {
     for (const char* name : c.recent) expected.emplace_back(entry(name).caption);
     expected.insert(expected.end(), below.begin(), below.end());
     EXPECT_EQ(model.ComboOutputFormat.Items(), expected);
-    if (!c.recent.empty()) EXPECT_EQ(KindOfRow(expected[0]), FormatRow::Heading);
+    if (!c.recent.empty()) {
+      EXPECT_EQ(KindOfRow(expected[0]), FormatRow::Heading);
+    }
 
     // Whatever is shown is kept as without the group, and comes back.
     for (int row = -1; row < model.ComboOutputFormat.Count(); ++row) {
