@@ -156,10 +156,10 @@ void ConversionDriver::Start() {
   for (int i = 0; i < list_.Count(); ++i) {
     const FileEntry& entry = list_.At(i);
     if (!entry.Checked) continue;
-    (entry.IsDone() ? someDone : someLeft) = true;
+    (entry.IsDoneAs(settings_.model.OutputLabel) ? someDone : someLeft) = true;
   }
   const bool goOn = someDone && someLeft;
-  list_.ResetProgress(goOn);
+  list_.ResetProgress(goOn, settings_.model.OutputLabel);
   if (list_.Count() == 0) {
     view_.Inform(kNoFilesToConvert);
     return;

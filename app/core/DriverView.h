@@ -33,6 +33,8 @@ class DriverView {
   virtual void SetProgressPosition(int percent) = 0;
   // The file size panel of the status bar.
   virtual void SetStatusText(const std::string& text) = 0;
+  // A passing note in the status bar, such as files left out as already listed.
+  virtual void ShowNote(const std::string& text) { (void)text; }
   // Scrolls the entry into view.
   virtual void ShowEntry(int index) = 0;
 

@@ -22,6 +22,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
@@ -62,6 +63,8 @@ constexpr qint64 kListDrawIntervalMs = 50;
 constexpr const char* kNotAdded = "These files were not added:";
 // Files refused at once beyond these are counted, not named.
 constexpr size_t kRefusalsShown = 20;
+// How long a passing note stays in the status bar.
+constexpr int kNoteMs = 6000;
 // Rows of the screen the format list's drop-down leaves to the desktop's panels.
 constexpr int kScreenRowsLeftFree = 4;
 
@@ -318,6 +321,11 @@ void TForm1::RemoveFile() {
   if (!selected.isEmpty()) commands_->RemoveEntry(selected.front().row());
 }
 
+void TForm1::MoveSelected(int step) {
+  const int moved = commands_->MoveEntry(SelectedEntry(), step);
+  if (moved >= 0) ListView1->selectRow(moved);
+}
+
 void TForm1::BrowseForFolder() {
   if (driver_->State().IsConverting) return;
   QFileDialog dialog(this, kFolderHeadline);
@@ -364,6 +372,18 @@ void TForm1::ShowPopupMenu(const QPoint& position) {
   for (const char* name : {"PopupOpenFolder", "PopupPlayOutput"})
     PopupListView1->findChild<QAction*>(name)->setVisible(done);
   PopupListView1->findChild<QAction*>("PopupShowLog")->setEnabled(entry >= 0);
+  const auto any = [this](auto pick) {
+    for (int i = 0; i < list_.Count(); ++i) {
+      if (pick(list_.At(i))) return true;
+    }
+    return false;
+  };
+  const std::string& label = settings_.model.OutputLabel;
+  PopupListView1->findChild<QAction*>("PopupRemoveDone")
+      ->setEnabled(any([&label](const FileEntry& e) { return e.IsDoneAs(label); }));
+  PopupListView1->findChild<QAction*>("PopupRetryFailed")->setEnabled(any([](const FileEntry& e) {
+    return e.IsFailed();
+  }));
   PopupListView1->popup(ListView1->viewport()->mapToGlobal(position));
 }
 
@@ -425,6 +445,10 @@ void TForm1::SetProgressPosition(int percent) { ProgressBar1->setValue(percent);
 
 void TForm1::SetStatusText(const std::string& text) {
   StatusPanelSize->setText(QString::fromStdString(text));
+}
+
+void TForm1::ShowNote(const std::string& text) {
+  statusBar()->showMessage(QString::fromStdString(text), kNoteMs);
 }
 
 void TForm1::ShowEntry(int index) {

@@ -81,6 +81,7 @@ class TForm1 : public QMainWindow, public DriverView, public PreviewWindow {
   void Inform(const std::string& text) override;
   bool Confirm(const std::string& text) override;
   void ChooseOutputFolder() override;
+  void ShowNote(const std::string& text) override;
   bool OfferToCreateFolder(const std::string& question) override;
   void StopPreview() override;
   void StopPreviewPlayback() override;
@@ -116,6 +117,8 @@ class TForm1 : public QMainWindow, public DriverView, public PreviewWindow {
   void AddPaths(const std::function<std::vector<std::string>()>& choose);
   std::vector<std::string> ChooseFiles();
   void RemoveFile();
+  // Moves the selected entry up (-1) or down (1) and keeps it selected.
+  void MoveSelected(int step);
   void BrowseForFolder();
   void BoxChosen(ModelBox box);
   // The format list's drop-down rows that fit on the window's screen.

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <array>
+#include <tuple>
 
 #include "app/adding/ListCommands.h"
 #include "app/desktop/HelpLinks.h"
@@ -208,6 +209,16 @@ void TForm1::BuildControls() {
   ActionRemove->setShortcutContext(Qt::WidgetShortcut);
   connect(ActionRemove, &QAction::triggered, this, &TForm1::RemoveFile);
   ListView1->addAction(ActionRemove);
+  // Ctrl+Up and Ctrl+Down move the selected entry in the queue.
+  for (const auto& [name, key, step] : {std::tuple{"ActionMoveUp", Qt::Key_Up, -1},
+                                        std::tuple{"ActionMoveDown", Qt::Key_Down, 1}}) {
+    auto* move = new QAction(ListView1);
+    move->setObjectName(name);
+    move->setShortcut(QKeySequence(Qt::CTRL | key));
+    move->setShortcutContext(Qt::WidgetShortcut);
+    connect(move, &QAction::triggered, this, [this, step] { MoveSelected(step); });
+    ListView1->addAction(move);
+  }
   ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ListView1, &QTableView::customContextMenuRequested, this, &TForm1::ShowPopupMenu);
   connect(
@@ -364,6 +375,10 @@ void TForm1::BuildPopupMenu() {
       ->setObjectName("PopupRemove");
   PopupListView1->addAction("Clear All Items", this, [this] { commands_->ClearAll(); })
       ->setObjectName("PopupClearAll");
+  PopupListView1->addAction("Remove Done", this, [this] { commands_->RemoveDone(); })
+      ->setObjectName("PopupRemoveDone");
+  PopupListView1->addAction("Retry Failed", this, [this] { commands_->RetryFailed(); })
+      ->setObjectName("PopupRetryFailed");
   PopupListView1->addSeparator();
   PopupListView1->addAction("Play Selected File", this, [this] { preview_->Controller().Play(); })
       ->setObjectName("PopupPlay");

@@ -130,11 +130,23 @@ class Driver : public ::testing::Test {
     commands->AddFiles([&] { return paths; }, nullptr);
   }
   static std::string Avi() { return FixturePath(Fixture::Avi).string(); }
-  // A clip long enough to be still converting when the test acts.
-  std::string LongClip() {
+  // Another file of the same name and content, in a folder of its own: a file is listed
+  // once.
+  std::string AviCopy(int copy) {
+    const fs::path folder = dir.Path() / ("copy" + std::to_string(copy));
+    fs::create_directories(folder);
+    const fs::path path = folder / "clip.avi";
+    if (!fs::exists(path)) fs::copy_file(FixturePath(Fixture::Avi), path);
+    return path.string();
+  }
+  // A clip long enough to be still converting when the test acts; `copy` in a folder of
+  // its own.
+  std::string LongClip(int copy = 0) {
     ClipSpec spec{.fileName = "long.avi"};
     spec.seconds = 30;
-    return WriteClip(spec, dir.Path()).string();
+    const fs::path folder = copy == 0 ? dir.Path() : dir.Path() / ("long" + std::to_string(copy));
+    fs::create_directories(folder);
+    return WriteClip(spec, folder).string();
   }
 
   // Delivers posted events and ticks the timer (faster than the window's: only the
@@ -259,7 +271,7 @@ TEST_F(Driver, AMissingOutputFolderIsMade) {
 }
 
 TEST_F(Driver, ConvertsTheCheckedEntriesInOrder) {
-  Add({Avi(), Avi(), FixturePath(Fixture::Mp3).string()});
+  Add({Avi(), AviCopy(1), FixturePath(Fixture::Mp3).string()});
   list.SetChecked(1, false);
   driver->Start();
   EXPECT_FALSE(view.controlsEnabled);
@@ -320,7 +332,7 @@ TEST_F(Driver, NamesAreUsedAsTheyAre) {
 }
 
 TEST_F(Driver, AllEntriesUnchecked) {
-  Add({Avi(), Avi()});
+  Add({Avi(), AviCopy(1)});
   list.SetAllChecked(false);
   driver->Start();
   EXPECT_FALSE(view.controlsEnabled);
@@ -346,7 +358,9 @@ TEST_F(Driver, ASingleEntryIsTheLastOne) {
 TEST_F(Driver, FailuresMarkTheirEntryAndTheRunGoesOn) {
   const std::string junk = dir / "junk.avi";
   std::ofstream(junk) << "not media";
-  Add({junk, Avi(), junk});
+  const std::string otherJunk = dir / "junk2.avi";
+  std::ofstream(otherJunk) << "not media";
+  Add({junk, Avi(), otherJunk});
   driver->Start();
   // An earlier entry that fails hands over to the next once the view has handled its
   // events; the last one ends the run at once.
@@ -365,7 +379,7 @@ TEST_F(Driver, FailuresMarkTheirEntryAndTheRunGoesOn) {
 
 // What each step leaves in the driver's state, the builder having told what it did.
 TEST_F(Driver, StepsWalkOverUncheckedEntries) {
-  Add({Avi(), Avi(), FixturePath(Fixture::Mp3).string()});
+  Add({Avi(), AviCopy(1), FixturePath(Fixture::Mp3).string()});
   list.SetChecked(1, false);
   driver->Start();
   EXPECT_EQ(driver->State().CurrentIndex, 0);
@@ -381,7 +395,7 @@ TEST_F(Driver, StepsWalkOverUncheckedEntries) {
 }
 
 TEST_F(Driver, NothingLeftEndsTheRunOnTheNextTick) {
-  Add({Avi(), Avi(), Avi()});
+  Add({Avi(), AviCopy(1), AviCopy(2)});
   list.SetChecked(1, false);
   list.SetChecked(2, false);
   driver->Start();
@@ -441,7 +455,7 @@ TEST_F(Driver, ABoxThatDoesNotReadFailsTheLastEntry) {
 TEST_F(Driver, AnOutputTheEngineRefusesFailsItsEntry) {
   settings.model.ComboVideoSize.SetItems(std::vector<std::string_view>{"641 x 480"});
   settings.model.ComboVideoSize.SelectRow(0);
-  Add({Avi(), Avi()});
+  Add({Avi(), AviCopy(1)});
   driver->Start();
   EXPECT_EQ(Progress(0), "Fail");
   ASSERT_EQ(view.ends.size(), 1u);
@@ -642,10 +656,10 @@ TEST_F(Driver, ClosingIsRefusedWhileConverting) {
 }
 
 TEST_F(Driver, ListCommandsWaitForTheAdding) {
-  Add({Avi(), Avi()});
+  Add({Avi(), AviCopy(1)});
   list.SetText(1, Column::Progress, "Done");
   bool removeIgnored = false, clearIgnored = false;
-  commands->AddFiles([&] { return std::vector<std::string>{Avi()}; },
+  commands->AddFiles([&] { return std::vector<std::string>{AviCopy(2)}; },
                      [&](int) {
                        EXPECT_TRUE(driver->IsAddingFiles());
                        commands->RemoveEntry(0);
@@ -667,7 +681,7 @@ TEST_F(Driver, ListCommandsWaitForTheAdding) {
   commands->ClearAll();
   EXPECT_EQ(list.Count(), 2) << "no clearing during a conversion";
   int before = list.Count();
-  Add({Avi()});
+  Add({AviCopy(3)});
   EXPECT_EQ(list.Count(), before) << "no adding during a conversion";
   view.answers = {true};
   driver->Stop();
@@ -681,7 +695,9 @@ TEST_F(Driver, FailuresAreExplained) {
   component.SetLogLevel(llInfo);
   const std::string junk = dir / "junk.avi";
   std::ofstream(junk) << "not media";
-  Add({junk, Avi(), junk});
+  const std::string otherJunk = dir / "junk2.avi";
+  std::ofstream(otherJunk) << "not media";
+  Add({junk, Avi(), otherJunk});
   EXPECT_EQ(list.At(0).Failure().rfind(junk, 0), 0u) << "the probe's reason, before a run";
   driver->Start();
   ASSERT_TRUE(PumpUntilIdle());
@@ -712,7 +728,7 @@ TEST_F(Driver, FailuresAreExplained) {
 }
 
 TEST_F(Driver, TheRunsStatus) {
-  Add({Avi(), Avi(), Avi()});
+  Add({Avi(), AviCopy(1), AviCopy(2)});
   list.SetChecked(1, false);
   driver->Start();
   EXPECT_EQ(view.runs, std::vector<bool>{true});
@@ -776,15 +792,26 @@ TEST_F(Driver, StartGoesOnWithWhatIsLeft) {
   EXPECT_EQ(view.ends.size(), 4u);
   EXPECT_NE(list.At(0).OutputPath, firstOutput);
 
-  // An entry done for another format is not done for this one.
+  // An entry done for another format keeps its mark and that format, but is not done for
+  // this one: a Start converts it again.
   list.SetChecked(3, false);
   driver->Start();
   ASSERT_TRUE(PumpUntilIdle());
-  list.SetOutputLabel("MP4");
+  const std::string flv = settings.model.OutputLabel;
+  Choose(settings.model, "MP4 - MPEG4 Video (*.mp4)");
+  ApplyQualityPreset(settings.model);
+  list.SetOutputLabel(settings.model.OutputLabel);
   for (int i = 0; i < list.Count(); ++i) {
-    EXPECT_FALSE(list.At(i).Outcome) << i;
-    EXPECT_EQ(list.At(i).Text(Column::Output), "MP4");
+    SCOPED_TRACE(i);
+    EXPECT_EQ(list.At(i).IsDone(), i < 3);
+    EXPECT_EQ(list.At(i).Text(Column::Output), i < 3 ? flv : "MP4");
   }
+  list.SetChecked(3, true);
+  view.ends.clear();
+  driver->Start();
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(view.ends.size(), 4u);
+  for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.At(i).Text(Column::Output), "MP4") << i;
 }
 
 // With "Keep dates and tags" the output carries the source's tags and its date; without,
@@ -899,7 +926,7 @@ TEST_F(Driver, StoppingEndsEveryTaskConverting) {
     SCOPED_TRACE(closing);
     list.Clear();
     view.ends.clear();
-    Add({LongClip(), LongClip(), Avi()});
+    Add({LongClip(), LongClip(1), Avi()});
     driver->Start();
     ASSERT_TRUE(Pump([&] { return Progress(0).ends_with('%') && Progress(1).ends_with('%'); }));
     view.answers = {true};
@@ -935,7 +962,8 @@ TEST_F(Driver, TheListChangesBeforeAStoppedTasksEnd) {
   } cases[] = {
       {"remove", [&] { commands->RemoveEntry(0); }, {""}},
       {"clear", [&] { commands->ClearAll(); }, {}},
-      {"add", [&] { Add({Avi()}); }, {"", "", ""}},
+      // Adding keeps the marks of ended conversions.
+      {"add", [&] { Add({AviCopy(1)}); }, {"Abort", "", ""}},
       // Last: the close query takes the handlers.
       {"close", [&] { EXPECT_TRUE(driver->CanClose()); }, {"Abort", ""}},
   };

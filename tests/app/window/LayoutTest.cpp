@@ -149,10 +149,11 @@ class LayoutTest : public QObject {
     QVERIFY(!(model.flags(model.index(0, 1)) & Qt::ItemIsEditable));
 
     auto& popup = Child<QMenu>(*w, "PopupListView1");
-    QCOMPARE(Texts(popup.actions()),
-             QStringList({"Check All Items", "Uncheck All Items", "|", "Remove Selected Item",
-                          "Clear All Items", "|", "Play Selected File", "|", "Show Log",
-                          "Open Containing Folder", "Play Output File"}));
+    QCOMPARE(
+        Texts(popup.actions()),
+        QStringList({"Check All Items", "Uncheck All Items", "|", "Remove Selected Item",
+                     "Clear All Items", "Remove Done", "Retry Failed", "|", "Play Selected File",
+                     "|", "Show Log", "Open Containing Folder", "Play Output File"}));
   }
 
   void mainMenu() {
