@@ -31,6 +31,7 @@
 #include "app/dialogs/AboutBox.h"
 #include "app/dialogs/OptionsDialog.h"
 #include "app/preview/PreviewPanel.h"
+#include "app/window/ElidedPathDelegate.h"
 #include "app/window/FileListModel.h"
 #include "app/window/HintDuration.h"
 #include "app/window/LogView.h"
@@ -199,6 +200,7 @@ void TForm1::BuildControls() {
   ListView1->horizontalHeader()->setHighlightSections(false);
   for (int column = 0; column < static_cast<int>(kListColumns.size()); ++column)
     ListView1->setColumnWidth(column, kListColumns[column].width);
+  ListView1->setItemDelegateForColumn(0, new ElidedPathDelegate(ListView1));
   ListView1->setTabKeyNavigation(false);
   ListView1->viewport()->setAcceptDrops(true);
   ListView1->viewport()->installEventFilter(this);
