@@ -311,7 +311,7 @@ bool ConversionDriver::Step(bool& handedOver) {
   if (task.outcome != BuildOutcome::NothingLeft) {
     const FileEntry& entry = list_.At(task.entry);
     meter_.EntryBegun(task.entry, FileNamePart(entry.Caption),
-                      DurationColumnMs(entry.Text(Column::Duration)));
+                      DurationColumnMs(entry.Text(Column::Duration)), WorkWeight(entry));
     log_.EntryBegun(entry.Caption, task.outputPath);
     ShowRunStatus();
   }
@@ -406,8 +406,11 @@ void ConversionDriver::ShowRunStatus() {
   std::vector<std::optional<int64_t>> comingMs;
   for (int i = walk_.currentIndex + 1; i < list_.Count(); ++i) {
     const FileEntry& entry = list_.At(i);
-    if (entry.Checked && !(plan_.skipDone && entry.IsDone()))
-      comingMs.push_back(DurationColumnMs(entry.Text(Column::Duration)));
+    if (!entry.Checked || (plan_.skipDone && entry.IsDone())) continue;
+    const std::optional<int64_t> lengthMs = DurationColumnMs(entry.Text(Column::Duration));
+    comingMs.push_back(lengthMs ? std::optional<int64_t>(static_cast<int64_t>(
+                                      static_cast<double>(*lengthMs) * WorkWeight(entry)))
+                                : std::nullopt);
   }
   view_.ShowRunStatus(meter_.Status(RunMeter::Clock::now(), comingMs));
 }
