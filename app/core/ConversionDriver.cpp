@@ -177,6 +177,8 @@ void ConversionDriver::Start() {
   walk_ = {};
   meter_.Begin(RunMeter::Clock::now());
   log_.Clear();
+  // The last run's file size is not this run's.
+  view_.SetStatusText("");
   view_.RunUnderWay(true);
   view_.LogChanged();
   Fill();

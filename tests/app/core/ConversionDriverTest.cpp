@@ -300,6 +300,11 @@ TEST_F(Driver, ConvertsTheCheckedEntriesInOrder) {
   EXPECT_EQ(audio.container, "flv");
   EXPECT_EQ(audio.audio, AV_CODEC_ID_MP3);
   EXPECT_EQ(ReadMediaFacts(dir / "out/tone.flv").audio, AV_CODEC_ID_MP3);
+
+  // The next run starts without the last one's file size.
+  driver->Start();
+  EXPECT_EQ(view.status, "");
+  ASSERT_TRUE(PumpUntilIdle());
 }
 
 // On Linux a blank is part of a name: the entry "clip.avi " and the folder "out " are
@@ -476,7 +481,7 @@ TEST_F(Driver, AnOutputTheEngineRefusesFailsItsEntry) {
 TEST_F(Driver, TheNextEntryFollowsAsSoonAsAnEndIsShown) {
   const std::string junk = dir / "junk.avi";
   std::ofstream(junk) << "not media";
-  Add({Avi(), junk, FixturePath(Fixture::Mp3).string(), Avi()});
+  Add({Avi(), junk, FixturePath(Fixture::Mp3).string(), AviCopy(1)});
   list.SetChecked(3, false);
   driver->Start();
   ASSERT_TRUE(
