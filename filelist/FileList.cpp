@@ -47,6 +47,16 @@ void FileList::Remove(int index) {
   Tell([index](FileListObserver& o) { o.EntryRemoved(index); });
 }
 
+void FileList::Move(int from, int to) {
+  At(from);
+  At(to);
+  if (from == to) return;
+  FileEntry entry = std::move(entries_[from]);
+  entries_.erase(entries_.begin() + from);
+  entries_.insert(entries_.begin() + to, std::move(entry));
+  Tell([](FileListObserver& o) { o.ListReset(); });
+}
+
 void FileList::Clear() {
   entries_.clear();
   Tell([](FileListObserver& o) { o.ListReset(); });
@@ -117,18 +127,25 @@ void FileList::ResetEntryProgress(FileEntry& entry) {
   entry.Log.clear();
 }
 
-void FileList::ResetProgress(bool keepDone) {
+void FileList::ResetProgress(bool keepDone, const std::string& label) {
   for (FileEntry& entry : entries_) {
-    if (!(keepDone && entry.IsDone())) ResetEntryProgress(entry);
+    if (keepDone && entry.IsDoneAs(label)) continue;
+    ResetEntryProgress(entry);
+    entry.SubItems[static_cast<int>(Column::Output)] = label;
+  }
+  Tell([](FileListObserver& o) { o.ListReset(); });
+}
+
+void FileList::ClearUnfinishedProgress() {
+  for (FileEntry& entry : entries_) {
+    if (!entry.Outcome) entry.SubItems[static_cast<int>(Column::Progress)].clear();
   }
   Tell([](FileListObserver& o) { o.ListReset(); });
 }
 
 void FileList::SetOutputLabel(const std::string& label) {
   for (FileEntry& entry : entries_) {
-    std::string& output = entry.SubItems[static_cast<int>(Column::Output)];
-    if (entry.IsDone() && output != label) ResetEntryProgress(entry);
-    output = label;
+    if (!entry.IsDone()) entry.SubItems[static_cast<int>(Column::Output)] = label;
   }
   Tell([](FileListObserver& o) { o.ListReset(); });
 }

@@ -46,6 +46,12 @@ struct FileEntry {
 
   const std::string& Text(Column column) const { return SubItems[static_cast<int>(column)]; }
   bool IsDone() const { return Outcome == EntryOutcome::Done; }
+  // Done, and for the format of `label`: the Output column of a done entry keeps the
+  // label it was converted to.
+  bool IsDoneAs(const std::string& label) const {
+    return IsDone() && Text(Column::Output) == label;
+  }
+  bool IsFailed() const { return Outcome == EntryOutcome::Failed; }
   // Why the entry failed: its conversion's reason, or before any outcome the probe's;
   // empty when it did not fail.
   const std::string& Failure() const {
@@ -74,6 +80,20 @@ class FileList {
   // Appends an entry; returns its index.
   int Add(FileEntry entry);
   void Remove(int index);
+  // Removes every entry for which `pick` is true; the number removed.
+  template <class Pick>
+  int RemoveIf(Pick pick) {
+    int removed = 0;
+    for (int i = Count() - 1; i >= 0; --i) {
+      if (!pick(entries_[i])) continue;
+      Remove(i);
+      ++removed;
+    }
+    return removed;
+  }
+  // The entry at `from` goes to `to`, the entries between move up or down one place.
+  // Throws std::out_of_range for an index outside the list.
+  void Move(int from, int to);
   void Clear();
 
   void SetText(int index, Column column, std::string text);
@@ -93,10 +113,14 @@ class FileList {
   // file; the Progress column shows the outcome.
   void SetOutcome(int index, EntryOutcome outcome, std::string reason, std::string outputPath);
   // Empties the Progress column and forgets the outcomes and logs of the last
-  // conversions; with `keepDone`, entries that are done keep all of it.
-  void ResetProgress(bool keepDone);
-  // The output format's label in every entry's Output column. Entries done for another
-  // label are not done for this one: they lose their outcome.
+  // conversions; with `keepDone`, entries done as `label` keep all of it. Entries that
+  // lose their outcome show `label` in the Output column.
+  void ResetProgress(bool keepDone, const std::string& label);
+  // Empties the Progress column of entries without an outcome (what a stopped run left
+  // there); outcomes stay.
+  void ClearUnfinishedProgress();
+  // The output format's label in the Output column of every entry not done: a done
+  // entry keeps its outcome and the label it was converted to.
   void SetOutputLabel(const std::string& label);
   // Adds a line to the entry's log, up to a bound. Observers are not told.
   void AppendLog(int index, const std::string& line);

@@ -51,6 +51,20 @@ void FitDvdStandard(bool autoRate, const std::optional<SourceVideo>& source, TOu
   if (autoRate) SetRate(o, StandardFrameRate(standard));
 }
 
+// A size from the box stands as the source does. A device's or a disc's frame is what its
+// players take, and stays.
+void OrientFrame(const CatalogueEntry* format, const SourceVideo& source, TOutputOptions& o) {
+  if (format != nullptr && (IsDevice(*format) || IsDisc(format->table))) return;
+  const std::optional<FrameSize> frame = ParseFrameSize(o.FrameSize);
+  if (!frame) return;
+  const double shape =
+      source.displayAspect > 0
+          ? source.displayAspect
+          : (source.shown.height > 0 ? static_cast<double>(source.shown.width) / source.shown.height
+                                     : 0.0);
+  o.FrameSize = FrameSizeOptionText(OrientedLike(*frame, shape));
+}
+
 void PlacePicture(const CatalogueEntry* format, const SourceVideo& source, bool letterBox,
                   TOutputOptions& o) {
   const std::optional<double> shape = AspectValue(o.AspectRatio);
@@ -114,5 +128,6 @@ void FitOutputToSource(const CatalogueEntry* format, const SettingsModel& model,
   const bool autoRate = IsAutoFrameRate(model.ComboVideoFramerate.Text());
   if (autoRate && source) FitRate(format, *source, o);
   if (format != nullptr && format->table == SettingTable::Dvd) FitDvdStandard(autoRate, source, o);
+  if (source) OrientFrame(format, *source, o);
   if (source) PlacePicture(format, *source, model.ComboLetterBox.Text() == kLetterBox, o);
 }

@@ -34,6 +34,8 @@ void SetRate(TOutputOptions& options, FrameRate rate);
 //   capped), and as the encoder can take it.
 // - DVD: PAL (720x576, 25 a second) or NTSC (720x480, 29.97) after the source's rate, or
 //   the rate chosen; a size chosen stays.
+// - A size chosen names the long and the short side: a portrait source gets a portrait
+//   frame, except from a device profile or a disc, whose frame stays.
 // - A picture whose shape differs from the frame's (a fixed size, or a source whose
 //   pixels are not square): with "LetterBox" it is fitted inside with bars, in square
 //   pixels (disc frames: 4:3, DVD also 16:9, as disc players show them); with "None" the

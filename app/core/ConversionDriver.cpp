@@ -109,7 +109,9 @@ void ConversionDriver::EndAdding() {
   Enter(running_.empty() ? DriverPhase::Idle : DriverPhase::Stopping);
 }
 
-void ConversionDriver::BeforeListChange() {
+void ConversionDriver::BeforeListChange() { EndStoppedTasksOutsideRun(); }
+
+void ConversionDriver::EndStoppedTasksOutsideRun() {
   if (RunUnderWay() || running_.empty()) return;
   EndStoppedTasksNow();
   if (phase_ == DriverPhase::Stopping) Enter(DriverPhase::Idle);
@@ -154,22 +156,16 @@ void ConversionDriver::Start() {
   for (int i = 0; i < list_.Count(); ++i) {
     const FileEntry& entry = list_.At(i);
     if (!entry.Checked) continue;
-    (entry.IsDone() ? someDone : someLeft) = true;
+    (entry.IsDoneAs(settings_.model.OutputLabel) ? someDone : someLeft) = true;
   }
   const bool goOn = someDone && someLeft;
-  list_.ResetProgress(goOn);
+  list_.ResetProgress(goOn, settings_.model.OutputLabel);
   if (list_.Count() == 0) {
     view_.Inform(kNoFilesToConvert);
     return;
   }
   // Beside their sources, outputs do not need the folder.
-  if (!settings_.SaveNextToSource) {
-    if (const auto problem = OutputFolderProblem(settings_.OutputFolder)) {
-      view_.Inform(*problem);
-      view_.ChooseOutputFolder();
-      return;
-    }
-  }
+  if (!settings_.SaveNextToSource && !OutputFolderReady()) return;
   Enter(DriverPhase::Between);
   aborted_ = false;
   view_.SetControlsEnabled(false);
@@ -183,9 +179,35 @@ void ConversionDriver::Start() {
   walk_ = {};
   meter_.Begin(RunMeter::Clock::now());
   log_.Clear();
+  // The last run's file size is not this run's.
+  view_.SetStatusText("");
   view_.RunUnderWay(true);
   view_.LogChanged();
   Fill();
+}
+
+bool ConversionDriver::OutputFolderReady() {
+  const std::string& folder = settings_.OutputFolder;
+  switch (CheckOutputFolder(folder)) {
+    case OutputFolderState::Usable:
+      return true;
+    case OutputFolderState::Missing:
+      // The videos folder a fresh account lacks is made as file managers make it; one
+      // the user gave, when the user says so.
+      if (SameFolderText(folder, settings_.DefaultOutputFolder) ||
+          view_.OfferToCreateFolder(CreateFolderQuestion(folder))) {
+        const std::string problem = CreateOutputFolder(folder);
+        if (problem.empty()) return true;
+        view_.Inform(problem);
+      }
+      break;
+    case OutputFolderState::Empty:
+    case OutputFolderState::NotAFolder:
+      view_.Inform(OutputFolderProblem(folder).value_or(std::string()));
+      break;
+  }
+  view_.ChooseOutputFolder();
+  return false;
 }
 
 void ConversionDriver::Stop() {
@@ -215,6 +237,8 @@ bool ConversionDriver::CanClose() {
     EndStoppedTasksNow();
     StopRun();
   }
+  // Tasks stopped before are shown ended too: their ends would never come either.
+  EndStoppedTasksOutsideRun();
   component_.SetOnBeforeHook(nullptr);
   component_.SetOnCustomHook(nullptr);
   component_.SetOnLog(nullptr);
@@ -292,7 +316,7 @@ bool ConversionDriver::Step(bool& handedOver) {
   if (task.outcome != BuildOutcome::NothingLeft) {
     const FileEntry& entry = list_.At(task.entry);
     meter_.EntryBegun(task.entry, FileNamePart(entry.Caption),
-                      DurationColumnMs(entry.Text(Column::Duration)));
+                      DurationColumnMs(entry.Text(Column::Duration)), WorkWeight(entry));
     view_.EntryBegun(task.entry);
     log_.EntryBegun(entry.Caption, task.outputPath);
     ShowRunStatus();
@@ -388,8 +412,11 @@ void ConversionDriver::ShowRunStatus() {
   std::vector<std::optional<int64_t>> comingMs;
   for (int i = walk_.currentIndex + 1; i < list_.Count(); ++i) {
     const FileEntry& entry = list_.At(i);
-    if (entry.Checked && !(plan_.skipDone && entry.IsDone()))
-      comingMs.push_back(DurationColumnMs(entry.Text(Column::Duration)));
+    if (!entry.Checked || (plan_.skipDone && entry.IsDone())) continue;
+    const std::optional<int64_t> lengthMs = DurationColumnMs(entry.Text(Column::Duration));
+    comingMs.push_back(lengthMs ? std::optional<int64_t>(static_cast<int64_t>(
+                                      static_cast<double>(*lengthMs) * WorkWeight(entry)))
+                                : std::nullopt);
   }
   view_.ShowRunStatus(meter_.Status(RunMeter::Clock::now(), comingMs));
 }

@@ -115,6 +115,9 @@ class ConversionDriver {
   // The phase of a run whose tasks and walk are as they are now.
   DriverPhase RunPhase() const;
 
+  // The output folder is there, made now if need be; otherwise the user is told and the
+  // folder chooser opens.
+  bool OutputFolderReady();
   // Steps while the run has room for more tasks, then starts the tasks built.
   void Fill();
   // One driver step: the next checked entry's task is built; `handedOver` is set when it
@@ -138,6 +141,8 @@ class ConversionDriver {
   // The tasks whose end is still to be shown are shown stopped now; whatever they raise
   // later is dropped.
   void EndStoppedTasksNow();
+  // The same after a run is over (Stopping): then Idle.
+  void EndStoppedTasksOutsideRun();
   void EnableControlsAfterConversion();
   void MarkEnded(int entry, EntryOutcome outcome, const std::string& message,
                  const std::string& outputPath);

@@ -33,6 +33,8 @@ class DriverView {
   virtual void SetProgressPosition(int percent) = 0;
   // The file size panel of the status bar.
   virtual void SetStatusText(const std::string& text) = 0;
+  // A passing note in the status bar, such as files left out as already listed.
+  virtual void ShowNote(const std::string& text) { (void)text; }
   // Scrolls the entry into view.
   virtual void ShowEntry(int index) = 0;
 
@@ -42,6 +44,12 @@ class DriverView {
   virtual bool Confirm(const std::string& text) = 0;
   // The folder chooser, after Start found no usable output folder.
   virtual void ChooseOutputFolder() = 0;
+  // `question` (CreateFolderQuestion) about a missing output folder the user gave,
+  // answered kCreateFolder (true) or kChooseAnotherFolder.
+  virtual bool OfferToCreateFolder(const std::string& question) {
+    (void)question;
+    return false;
+  }
   // Start stops the preview player and lets it go.
   virtual void StopPreview() {}
   // Adding files stops the preview's playback only.

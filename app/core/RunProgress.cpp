@@ -10,6 +10,13 @@ namespace {
 // A speed measured over less tells more about the start of a task than about the run.
 constexpr int64_t kMinMeasuredMs = 2000;
 constexpr int64_t kMsPerSecond = 1000;
+constexpr double kReferencePixels = 640.0 * 360;
+// Sound alone: a few percent of the reference picture's work.
+constexpr double kSoundWeight = 0.05;
+
+int64_t Weighted(int64_t ms, double weight) {
+  return static_cast<int64_t>(static_cast<double>(ms) * weight);
+}
 
 }  // namespace
 
@@ -56,6 +63,13 @@ std::optional<int64_t> TimeLeftMs(int64_t convertedMs, int64_t elapsedMs, int64_
   return static_cast<int64_t>(static_cast<double>(remainingMs) * elapsedMs / convertedMs);
 }
 
+double WorkWeight(const FileEntry& entry) {
+  if (!entry.Probed) return 1;
+  if (!entry.Video) return kSoundWeight;
+  const double pixels = static_cast<double>(entry.Video->shown.width) * entry.Video->shown.height;
+  return std::max(pixels / kReferencePixels, kSoundWeight);
+}
+
 void RunMeter::Begin(Clock::time_point now) {
   *this = RunMeter();
   start_ = now;
@@ -67,12 +81,13 @@ RunMeter::Current* RunMeter::Find(int key) {
   return found == current_.end() ? nullptr : &*found;
 }
 
-void RunMeter::EntryBegun(int key, std::string fileName, std::optional<int64_t> lengthMs) {
+void RunMeter::EntryBegun(int key, std::string fileName, std::optional<int64_t> lengthMs,
+                          double weight) {
   ++begun_;
   lastFileName_ = fileName;
-  current_.push_back({key, std::move(fileName), lengthMs});
+  current_.push_back({key, std::move(fileName), lengthMs, weight});
   if (lengthMs) {
-    knownLengthsMs_ += *lengthMs;
+    knownLengthsMs_ += Weighted(*lengthMs, weight);
     ++knownLengths_;
   }
 }
@@ -89,7 +104,7 @@ void RunMeter::EntryEnded(int key, EntryOutcome outcome) {
   Current* entry = Find(key);
   if (entry == nullptr) return;
   ++ended_;
-  convertedMs_ += entry->convertedMs;
+  convertedMs_ += Weighted(entry->convertedMs, entry->weight);
   current_.erase(current_.begin() + (entry - current_.data()));
   switch (outcome) {
     case EntryOutcome::Done:
@@ -116,7 +131,7 @@ RunStatus RunMeter::Status(Clock::time_point now,
   double share = ended_;
   int64_t convertingMs = 0;
   for (const Current& entry : current_) {
-    convertingMs += entry.convertedMs;
+    convertingMs += Weighted(entry.convertedMs, entry.weight);
     if (entry.lengthMs && *entry.lengthMs > 0)
       share += std::min(
           1.0, static_cast<double>(entry.convertedMs) / static_cast<double>(*entry.lengthMs));
@@ -139,7 +154,8 @@ RunStatus RunMeter::Status(Clock::time_point now,
   }
   for (const Current& entry : current_) {
     if (entry.lengthMs)
-      remainingMs += std::max<int64_t>(*entry.lengthMs - entry.convertedMs, 0);
+      remainingMs +=
+          Weighted(std::max<int64_t>(*entry.lengthMs - entry.convertedMs, 0), entry.weight);
     else
       ++unknown;
   }

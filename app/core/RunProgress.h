@@ -49,22 +49,29 @@ std::optional<int64_t> DurationColumnMs(std::string_view text);
 // has been measured to tell.
 std::optional<int64_t> TimeLeftMs(int64_t convertedMs, int64_t elapsedMs, int64_t remainingMs);
 
+// How much work a second of an entry's media is, against a second of a 640x360 picture:
+// time goes with the pixels to decode, scale and encode. A file of sound alone is light;
+// one not probed (restored from a kept list) counts as the reference.
+double WorkWeight(const FileEntry& entry);
+
 // Follows a run whose entries may convert several at once; each is named by a key (its
-// list index).
+// list index). Lengths are weighted by their entries' WorkWeight for the time left.
 class RunMeter {
  public:
   using Clock = std::chrono::steady_clock;
 
   void Begin(Clock::time_point now);
-  // The run's next entry begins; `lengthMs` from its Duration column.
-  void EntryBegun(int key, std::string fileName, std::optional<int64_t> lengthMs);
+  // The run's next entry begins; `lengthMs` from its Duration column, `weight` its
+  // WorkWeight.
+  void EntryBegun(int key, std::string fileName, std::optional<int64_t> lengthMs,
+                  double weight = 1);
   // An entry's progress as the engine reports it.
   void Progress(int key, int64_t currentMs, int64_t totalMs);
   void EntryEnded(int key, EntryOutcome outcome);
 
   const RunCounts& Counts() const { return counts_; }
-  // `comingMs`: the lengths of the entries still to come after those begun. The file
-  // name is the one of the entry begun last of those converting.
+  // `comingMs`: the lengths of the entries still to come after those begun, each times
+  // its WorkWeight. The file name is the one of the entry begun last of those converting.
   RunStatus Status(Clock::time_point now,
                    const std::vector<std::optional<int64_t>>& comingMs) const;
 
@@ -73,6 +80,7 @@ class RunMeter {
     int key;
     std::string fileName;
     std::optional<int64_t> lengthMs;
+    double weight = 1;
     int64_t convertedMs = 0;
   };
   Current* Find(int key);
@@ -83,7 +91,7 @@ class RunMeter {
   int ended_ = 0;
   std::vector<Current> current_;  // begun and not ended, in the order they began
   std::string lastFileName_;
-  int64_t convertedMs_ = 0;  // media converted by the entries that ended
-  int64_t knownLengthsMs_ = 0;
+  int64_t convertedMs_ = 0;     // weighted media converted by the entries that ended
+  int64_t knownLengthsMs_ = 0;  // weighted
   int knownLengths_ = 0;
 };

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QIcon>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/StartUp.h"
 #include "app/dialogs/DialogRunner.h"
 #include "app/launch/ApplicationId.h"
+#include "app/launch/DisplayCheck.h"
 #include "app/launch/IncomingFiles.h"
 #include "app/launch/SingleWindow.h"
 #include "app/launch/WindowArguments.h"
@@ -16,6 +18,7 @@
 namespace {
 
 constexpr int kExitUsage = 2;
+constexpr int kExitNoDisplay = 1;
 
 }  // namespace
 
@@ -26,6 +29,14 @@ int RunWindowProgram(int argc, char** argv) {
   if (early.help || early.version) {
     std::fputs((early.help ? WindowUsage() : VersionReport("flarovex")).c_str(), stdout);
     return 0;
+  }
+  const auto environment = [](const char* name) {
+    const char* value = std::getenv(name);
+    return std::string(value != nullptr ? value : "");
+  };
+  if (const auto noDisplay = NoDisplayMessage(ChosenPlatform(argc, argv), environment)) {
+    std::fputs(noDisplay->c_str(), stderr);
+    return kExitNoDisplay;
   }
   QApplication application(argc, argv);
   // The application object has taken its own options off the command line.

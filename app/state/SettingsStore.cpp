@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "profiles/catalogue/FormatList.h"
 #include "tasks/FilesAtOnce.h"
@@ -21,6 +22,8 @@ constexpr const char* kWindowGeometry = "WindowGeometry";
 constexpr const char* kFilesAtOnce = "FilesAtOnce";
 constexpr const char* kKeepDatesAndTags = "KeepDatesAndTags";
 constexpr const char* kKeepStoppedPart = "KeepStoppedPart";
+// The formats chosen last, by short name, the latest first.
+constexpr const char* kRecentFormats = "RecentFormats";
 
 // A row the box does not have (hand-edited, or kept by another version) leaves the box
 // as it starts.
@@ -85,9 +88,33 @@ bool ReadBoolean(const QSettings& store, const char* name, bool missing) {
   return value == 1 || value == 0 ? *value == 1 : missing;
 }
 
+// Short names that name no format (another version's, or edited by hand) are passed over.
+std::vector<int> ReadRecentFormats(const QSettings& store) {
+  std::vector<int> recent;
+  for (const QString& name : store.value(kRecentFormats).toStringList()) {
+    const CatalogueEntry* entry = FindEntryByShortName(name.toStdString());
+    if (entry != nullptr &&
+        std::find(recent.begin(), recent.end(), entry->number) == recent.end() &&
+        recent.size() < static_cast<size_t>(kRecentFormatCount))
+      recent.push_back(entry->number);
+  }
+  return recent;
+}
+
+QStringList RecentFormatNames(const std::vector<int>& recent) {
+  QStringList names;
+  for (int number : recent) {
+    if (number >= 0 && number < kCatalogueSize)
+      names.append(QString::fromUtf8(kCatalogue[number].shortName.data(),
+                                     static_cast<qsizetype>(kCatalogue[number].shortName.size())));
+  }
+  return names;
+}
+
 void Save(QSettings& store, const ConversionSettings& settings, int dropDownItems) {
   // A box without a selection is kept as a fresh window has it, never as no row.
-  const ConversionSettings fresh;
+  ConversionSettings fresh;
+  FillFormatList(fresh.model);
   store.setValue(kOutputFolder, QString::fromStdString(settings.OutputFolder));
   for (const IntegerValue& value : kIntegerValues) {
     const int current = value.current(settings, dropDownItems);
@@ -98,6 +125,7 @@ void Save(QSettings& store, const ConversionSettings& settings, int dropDownItem
   store.setValue(kFilesAtOnce, settings.FilesAtOnce);
   store.setValue(kKeepDatesAndTags, settings.KeepDatesAndTags ? 1 : 0);
   store.setValue(kKeepStoppedPart, settings.KeepStoppedPart ? 1 : 0);
+  store.setValue(kRecentFormats, RecentFormatNames(settings.model.RecentFormats));
   store.sync();
 }
 
@@ -106,10 +134,11 @@ void Save(QSettings& store, const ConversionSettings& settings, int dropDownItem
 void LoadSettings(ConversionSettings& settings, int& dropDownItems) {
   QSettings store(kOrganization, kApplication);
   // A first run starts with the user's videos folder.
-  settings.OutputFolder =
-      store.contains(kOutputFolder)
-          ? store.value(kOutputFolder).toString().toStdString()
-          : QStandardPaths::writableLocation(QStandardPaths::MoviesLocation).toStdString();
+  settings.DefaultOutputFolder =
+      QStandardPaths::writableLocation(QStandardPaths::MoviesLocation).toStdString();
+  settings.OutputFolder = store.contains(kOutputFolder)
+                              ? store.value(kOutputFolder).toString().toStdString()
+                              : settings.DefaultOutputFolder;
   settings.SaveNextToSource = ReadInteger(store, kSaveNextToSource).value_or(0) != 0;
   const ConversionSettings fresh;
   const std::optional<int> filesAtOnce = ReadInteger(store, kFilesAtOnce);
@@ -118,6 +147,9 @@ void LoadSettings(ConversionSettings& settings, int& dropDownItems) {
                              : fresh.FilesAtOnce;
   settings.KeepDatesAndTags = ReadBoolean(store, kKeepDatesAndTags, fresh.KeepDatesAndTags);
   settings.KeepStoppedPart = ReadBoolean(store, kKeepStoppedPart, fresh.KeepStoppedPart);
+  // Before the format: they come before its row in the list.
+  settings.model.RecentFormats = ReadRecentFormats(store);
+  ShowRecentFormats(settings.model);
   for (const IntegerValue& value : kIntegerValues) {
     const std::optional<int> number = ReadInteger(store, value.name);
     if (!number) {

@@ -26,10 +26,14 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     case Qt::CheckStateRole:
       if (column == 0) return entry.Checked ? Qt::Checked : Qt::Unchecked;
       return {};
-    case Qt::ToolTipRole:
-      // Why the entry failed, wherever the pointer rests on it.
-      if (entry.Failure().empty()) return {};
-      return QString::fromStdString(entry.Failure());
+    case Qt::ToolTipRole: {
+      // Why the entry failed, wherever the pointer rests on it; on the name, after the
+      // whole path the column may show shortened.
+      const QString failure = QString::fromStdString(entry.Failure());
+      if (column != 0) return failure.isEmpty() ? QVariant() : failure;
+      const QString path = QString::fromStdString(entry.Caption);
+      return failure.isEmpty() ? path : path + "\n" + failure;
+    }
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::Alignment(kListColumns[column].alignment | Qt::AlignVCenter));
     default:

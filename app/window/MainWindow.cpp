@@ -1,5 +1,6 @@
 #include "app/window/MainWindow.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -17,8 +18,11 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
@@ -26,6 +30,7 @@
 
 #include "app/adding/FolderScan.h"
 #include "app/adding/ListCommands.h"
+#include "app/core/OutputFolderCheck.h"
 #include "app/desktop/DesktopNotification.h"
 #include "app/desktop/SleepInhibitor.h"
 #include "app/dialogs/AboutBox.h"
@@ -58,6 +63,10 @@ constexpr qint64 kListDrawIntervalMs = 50;
 constexpr const char* kNotAdded = "These files were not added:";
 // Files refused at once beyond these are counted, not named.
 constexpr size_t kRefusalsShown = 20;
+// How long a passing note stays in the status bar.
+constexpr int kNoteMs = 6000;
+// Rows of the screen the format list's drop-down leaves to the desktop's panels.
+constexpr int kScreenRowsLeftFree = 4;
 
 std::string PathText(const QString& path) { return QFile::encodeName(path).toStdString(); }
 QString PathString(const std::string& path) { return QFile::decodeName(path.c_str()); }
@@ -119,11 +128,24 @@ TForm1::~TForm1() {
 }
 
 void TForm1::ShowSettings() {
+  // The format list shows as many rows as the screen has room for, and the rows the user
+  // asked for at least.
+  ComboBox& formats = settings_.model.ComboOutputFormat;
+  formats.SetDropDownCount(std::max(formats.DropDownCount(), ScreenFormatRows()));
   combos_->Show(controlsEnabled_);
   // A folder being typed keeps its text and the place of its cursor.
   if (PathText(EditOutputFolder->text()) != settings_.OutputFolder)
     EditOutputFolder->setText(PathString(settings_.OutputFolder));
   CheckBoxNextToSource->setChecked(settings_.SaveNextToSource);
+}
+
+int TForm1::ScreenFormatRows() const {
+  const QComboBox* formats = combos_->View(&SettingsModel::ComboOutputFormat);
+  const QScreen* shownOn = screen();
+  if (formats == nullptr || shownOn == nullptr) return 0;
+  const int rowHeight =
+      std::max({formats->view()->sizeHintForRow(0), formats->fontMetrics().height(), 1});
+  return shownOn->availableGeometry().height() / rowHeight - kScreenRowsLeftFree;
 }
 
 void TForm1::RestoreGeometry() {
@@ -299,6 +321,11 @@ void TForm1::RemoveFile() {
   if (!selected.isEmpty()) commands_->RemoveEntry(selected.front().row());
 }
 
+void TForm1::MoveSelected(int step) {
+  const int moved = commands_->MoveEntry(SelectedEntry(), step);
+  if (moved >= 0) ListView1->selectRow(moved);
+}
+
 void TForm1::BrowseForFolder() {
   if (driver_->State().IsConverting) return;
   QFileDialog dialog(this, kFolderHeadline);
@@ -345,6 +372,18 @@ void TForm1::ShowPopupMenu(const QPoint& position) {
   for (const char* name : {"PopupOpenFolder", "PopupPlayOutput"})
     PopupListView1->findChild<QAction*>(name)->setVisible(done);
   PopupListView1->findChild<QAction*>("PopupShowLog")->setEnabled(entry >= 0);
+  const auto any = [this](auto pick) {
+    for (int i = 0; i < list_.Count(); ++i) {
+      if (pick(list_.At(i))) return true;
+    }
+    return false;
+  };
+  const std::string& label = settings_.model.OutputLabel;
+  PopupListView1->findChild<QAction*>("PopupRemoveDone")
+      ->setEnabled(any([&label](const FileEntry& e) { return e.IsDoneAs(label); }));
+  PopupListView1->findChild<QAction*>("PopupRetryFailed")->setEnabled(any([](const FileEntry& e) {
+    return e.IsFailed();
+  }));
   PopupListView1->popup(ListView1->viewport()->mapToGlobal(position));
 }
 
@@ -408,6 +447,10 @@ void TForm1::SetStatusText(const std::string& text) {
   StatusPanelSize->setText(QString::fromStdString(text));
 }
 
+void TForm1::ShowNote(const std::string& text) {
+  statusBar()->showMessage(QString::fromStdString(text), kNoteMs);
+}
+
 void TForm1::ShowEntry(int index) {
   ListView1->scrollTo(listModel_->index(index, 0), QAbstractItemView::EnsureVisible);
 }
@@ -426,6 +469,15 @@ bool TForm1::Confirm(const std::string& text) {
 
 void TForm1::ChooseOutputFolder() { BrowseForFolder(); }
 
+bool TForm1::OfferToCreateFolder(const std::string& question) {
+  QMessageBox box(QMessageBox::Question, "Confirmation", QString::fromStdString(question),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.button(QMessageBox::Yes)->setText(kCreateFolder);
+  box.button(QMessageBox::No)->setText(kChooseAnotherFolder);
+  box.setDefaultButton(QMessageBox::Yes);
+  return dialogs_.Answer(box) == QMessageBox::Yes;
+}
+
 void TForm1::StopPreview() { preview_->Controller().StopForConversion(); }
 
 void TForm1::StopPreviewPlayback() { preview_->Controller().StopForAdding(); }
@@ -439,10 +491,18 @@ void TForm1::FilesRefused(const std::vector<std::string>& reasons) {
 }
 
 void TForm1::RunUnderWay(bool underWay) {
-  if (underWay)
-    inhibitor_->Take(kInhibitReason);
-  else
+  if (!underWay) {
     inhibitor_->Release();
+    return;
+  }
+  inhibitor_->Take(kInhibitReason);
+  // The run's format heads the recent ones. Noted when a run starts, not as the list is
+  // walked with the keys, where rows moving under each step would trap the user.
+  if (const CatalogueEntry* format = ChosenEntry(settings_.model)) {
+    NoteRecentFormat(settings_.model, *format);
+    ShowRecentFormats(settings_.model);
+    ShowSettings();
+  }
 }
 
 void TForm1::ShowRunStatus(const RunStatus& status) {

@@ -81,6 +81,8 @@ class TForm1 : public QMainWindow, public DriverView, public PreviewWindow {
   void Inform(const std::string& text) override;
   bool Confirm(const std::string& text) override;
   void ChooseOutputFolder() override;
+  void ShowNote(const std::string& text) override;
+  bool OfferToCreateFolder(const std::string& question) override;
   void StopPreview() override;
   void StopPreviewPlayback() override;
   void FilesRefused(const std::vector<std::string>& reasons) override;
@@ -115,8 +117,12 @@ class TForm1 : public QMainWindow, public DriverView, public PreviewWindow {
   void AddPaths(const std::function<std::vector<std::string>()>& choose);
   std::vector<std::string> ChooseFiles();
   void RemoveFile();
+  // Moves the selected entry up (-1) or down (1) and keeps it selected.
+  void MoveSelected(int step);
   void BrowseForFolder();
   void BoxChosen(ModelBox box);
+  // The format list's drop-down rows that fit on the window's screen.
+  int ScreenFormatRows() const;
   FormatChange OutputFormatChosen();
   void VolumeMoved(int position);
   void ShowPopupMenu(const QPoint& position);

@@ -24,12 +24,14 @@
 #include <QTimer>
 #include <QToolButton>
 #include <array>
+#include <tuple>
 
 #include "app/adding/ListCommands.h"
 #include "app/desktop/HelpLinks.h"
 #include "app/dialogs/AboutBox.h"
 #include "app/dialogs/OptionsDialog.h"
 #include "app/preview/PreviewPanel.h"
+#include "app/window/ElidedPathDelegate.h"
 #include "app/window/FileListModel.h"
 #include "app/window/HintDuration.h"
 #include "app/window/LogView.h"
@@ -198,6 +200,7 @@ void TForm1::BuildControls() {
   ListView1->horizontalHeader()->setHighlightSections(false);
   for (int column = 0; column < static_cast<int>(kListColumns.size()); ++column)
     ListView1->setColumnWidth(column, kListColumns[column].width);
+  ListView1->setItemDelegateForColumn(0, new ElidedPathDelegate(ListView1));
   ListView1->setTabKeyNavigation(false);
   ListView1->viewport()->setAcceptDrops(true);
   ListView1->viewport()->installEventFilter(this);
@@ -208,6 +211,16 @@ void TForm1::BuildControls() {
   ActionRemove->setShortcutContext(Qt::WidgetShortcut);
   connect(ActionRemove, &QAction::triggered, this, &TForm1::RemoveFile);
   ListView1->addAction(ActionRemove);
+  // Ctrl+Up and Ctrl+Down move the selected entry in the queue.
+  for (const auto& [name, key, step] : {std::tuple{"ActionMoveUp", Qt::Key_Up, -1},
+                                        std::tuple{"ActionMoveDown", Qt::Key_Down, 1}}) {
+    auto* move = new QAction(ListView1);
+    move->setObjectName(name);
+    move->setShortcut(QKeySequence(Qt::CTRL | key));
+    move->setShortcutContext(Qt::WidgetShortcut);
+    connect(move, &QAction::triggered, this, [this, step] { MoveSelected(step); });
+    ListView1->addAction(move);
+  }
   ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ListView1, &QTableView::customContextMenuRequested, this, &TForm1::ShowPopupMenu);
   connect(
@@ -364,6 +377,10 @@ void TForm1::BuildPopupMenu() {
       ->setObjectName("PopupRemove");
   PopupListView1->addAction("Clear All Items", this, [this] { commands_->ClearAll(); })
       ->setObjectName("PopupClearAll");
+  PopupListView1->addAction("Remove Done", this, [this] { commands_->RemoveDone(); })
+      ->setObjectName("PopupRemoveDone");
+  PopupListView1->addAction("Retry Failed", this, [this] { commands_->RetryFailed(); })
+      ->setObjectName("PopupRetryFailed");
   PopupListView1->addSeparator();
   PopupListView1->addAction("Play Selected File", this, [this] { preview_->Controller().Play(); })
       ->setObjectName("PopupPlay");

@@ -16,23 +16,38 @@ inline constexpr std::string_view kSeparatorMarker = "              ----";
 // Drop-down row count after a format change when the user's setting can't be read.
 inline constexpr int kDefaultFormatRows = 25;
 
-// Clears ComboOutputFormat and fills it: the original rows, then every other format with
-// a setting table under its group's heading (the remaining video formats, device
-// profiles, audio formats, today's formats). Shows every row when dropped down and
-// selects the first.
+// The format a first start offers: today's common one.
+inline constexpr std::string_view kFirstStartFormat = "MP4 - H.264 Video (*.mp4)";
+
+// The heading over the formats chosen last, at the top of the list, and how many it holds.
+inline constexpr std::string_view kRecentHeading = "Recently Used";
+inline constexpr int kRecentFormatCount = 5;
+
+// Clears ComboOutputFormat and fills it: the formats chosen last (RecentFormats) under
+// their heading, the original rows, then every other format with a setting table under
+// its group's heading (the remaining video formats, device profiles, audio formats,
+// today's formats). Shows every row when dropped down and selects kFirstStartFormat; the
+// original list's first row is where a row that cannot be chosen returns to.
 void FillFormatList(SettingsModel& model);
+
+// Notes `entry` as the format of the latest run in RecentFormats: first, once, and of at most
+// kRecentFormatCount.
+void NoteRecentFormat(SettingsModel& model, const CatalogueEntry& entry);
+// The list's items again, with RecentFormats at its top; the format shown stays shown
+// (in the recent group when it is one of them), the drop-down rows stay.
+void ShowRecentFormats(SettingsModel& model);
 
 enum class FormatRow {
   Format,     // a row that names a format (or any other text)
   Separator,  // the original list's separator
-  Heading,    // the heading over a group
+  Heading,    // the heading over a group, or over the formats chosen last
 };
 
 // What a row of the format list is; the separator and the headings cannot be chosen.
 FormatRow KindOfRow(std::string_view text);
 
-// The chosen format as it is kept between runs. A row of the original list is kept as its
-// row number, which older versions stored and read. A row after them is kept as
+// The chosen format as it is kept between runs. A format of the original list is kept as
+// its row number there, which older versions stored and read. A format after them is kept as
 // kStoredCatalogueBase plus its catalogue number, which never moves, so that formats
 // added to a group later shift no kept choice; older versions read it as a row past
 // their list and select nothing. No selection is kept as -1.

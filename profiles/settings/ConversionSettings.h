@@ -12,7 +12,10 @@ struct ConversionSettings {
   int VolumeValue = VolumeAt(kInitialVolumePosition).value;
   bool OverwriteExisting = false;  // the options dialog's "Overwrite" check box
   std::string OutputFolder;        // the output folder's text as shown
-  bool SaveNextToSource = false;   // each output goes into its input's folder instead
+  // The folder outputs go to unless the user chose another (the user's videos folder);
+  // made at Start when missing.
+  std::string DefaultOutputFolder;
+  bool SaveNextToSource = false;  // each output goes into its input's folder instead
   // When set, outputs mirror their input's folders below this folder under the output
   // folder ("ROOT/a/b.avi" goes to "OUT/a/b.mp4"); empty: all go into the output folder.
   std::string KeepTreeRoot;

@@ -77,4 +77,6 @@ struct SettingsModel {
   std::string OutputLabel;
   // Last row of ComboOutputFormat that held a format; the separator row returns here.
   int LastFormatIndex = 0;
+  // The catalogue numbers of the formats the last runs converted to, the latest first.
+  std::vector<int> RecentFormats;
 };

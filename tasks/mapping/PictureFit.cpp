@@ -67,3 +67,10 @@ FrameSize SquarePixelFrame(double shape, int height) {
   const int rows = EvenWithin(height - height % 2, INT32_MAX / 2);
   return {EvenWithin(shape * rows, INT32_MAX / 2), rows};
 }
+
+FrameSize OrientedLike(FrameSize frame, double pictureShape) {
+  if (!(pictureShape > 0) || SameShape(pictureShape, 1)) return frame;
+  const bool portrait = pictureShape < 1;
+  if (portrait == (frame.height > frame.width)) return frame;
+  return {frame.height, frame.width};
+}

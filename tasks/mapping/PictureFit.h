@@ -32,3 +32,8 @@ PicturePlace FitInside(double pictureShape, FrameSize frame, double frameShape);
 // A frame of `height` rows (one fewer where that is odd) that shows a picture of `shape`
 // in square pixels: its width is the shape times the rows, rounded to an even number.
 FrameSize SquarePixelFrame(double shape, int height);
+
+// A frame named by its long and its short side, turned to stand like a picture of
+// `pictureShape`: a portrait picture gets a portrait frame. A square picture, or one of
+// unknown shape, leaves the frame as named.
+FrameSize OrientedLike(FrameSize frame, double pictureShape);

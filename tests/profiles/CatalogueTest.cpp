@@ -241,7 +241,10 @@ TEST(FormatList, KeepsTheOriginalRowsThenEveryGroupUnderItsHeading) {
   EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + kOfferedRows.size()),
             kOfferedRows);
   EXPECT_EQ(model.ComboOutputFormat.DropDownCount(), model.ComboOutputFormat.Count());
-  EXPECT_EQ(model.ComboOutputFormat.SelectedRow(), 0);
+  // A first start offers today's common format; a row that cannot be chosen returns to
+  // the first.
+  EXPECT_EQ(model.ComboOutputFormat.Text(), "MP4 - H.264 Video (*.mp4)");
+  EXPECT_EQ(model.LastFormatIndex, 0);
 
   // After the original rows: each group's formats, in catalogue order, under its heading;
   // every format with a setting table exactly once, no reserved row.
@@ -391,6 +394,73 @@ TEST(FormatList, AKeptChoiceSelectsTheSameFormatInEveryVersion) {
     SelectStoredFormat(fresh.ComboOutputFormat, stored);
     EXPECT_EQ(fresh.ComboOutputFormat.SelectedRow(), row);
   }
+}
+
+// The formats chosen last head the list, the latest first, five at most, each once; the
+// rows below keep their order and what is kept of a choice does not change.
+TEST(FormatList, TheFormatsChosenLastHeadTheList) {
+  const auto entry = [](std::string_view name) { return *FindEntryByShortName(name); };
+  const struct {
+    std::vector<const char*> chosen;  // in turn
+    std::vector<const char*> recent;  // the group's formats, top down
+  } cases[] = {
+      {{}, {}},
+      {{"webm-vp9"}, {"webm-vp9"}},
+      {{"flv", "mp3", "flv"}, {"flv", "mp3"}},
+      {{"flv", "swf", "mp3", "wav", "mov", "webm-av1"}, {"webm-av1", "mov", "wav", "mp3", "swf"}},
+  };
+  for (const auto& c : cases) {
+    SettingsModel model;
+    FillFormatList(model);
+    const std::vector<std::string> below = model.ComboOutputFormat.Items();
+    for (const char* name : c.chosen) {
+      Choose(model, std::string(entry(name).caption));
+      NoteRecentFormat(model, entry(name));
+      ShowRecentFormats(model);
+      SCOPED_TRACE(name);
+      EXPECT_EQ(model.ComboOutputFormat.Text(), entry(name).caption);
+      EXPECT_EQ(model.ComboOutputFormat.SelectedRow(), 1) << "shown in the group";
+      EXPECT_EQ(model.LastFormatIndex, 1);
+    }
+    std::vector<std::string> expected;
+    if (!c.recent.empty()) expected.push_back("Recently Used");
+    for (const char* name : c.recent) expected.emplace_back(entry(name).caption);
+    expected.insert(expected.end(), below.begin(), below.end());
+    EXPECT_EQ(model.ComboOutputFormat.Items(), expected);
+    if (!c.recent.empty()) {
+      EXPECT_EQ(KindOfRow(expected[0]), FormatRow::Heading);
+    }
+
+    // Whatever is shown is kept as without the group, and comes back.
+    for (int row = -1; row < model.ComboOutputFormat.Count(); ++row) {
+      model.ComboOutputFormat.SelectRow(row);
+      const std::string shown = model.ComboOutputFormat.Text();
+      if (row >= 0 && KindOfRow(shown) == FormatRow::Heading) continue;
+      SCOPED_TRACE(shown);
+      const int stored = StoredFormatIndex(model.ComboOutputFormat);
+      SettingsModel plain;
+      FillFormatList(plain);
+      plain.ComboOutputFormat.SelectText(shown);
+      if (KindOfRow(shown) == FormatRow::Separator)
+        plain.ComboOutputFormat.SelectRow(kSeparatorRow);
+      if (row < 0) plain.ComboOutputFormat.SelectRow(-1);
+      EXPECT_EQ(stored, StoredFormatIndex(plain.ComboOutputFormat));
+      SettingsModel again = model;
+      again.ComboOutputFormat.SelectRow(-1);
+      SelectStoredFormat(again.ComboOutputFormat, stored);
+      EXPECT_EQ(again.ComboOutputFormat.Text(), shown);
+    }
+  }
+}
+
+// The separator with the recent group above it returns to the first of the original rows.
+TEST(FormatList, SeparatorBelowTheRecentGroupReturnsToTheFirstRow) {
+  SettingsModel model;
+  model.RecentFormats = {FindEntryByShortName("mp3")->number};
+  FillFormatList(model);
+  ChooseRow(model, 2 + kSeparatorRow);
+  EXPECT_EQ(model.ComboOutputFormat.SelectedRow(), 2);
+  EXPECT_EQ(model.ComboOutputFormat.Text(), "FLV - Flash Flv Video (*.flv)");
 }
 
 TEST(FormatList, SeparatorBeforeAnyChangeReturnsToTheFirstRow) {

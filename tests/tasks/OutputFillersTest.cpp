@@ -319,6 +319,11 @@ TEST(OutputFillers, TheChosenFormatsKindRuns) {
   EXPECT_EQ(untouched.ExtOptions, TOutputOptions().ExtOptions);
   FillFormatList(model);
   SelectFormat(model);
+  TOutputOptions h264;  // the format a fresh list offers
+  EXPECT_EQ(FillOutputOptions(model, h264), OutputFiller::Modern);
+  EXPECT_EQ(h264.VideoCodec, "libx264");
+  model.ComboOutputFormat.SelectRow(0);
+  SelectFormat(model);
   TOutputOptions flv;
   EXPECT_EQ(FillOutputOptions(model, flv), OutputFiller::Generic);
   EXPECT_EQ(flv.VideoCodec, "flv");

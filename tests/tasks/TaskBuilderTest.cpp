@@ -585,6 +585,40 @@ TEST_F(Builder, APortraitPhoneClipStandsUprightBetweenBars) {
   EXPECT_NEAR(Rate(ReadMediaFacts(converted.output).frameRate), 30000.0 / 1001, 0.001);
 }
 
+// A size names the long and the short side: the frame stands as the source does, the
+// picture filling its width; a device keeps its frame.
+TEST_F(Builder, SizesFollowTheSourcesOrientation) {
+  const struct {
+    const char* name;
+    int rotation;  // of the 320x240 source
+    const char* format;
+    const char* size;   // chosen, or none for the format's own
+    int width, height;  // of the output
+  } cases[] = {
+      {"portrait", 90, "MP4 - H.264 Video (*.mp4)", "640 x 360", 360, 640},
+      {"landscape", 0, "MP4 - H.264 Video (*.mp4)", "640 x 360", 640, 360},
+      {"portrait, older format", 270, "AVI - Audio Video Interleave (*.avi)", "320 x 240 (VGA)",
+       240, 320},
+      {"portrait, device", 90, "iPhone (*.mp4)", nullptr, 480, 320},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClipSpec spec{
+        .fileName = std::string(c.name) + ".mp4", .width = 320, .height = 240, .audioCodec = ""};
+    spec.seconds = 0.2;
+    spec.rotationDegrees = c.rotation;
+    AddClip(spec);
+    Format(c.format);
+    if (c.size != nullptr) settings.model.ComboVideoSize.SelectText(c.size);
+    ASSERT_EQ(c.size == nullptr || settings.model.ComboVideoSize.Text() == c.size, true);
+    const Converted converted = Convert();
+    ASSERT_EQ(converted.failure, "");
+    const Picture picture = ReadPicture(converted.output);
+    EXPECT_EQ(picture.width, c.width);
+    EXPECT_EQ(picture.height, c.height);
+  }
+}
+
 // Whatever the source carries, a device's sound has the Channels box's count.
 TEST_F(Builder, FiveOneSoundReachesDevicesAsStereo) {
   ClipSpec spec{.fileName = "surround.mp4",

@@ -61,6 +61,10 @@ class TestView : public DriverView {
     return answer;
   }
   void ChooseOutputFolder() override { ++folderChoosers; }
+  bool OfferToCreateFolder(const std::string& question) override {
+    questions.push_back(question);
+    return createFolder;
+  }
   void EntryEnded(int index, EntryOutcome outcome, const std::string& message,
                   const std::string& outputPath) override {
     ends.push_back({index, OutcomeText(outcome), message, outputPath});
@@ -84,6 +88,7 @@ class TestView : public DriverView {
   std::vector<std::string> messages, questions;
   std::deque<bool> answers;
   std::function<void()> whileAsking;
+  bool createFolder = false;  // the answer to OfferToCreateFolder
   int folderChoosers = 0;
   std::vector<End> ends;
   std::vector<bool> runs;
@@ -125,11 +130,23 @@ class Driver : public ::testing::Test {
     commands->AddFiles([&] { return paths; }, nullptr);
   }
   static std::string Avi() { return FixturePath(Fixture::Avi).string(); }
-  // A clip long enough to be still converting when the test acts.
-  std::string LongClip() {
+  // Another file of the same name and content, in a folder of its own: a file is listed
+  // once.
+  std::string AviCopy(int copy) {
+    const fs::path folder = dir.Path() / ("copy" + std::to_string(copy));
+    fs::create_directories(folder);
+    const fs::path path = folder / "clip.avi";
+    if (!fs::exists(path)) fs::copy_file(FixturePath(Fixture::Avi), path);
+    return path.string();
+  }
+  // A clip long enough to be still converting when the test acts; `copy` in a folder of
+  // its own.
+  std::string LongClip(int copy = 0) {
     ClipSpec spec{.fileName = "long.avi"};
     spec.seconds = 30;
-    return WriteClip(spec, dir.Path()).string();
+    const fs::path folder = copy == 0 ? dir.Path() : dir.Path() / ("long" + std::to_string(copy));
+    fs::create_directories(folder);
+    return WriteClip(spec, folder).string();
   }
 
   // Delivers posted events and ticks the timer (faster than the window's: only the
@@ -188,19 +205,73 @@ TEST_F(Driver, StartChecksTheListAndTheFolder) {
   EXPECT_EQ(view.folderChoosers, 1);
   EXPECT_EQ(Progress(0), "") << "Start empties the Progress column first";
 
-  settings.OutputFolder = " " + (dir / "gone") + " ";
+  const std::string file = dir / "a file";
+  std::ofstream(file) << "not a folder";
+  settings.OutputFolder = file;
   driver->Start();
-  EXPECT_EQ(view.messages.back(), "The output folder \" " + (dir / "gone") +
-                                      " \"\n\rdoes not exist or has been deleted!\n\r"
+  EXPECT_EQ(view.messages.back(), "The output folder \"" + file +
+                                      "\"\n\rdoes not exist or has been deleted!\n\r"
                                       "Please choose a new output folder.");
   EXPECT_EQ(view.folderChoosers, 2);
+  EXPECT_TRUE(view.questions.empty());
   EXPECT_FALSE(driver->Running());
   EXPECT_TRUE(view.controlsEnabled);
   EXPECT_EQ(component.TaskCount(), 0);
 }
 
+// A missing output folder is made: the default one (the videos folder a fresh account
+// lacks) at once, one the user gave when the user says so; no dead end either way.
+TEST_F(Driver, AMissingOutputFolderIsMade) {
+  Add({Avi()});
+  const std::string videos = dir / "home/Videos";
+  const struct {
+    const char* name;
+    std::string folder;
+    bool create;          // the answer to the question, if asked
+    bool asked;           // the question came
+    std::string message;  // what the user is told besides, if anything
+    bool converts;        // the run starts, into the folder
+  } cases[] = {
+      {"the default, missing", videos, false, false, "", true},
+      {"the default written with a slash", videos + "/", false, false, "", true},
+      {"typed, choose another", dir / "typed/deep", false, true, "", false},
+      {"typed, create", dir / "typed/deep", true, true, "", true},
+      {"typed under a file", dir / "a file/sub", true, true,
+       "The output folder \"" + (dir / "a file/sub") + "\" could not be created: Not a directory.",
+       false},
+  };
+  std::ofstream(dir / "a file") << "not a folder";
+  settings.DefaultOutputFolder = videos;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir / "home");
+    fs::remove_all(dir / "typed");
+    view.messages.clear();
+    view.questions.clear();
+    view.folderChoosers = 0;
+    view.createFolder = c.create;
+    settings.OutputFolder = c.folder;
+    driver->Start();
+    EXPECT_EQ(view.questions.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      EXPECT_EQ(view.questions[0], "The output folder \"" + c.folder +
+                                       "\" does not exist.\nCreate it, or choose another?");
+    }
+    EXPECT_EQ(view.messages,
+              c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    EXPECT_EQ(fs::is_directory(c.folder), c.converts);
+    EXPECT_EQ(view.folderChoosers, c.converts ? 0 : 1);
+    EXPECT_EQ(driver->Running(), c.converts);
+    ASSERT_TRUE(PumpUntilIdle());
+    if (c.converts) {
+      EXPECT_TRUE(list.At(0).IsDone()) << list.At(0).Reason;
+      EXPECT_TRUE(fs::exists(fs::path(c.folder) / "clip.flv"));
+    }
+  }
+}
+
 TEST_F(Driver, ConvertsTheCheckedEntriesInOrder) {
-  Add({Avi(), Avi(), FixturePath(Fixture::Mp3).string()});
+  Add({Avi(), AviCopy(1), FixturePath(Fixture::Mp3).string()});
   list.SetChecked(1, false);
   driver->Start();
   EXPECT_FALSE(view.controlsEnabled);
@@ -229,6 +300,11 @@ TEST_F(Driver, ConvertsTheCheckedEntriesInOrder) {
   EXPECT_EQ(audio.container, "flv");
   EXPECT_EQ(audio.audio, AV_CODEC_ID_MP3);
   EXPECT_EQ(ReadMediaFacts(dir / "out/tone.flv").audio, AV_CODEC_ID_MP3);
+
+  // The next run starts without the last one's file size.
+  driver->Start();
+  EXPECT_EQ(view.status, "");
+  ASSERT_TRUE(PumpUntilIdle());
 }
 
 // On Linux a blank is part of a name: the entry "clip.avi " and the folder "out " are
@@ -251,17 +327,17 @@ TEST_F(Driver, NamesAreUsedAsTheyAre) {
   EXPECT_EQ(ReadMediaFacts(dir / "out /clip.flv").width, 320) << "the padded name's file";
   EXPECT_TRUE(fs::is_empty(dir / "out"));
 
-  // A folder text with a blank before it is not the folder without.
+  // A folder text with a blank before it is not the folder without: it is missing.
   settings.OutputFolder = " " + (dir / "out");
   driver->Start();
-  EXPECT_EQ(view.messages.back(), "The output folder \" " + (dir / "out") +
-                                      "\"\n\rdoes not exist or has been deleted!\n\r"
-                                      "Please choose a new output folder.");
+  ASSERT_FALSE(view.questions.empty());
+  EXPECT_EQ(view.questions.back(), "The output folder \" " + (dir / "out") +
+                                       "\" does not exist.\nCreate it, or choose another?");
   EXPECT_FALSE(driver->Running());
 }
 
 TEST_F(Driver, AllEntriesUnchecked) {
-  Add({Avi(), Avi()});
+  Add({Avi(), AviCopy(1)});
   list.SetAllChecked(false);
   driver->Start();
   EXPECT_FALSE(view.controlsEnabled);
@@ -287,7 +363,9 @@ TEST_F(Driver, ASingleEntryIsTheLastOne) {
 TEST_F(Driver, FailuresMarkTheirEntryAndTheRunGoesOn) {
   const std::string junk = dir / "junk.avi";
   std::ofstream(junk) << "not media";
-  Add({junk, Avi(), junk});
+  const std::string otherJunk = dir / "junk2.avi";
+  std::ofstream(otherJunk) << "not media";
+  Add({junk, Avi(), otherJunk});
   driver->Start();
   // An earlier entry that fails hands over to the next once the view has handled its
   // events; the last one ends the run at once.
@@ -306,7 +384,7 @@ TEST_F(Driver, FailuresMarkTheirEntryAndTheRunGoesOn) {
 
 // What each step leaves in the driver's state, the builder having told what it did.
 TEST_F(Driver, StepsWalkOverUncheckedEntries) {
-  Add({Avi(), Avi(), FixturePath(Fixture::Mp3).string()});
+  Add({Avi(), AviCopy(1), FixturePath(Fixture::Mp3).string()});
   list.SetChecked(1, false);
   driver->Start();
   EXPECT_EQ(driver->State().CurrentIndex, 0);
@@ -322,7 +400,7 @@ TEST_F(Driver, StepsWalkOverUncheckedEntries) {
 }
 
 TEST_F(Driver, NothingLeftEndsTheRunOnTheNextTick) {
-  Add({Avi(), Avi(), Avi()});
+  Add({Avi(), AviCopy(1), AviCopy(2)});
   list.SetChecked(1, false);
   list.SetChecked(2, false);
   driver->Start();
@@ -382,7 +460,7 @@ TEST_F(Driver, ABoxThatDoesNotReadFailsTheLastEntry) {
 TEST_F(Driver, AnOutputTheEngineRefusesFailsItsEntry) {
   settings.model.ComboVideoSize.SetItems(std::vector<std::string_view>{"641 x 480"});
   settings.model.ComboVideoSize.SelectRow(0);
-  Add({Avi(), Avi()});
+  Add({Avi(), AviCopy(1)});
   driver->Start();
   EXPECT_EQ(Progress(0), "Fail");
   ASSERT_EQ(view.ends.size(), 1u);
@@ -403,7 +481,7 @@ TEST_F(Driver, AnOutputTheEngineRefusesFailsItsEntry) {
 TEST_F(Driver, TheNextEntryFollowsAsSoonAsAnEndIsShown) {
   const std::string junk = dir / "junk.avi";
   std::ofstream(junk) << "not media";
-  Add({Avi(), junk, FixturePath(Fixture::Mp3).string(), Avi()});
+  Add({Avi(), junk, FixturePath(Fixture::Mp3).string(), AviCopy(1)});
   list.SetChecked(3, false);
   driver->Start();
   ASSERT_TRUE(
@@ -606,10 +684,10 @@ TEST_F(Driver, ClosingIsRefusedWhileConverting) {
 }
 
 TEST_F(Driver, ListCommandsWaitForTheAdding) {
-  Add({Avi(), Avi()});
+  Add({Avi(), AviCopy(1)});
   list.SetText(1, Column::Progress, "Done");
   bool removeIgnored = false, clearIgnored = false;
-  commands->AddFiles([&] { return std::vector<std::string>{Avi()}; },
+  commands->AddFiles([&] { return std::vector<std::string>{AviCopy(2)}; },
                      [&](int) {
                        EXPECT_TRUE(driver->IsAddingFiles());
                        commands->RemoveEntry(0);
@@ -631,7 +709,7 @@ TEST_F(Driver, ListCommandsWaitForTheAdding) {
   commands->ClearAll();
   EXPECT_EQ(list.Count(), 2) << "no clearing during a conversion";
   int before = list.Count();
-  Add({Avi()});
+  Add({AviCopy(3)});
   EXPECT_EQ(list.Count(), before) << "no adding during a conversion";
   view.answers = {true};
   driver->Stop();
@@ -645,7 +723,9 @@ TEST_F(Driver, FailuresAreExplained) {
   component.SetLogLevel(llInfo);
   const std::string junk = dir / "junk.avi";
   std::ofstream(junk) << "not media";
-  Add({junk, Avi(), junk});
+  const std::string otherJunk = dir / "junk2.avi";
+  std::ofstream(otherJunk) << "not media";
+  Add({junk, Avi(), otherJunk});
   EXPECT_EQ(list.At(0).Failure().rfind(junk, 0), 0u) << "the probe's reason, before a run";
   driver->Start();
   ASSERT_TRUE(PumpUntilIdle());
@@ -676,7 +756,7 @@ TEST_F(Driver, FailuresAreExplained) {
 }
 
 TEST_F(Driver, TheRunsStatus) {
-  Add({Avi(), Avi(), Avi()});
+  Add({Avi(), AviCopy(1), AviCopy(2)});
   list.SetChecked(1, false);
   driver->Start();
   EXPECT_EQ(view.runs, std::vector<bool>{true});
@@ -740,15 +820,26 @@ TEST_F(Driver, StartGoesOnWithWhatIsLeft) {
   EXPECT_EQ(view.ends.size(), 4u);
   EXPECT_NE(list.At(0).OutputPath, firstOutput);
 
-  // An entry done for another format is not done for this one.
+  // An entry done for another format keeps its mark and that format, but is not done for
+  // this one: a Start converts it again.
   list.SetChecked(3, false);
   driver->Start();
   ASSERT_TRUE(PumpUntilIdle());
-  list.SetOutputLabel("MP4");
+  const std::string flv = settings.model.OutputLabel;
+  Choose(settings.model, "MP4 - MPEG4 Video (*.mp4)");
+  ApplyQualityPreset(settings.model);
+  list.SetOutputLabel(settings.model.OutputLabel);
   for (int i = 0; i < list.Count(); ++i) {
-    EXPECT_FALSE(list.At(i).Outcome) << i;
-    EXPECT_EQ(list.At(i).Text(Column::Output), "MP4");
+    SCOPED_TRACE(i);
+    EXPECT_EQ(list.At(i).IsDone(), i < 3);
+    EXPECT_EQ(list.At(i).Text(Column::Output), i < 3 ? flv : "MP4");
   }
+  list.SetChecked(3, true);
+  view.ends.clear();
+  driver->Start();
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(view.ends.size(), 4u);
+  for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.At(i).Text(Column::Output), "MP4") << i;
 }
 
 // With "Keep dates and tags" the output carries the source's tags and its date; without,
@@ -863,7 +954,7 @@ TEST_F(Driver, StoppingEndsEveryTaskConverting) {
     SCOPED_TRACE(closing);
     list.Clear();
     view.ends.clear();
-    Add({LongClip(), LongClip(), Avi()});
+    Add({LongClip(), LongClip(1), Avi()});
     driver->Start();
     ASSERT_TRUE(Pump([&] { return Progress(0).ends_with('%') && Progress(1).ends_with('%'); }));
     view.answers = {true};
@@ -880,9 +971,10 @@ TEST_F(Driver, StoppingEndsEveryTaskConverting) {
   }
 }
 
-// Right after a stop the list may change before the stopped task's end is shown: the
-// task is shown stopped on its own entry, never on one that moved into its place, and
-// its end finds no cleared task to take out.
+// Right after a stop the list may change, or the window close, before the stopped task's
+// end is shown: the task is shown stopped on its own entry, never on one that moved into
+// its place, and its end finds no cleared task to take out. Closed, the list keeps the
+// stop, not the percentage it had.
 TEST_F(Driver, TheListChangesBeforeAStoppedTasksEnd) {
   const TTerminateEvent shown = component.OnTerminate();
   std::atomic<bool> ended{false};
@@ -898,7 +990,10 @@ TEST_F(Driver, TheListChangesBeforeAStoppedTasksEnd) {
   } cases[] = {
       {"remove", [&] { commands->RemoveEntry(0); }, {""}},
       {"clear", [&] { commands->ClearAll(); }, {}},
-      {"add", [&] { Add({Avi()}); }, {"", "", ""}},
+      // Adding keeps the marks of ended conversions.
+      {"add", [&] { Add({AviCopy(1)}); }, {"Abort", "", ""}},
+      // Last: the close query takes the handlers.
+      {"close", [&] { EXPECT_TRUE(driver->CanClose()); }, {"Abort", ""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -916,6 +1011,7 @@ TEST_F(Driver, TheListChangesBeforeAStoppedTasksEnd) {
       std::this_thread::sleep_for(2ms);
     }
     c.change();
+    EXPECT_EQ(Progresses(), c.progresses) << "at once";
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(Progresses(), c.progresses);
     ASSERT_EQ(view.ends.size(), 1u);

@@ -76,6 +76,39 @@ TEST(RunProgress, AMeterFollowsTheRun) {
   EXPECT_EQ(CountsText(meter.Counts()), "0 done, 0 failed, 0 stopped");
 }
 
+// Time goes with the pixels: a small picture converted fast says little of a large one
+// still to come; an entry of sound alone weighs little, one not probed as the reference.
+TEST(RunProgress, TimeLeftWeighsThePictures) {
+  const auto entry = [](std::optional<FrameSize> picture, bool probed = true) {
+    FileEntry e;
+    e.Probed = probed;
+    if (picture) {
+      SourceVideo video;
+      video.shown = *picture;
+      e.Video = video;
+    }
+    return e;
+  };
+  EXPECT_DOUBLE_EQ(WorkWeight(entry(FrameSize{640, 360})), 1.0);
+  EXPECT_DOUBLE_EQ(WorkWeight(entry(FrameSize{1280, 720})), 4.0);
+  EXPECT_DOUBLE_EQ(WorkWeight(entry(FrameSize{320, 180})), 0.25);
+  EXPECT_DOUBLE_EQ(WorkWeight(entry(std::nullopt)), 0.05);
+  EXPECT_DOUBLE_EQ(WorkWeight(entry(std::nullopt, false)), 1.0);
+
+  const RunMeter::Clock::time_point t0{};
+  RunMeter meter;
+  meter.Begin(t0);
+  // 10 s of 320x180 in 2 s; then 10 s of 1280x720, sixteen times the pixels.
+  meter.EntryBegun(0, "small.mp4", 10'000, 0.25);
+  meter.Progress(0, 10'000, 10'000);
+  meter.EntryEnded(0, EntryOutcome::Done);
+  EXPECT_EQ(meter.Status(t0 + 2s, {10'000 * 4}).timeLeftMs, 32'000);
+  meter.EntryBegun(1, "large.mp4", 10'000, 4);
+  meter.Progress(1, 5'000, 10'000);
+  // 2.5 + 20 weighted seconds in 18 s; 20 weighted seconds left.
+  EXPECT_EQ(meter.Status(t0 + 18s, {}).timeLeftMs, 20'000 * 18'000 / 22'500);
+}
+
 // Entries converting at once each count with their own share, and the media they convert
 // together is the run's speed.
 TEST(RunProgress, EntriesAtOnce) {

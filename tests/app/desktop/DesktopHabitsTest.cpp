@@ -105,7 +105,7 @@ class DesktopHabitsTest : public QObject {
     QAbstractItemModel& model = *w.Control<QTableView>("ListView1").model();
     const QString probeError = model.data(model.index(0, 3), Qt::ToolTipRole).toString();
     QVERIFY2(probeError.startsWith(junk_), qPrintable(probeError));
-    QVERIFY(model.data(model.index(1, 0), Qt::ToolTipRole).isNull());
+    QVERIFY(model.data(model.index(1, 1), Qt::ToolTipRole).isNull());
     ChooseOutputFolder(w);
     w.Click("ButtonConvert");
     QVERIFY(WaitForMessage(w, kAllDone));
@@ -114,10 +114,12 @@ class DesktopHabitsTest : public QObject {
     QCOMPARE(end.caption, "Information");
     QCOMPARE(end.text, kAllDone);
     QCOMPARE(end.detail, "1 done, 1 failed, 0 stopped");
-    const QString reason = model.data(model.index(0, 0), Qt::ToolTipRole).toString();
+    const QString reason = model.data(model.index(0, 5), Qt::ToolTipRole).toString();
     QVERIFY2(reason.contains("Unknown format"), qPrintable(reason));
-    QCOMPARE(model.data(model.index(0, 5), Qt::ToolTipRole).toString(), reason);
-    QVERIFY(model.data(model.index(1, 0), Qt::ToolTipRole).isNull());
+    // The name column's tip: the whole path, then why.
+    QCOMPARE(model.data(model.index(0, 0), Qt::ToolTipRole).toString(), junk_ + "\n" + reason);
+    QCOMPARE(model.data(model.index(1, 0), Qt::ToolTipRole).toString(), Path(Fixture::Avi));
+    QVERIFY(model.data(model.index(1, 1), Qt::ToolTipRole).isNull());
 
     // The entry's log, from its pop-up menu.
     auto& list = w.Control<QTableView>("ListView1");

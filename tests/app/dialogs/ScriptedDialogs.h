@@ -1,6 +1,7 @@
 #pragma once
 // Answers the window's dialogs from a script and records how each was built.
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <deque>
@@ -15,6 +16,7 @@ struct ShownMessage {
   QMessageBox::Icon icon;
   QMessageBox::StandardButtons buttons;
   QString detail;  // the line under the text
+  QStringList buttonTexts;
 };
 
 struct ShownFileDialog {
@@ -28,8 +30,10 @@ struct ShownFileDialog {
 class ScriptedDialogs : public DialogRunner {
  public:
   int Answer(QMessageBox& box) override {
-    messages.push_back(
-        {box.windowTitle(), box.text(), box.icon(), box.standardButtons(), box.informativeText()});
+    QStringList buttonTexts;
+    for (QAbstractButton* button : box.buttons()) buttonTexts.append(button->text());
+    messages.push_back({box.windowTitle(), box.text(), box.icon(), box.standardButtons(),
+                        box.informativeText(), buttonTexts});
     if (whileAsking) whileAsking();
     if (box.standardButtons() & QMessageBox::Yes) {
       const bool yes = !confirmAnswers.empty() && confirmAnswers.front();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/launch/DisplayCheck.h"
 #include "app/launch/IncomingFiles.h"
 #include "app/launch/SingleWindow.h"
 #include "app/launch/WindowArguments.h"
@@ -155,6 +156,40 @@ class SingleWindowTest : public QObject {
     Program wrong({"--bogus"}, scratch_.path());
     QCOMPARE(wrong.Finish(), 2);
     QVERIFY(wrong.Err().contains("flarovex: unknown option --bogus\nusage: flarovex"));
+  }
+
+  // Without a display the program says so and names the batch mode, where Qt would end
+  // it with "could not connect to display"; a platform that needs none is left to try.
+  void noDisplayIsExplained() {
+    const struct {
+      const char* name;
+      std::string platform, display, wayland;
+      bool explained;
+    } cases[] = {
+        {"nothing set", "", "", "", true},
+        {"X", "", ":0", "", false},
+        {"Wayland", "", "", "wayland-0", false},
+        {"xcb chosen, only Wayland", "xcb", "", "wayland-0", true},
+        {"wayland chosen with options", "wayland:foo", "", "wayland-1", false},
+        {"offscreen", "offscreen", "", "", false},
+    };
+    for (const auto& c : cases) {
+      const auto message = NoDisplayMessage(c.platform, [&c](const char* name) {
+        return std::string(name) == "DISPLAY"           ? c.display
+               : std::string(name) == "WAYLAND_DISPLAY" ? c.wayland
+                                                        : std::string();
+      });
+      QVERIFY2(message.has_value() == c.explained, c.name);
+    }
+
+    QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+      noDisplay.remove(name);
+    Program program({}, scratch_.path(), noDisplay);
+    QCOMPARE(program.Finish(), 1);
+    const QString said = program.Err();
+    QVERIFY2(said.startsWith("flarovex: the window needs a desktop session"), qPrintable(said));
+    QVERIFY(said.contains("flarovex-cli --format NAME --out FOLDER FILE..."));
   }
 
   // A later start hands its files to the running window, named from its own current

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "app/dialogs/OptionsDialog.h"
+#include "profiles/catalogue/FormatList.h"
 #include "tests/app/window/WindowTestSupport.h"
 
 namespace {
@@ -65,7 +66,9 @@ class SettingsTest : public QObject {
     });
     QVERIFY(QFileInfo::exists(w.settings.FilePath()));
     // Bars around pictures of another shape than their frame, unless the user says no.
-    QCOMPARE(StoredTexts(), QStringList({videos, "0", "0", "26", "1", "2", "2"}));
+    // Today's common format first, kept by its catalogue number.
+    QCOMPARE(StoredTexts(), QStringList({videos, "1075", "0", "26", "1", "2", "2"}));
+    QCOMPARE(w.Control<QComboBox>("ComboOutputFormat").currentText(), "MP4 - H.264 Video (*.mp4)");
     QCOMPARE(w.Control<QLineEdit>("EditOutputFolder").text(), videos);
     QCOMPARE(QSettings("Quenlo", "Flarovex").value("SaveNextToSource").toInt(), 0);
     QVERIFY(w->close());
@@ -97,9 +100,11 @@ class SettingsTest : public QObject {
 
     w.window = OpenMainWindow(w.dialogs);
     QCOMPARE(w.Control<QLineEdit>("EditOutputFolder").text(), output.path());
-    QCOMPARE(Row(w, "ComboOutputFormat"), 4);
+    QComboBox& formats = w.Control<QComboBox>("ComboOutputFormat");
+    QCOMPARE(formats.currentIndex(), 4);
     QCOMPARE(QString::fromStdString(w->Settings().model.OutputLabel), "3G2");
-    QCOMPARE(w.Control<QComboBox>("ComboOutputFormat").maxVisibleItems(), 30);
+    // The rows asked for at least; more where the screen has room.
+    QVERIFY(formats.maxVisibleItems() >= 30);
     QCOMPARE(Row(w, "ComboVideoQuality"), 4);
     QCOMPARE(Row(w, "ComboAudioQuality"), 0);
     QCOMPARE(w->Settings().model.ComboLetterBox.SelectedRow(), 0);
@@ -167,8 +172,9 @@ class SettingsTest : public QObject {
     } cases[] = {
         {"VideoQuality", -1, 2, "ComboVideoQuality"},
         {"AudioQuality", 5, 2, "ComboAudioQuality"},
-        {"ComboOutputFormat", 9999, 0, "ComboOutputFormat"},
-        {"ComboOutputFormat", -1, 0, "ComboOutputFormat"},
+        // The first start's format, kept by its catalogue number.
+        {"ComboOutputFormat", 9999, 1075, "ComboOutputFormat"},
+        {"ComboOutputFormat", -1, 1075, "ComboOutputFormat"},
         {"DropDownItems", 100, 26, "SpinEdit1"},
         {"DropDownItems", 3, 26, "SpinEdit1"},
         {"DropDownItems", -4, 26, "SpinEdit1"},
@@ -199,6 +205,8 @@ class SettingsTest : public QObject {
       } else if (control == "ComboFilesAtOnce") {
         QCOMPARE(Child<QComboBox>(w->Options(), c.control).currentIndex(), c.shown);
         QCOMPARE(w->Settings().FilesAtOnce, c.shown);
+      } else if (control == "ComboOutputFormat") {
+        QCOMPARE(StoredFormatIndex(w->Settings().model.ComboOutputFormat), c.shown);
       } else if (control.startsWith("CheckBox")) {
         QCOMPARE(Child<QCheckBox>(w->Options(), c.control).isChecked(), c.shown == 1);
       } else {

@@ -18,11 +18,13 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTest>
 
 #include "app/desktop/HelpLinks.h"
 #include "app/dialogs/AboutBox.h"
 #include "app/dialogs/OptionsDialog.h"
+#include "app/window/ElidedPathDelegate.h"
 #include "tests/app/window/WindowTestSupport.h"
 #include "tests/fixtures/MediaFixtures.h"
 
@@ -118,6 +120,38 @@ class LayoutTest : public QObject {
     QCOMPARE(w.Control<QProgressBar>("ProgressBarTotal").value(), 0);
   }
 
+  // A long path keeps its file name whole; its folder gives up its middle, never its
+  // start; the whole path is the tip.
+  void theNameColumnKeepsTheFileName() {
+    WindowUnderTest w;
+    auto& view = w.Control<QTableView>("ListView1");
+    QVERIFY(dynamic_cast<ElidedPathDelegate*>(view.itemDelegateForColumn(0)) != nullptr);
+    const QFontMetrics metrics(view.font());
+    const QString folder = "/home/ana/Videos/holidays/2026 summer by the sea/phone/";
+    const QString name = "clip of the harbour.mp4";
+    const int whole = metrics.horizontalAdvance(folder + name);
+    const int nameOnly = metrics.horizontalAdvance(name);
+    const struct {
+      const char* name;
+      int width;
+      bool nameWhole;    // the file name ends the text whole
+      bool folderStart;  // the text begins as the folder does
+    } cases[] = {
+        {"fits", whole, true, true},
+        {"folder shortened", nameOnly + metrics.horizontalAdvance("/home/ana/Vid…phone/"), true,
+         true},
+        {"name alone too long", nameOnly / 2, false, false},
+    };
+    for (const auto& c : cases) {
+      const QString shown = ElidedPath(metrics, folder + name, c.width);
+      QVERIFY2(metrics.horizontalAdvance(shown) <= c.width, c.name);
+      QVERIFY2(shown.endsWith("/" + name) == c.nameWhole, qPrintable(shown));
+      QVERIFY2(shown.startsWith("/home/") == c.folderStart, qPrintable(shown));
+      if (c.width >= whole) QCOMPARE(shown, folder + name);
+    }
+    QVERIFY(ElidedPath(metrics, folder + name, nameOnly + 40).contains(QChar(0x2026)));
+  }
+
   void fileListView() {
     WindowUnderTest w;
     auto& view = w.Control<QTableView>("ListView1");
@@ -149,10 +183,11 @@ class LayoutTest : public QObject {
     QVERIFY(!(model.flags(model.index(0, 1)) & Qt::ItemIsEditable));
 
     auto& popup = Child<QMenu>(*w, "PopupListView1");
-    QCOMPARE(Texts(popup.actions()),
-             QStringList({"Check All Items", "Uncheck All Items", "|", "Remove Selected Item",
-                          "Clear All Items", "|", "Play Selected File", "|", "Show Log",
-                          "Open Containing Folder", "Play Output File"}));
+    QCOMPARE(
+        Texts(popup.actions()),
+        QStringList({"Check All Items", "Uncheck All Items", "|", "Remove Selected Item",
+                     "Clear All Items", "Remove Done", "Retry Failed", "|", "Play Selected File",
+                     "|", "Show Log", "Open Containing Folder", "Play Output File"}));
   }
 
   void mainMenu() {

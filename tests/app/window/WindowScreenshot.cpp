@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   // A fixed folder, so the list shows the same paths on every run.
-  QDir clips(QDir::temp().filePath("flarovex-screenshot/Videos"));
+  QDir clips(QDir::temp().filePath(
+      "flarovex-screenshot/family/holidays 2026/summer by the sea/phone and camera/Videos"));
   clips.removeRecursively();
   clips.mkpath(".");
   const std::filesystem::path folder = clips.path().toStdString();
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
     paths.append(QString::fromStdString(WriteClip(spec, folder).string()));
   }
 
-  WindowUnderTest w;
+  // Settings as a first start has them: today's default format.
+  WindowUnderTest w([](QSettings& store) { store.setValue("FilesAtOnce", 1); });
   w->Settings().OutputFolder = QDir::cleanPath(clips.filePath("../Converted")).toStdString();
   w->ShowSettings();
   w.AddFiles(paths);

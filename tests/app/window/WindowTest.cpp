@@ -4,12 +4,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -58,7 +60,9 @@ class WindowTest : public QObject {
     QVERIFY(open.nameFilters.value(0).startsWith("All Supported Files (*.avi *.mpeg"));
     QCOMPARE(open.nameFilters.size(), 25);
 
-    QCOMPARE(w.Rows(), 4);
+    // The same file again is listed once, and the status bar says so.
+    QCOMPARE(w.Rows(), 3);
+    QCOMPARE(w->statusBar()->currentMessage(), "1 file is already in the list.");
     const struct {
       int row;
       QStringList columns;  // the caption, then the six shown texts
@@ -66,8 +70,6 @@ class WindowTest : public QObject {
         {0, {Path(Fixture::Avi), "320x240", "25", "00:00:02", "FLV", "", ""}},
         {1, {junk_, "", "", "", "", "Error", ""}},
         {2, {Path(Fixture::Mp3), " ", " ", "00:00:02", "FLV", "", ""}},
-        // The same file again is listed again.
-        {3, {Path(Fixture::Avi), "320x240", "25", "00:00:02", "FLV", "", ""}},
     };
     for (const auto& entry : expected) {
       for (int column = 0; column < entry.columns.size(); ++column)
@@ -78,7 +80,7 @@ class WindowTest : public QObject {
 
     // A cancelled dialog adds nothing.
     w.Click("ButtonAddFile");
-    QCOMPARE(w.Rows(), 4);
+    QCOMPARE(w.Rows(), 3);
   }
 
   // Between files the window handles clicks; the list commands wait for the adding.
@@ -94,7 +96,10 @@ class WindowTest : public QObject {
         w.Click(button);
     });
     QStringList paths;
-    for (int i = 0; i < 10; ++i) paths.append(Path(Fixture::Mp3));
+    for (int i = 0; i < 10; ++i) {
+      paths.append(media_.FilePath(QString("sound%1.mp3").arg(i)));
+      QFile::copy(Path(Fixture::Mp3), paths.back());
+    }
     w.AddFiles(paths);
     QVERIFY(clicked);
     QCOMPARE(w.Rows(), 11);
@@ -240,14 +245,15 @@ class WindowTest : public QObject {
     QVERIFY(chooser.dirsOnly);
     QCOMPARE(w.Control<QLineEdit>("EditOutputFolder").text(), "");
 
-    const QString gone = media_.FilePath("gone");
-    w->Settings().OutputFolder = " " + gone.toStdString();
+    // A file where the folder should be: it cannot be made.
+    const QString taken = media_.Junk();
+    w->Settings().OutputFolder = taken.toStdString();
     w->ShowSettings();
     const QString chosen = media_.Folder();
     w.dialogs.fileAnswers.push_back({chosen});
     w.Click("ButtonConvert");
     QCOMPARE(w.dialogs.Texts().back(),
-             "The output folder \" " + gone +
+             "The output folder \"" + taken +
                  "\"\n\rdoes not exist or has been deleted!\n\rPlease choose a new output folder.");
     QCOMPARE(w.dialogs.messages.back().buttons, QMessageBox::Ok);
     QCOMPARE(w.dialogs.fileDialogs.size(), 3u);

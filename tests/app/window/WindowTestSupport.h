@@ -46,9 +46,11 @@ class PrivateSettings {
 };
 
 // What a window finds kept when no test says otherwise: an output folder not chosen yet,
-// and one file converted at a time, the order the tests follow.
+// Flash video, the format of the original list's first row, and one file converted at a
+// time, the order the tests follow.
 inline void KeptEmptyOutputFolder(QSettings& store) {
   store.setValue("Output Folder", "");
+  store.setValue("ComboOutputFormat", 0);
   store.setValue("FilesAtOnce", 1);
 }
 
