@@ -258,7 +258,12 @@ TEST_F(BatchLibrary, KilledAndRunAgainEndsWithEveryOutputOnce) {
           break;
       }
       batch.Signal(c.signal);
-      EXPECT_EQ(batch.Wait(), c.status) << batch.Out() << batch.Err();
+      const int status = batch.Wait();
+      // A signal that comes before the program has set up its handling ends it the way
+      // the signal does; a runner takes either as "try again".
+      if (c.moment != Moment::AtStart || status != -1) {
+        EXPECT_EQ(status, c.status) << batch.Out() << batch.Err();
+      }
     }
     for (const std::string& file : FilesBelow(out)) {
       if (Contains(file, ".partial")) {
