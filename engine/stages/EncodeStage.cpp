@@ -150,11 +150,14 @@ AVRational EncodeStage::TimeBase() const {
   return adapter_ ? AmrNbEncoder::kTimeBase : setup_.context->time_base;
 }
 
+// The stage's members are read before entering the encoder: once inside, the run's
+// thread may give the work up (GiveUp) and take them over while the call never returns.
 void EncodeStage::Send(const AVFrame* frame) {
   if (frame != nullptr) fed_ = true;
+  AmrNbEncoder* adapter = adapter_.get();
+  AVCodecContext* enc = setup_.context;
   EncodeThread::EnterEncoder();
-  const int sent =
-      adapter_ ? adapter_->SendFrame(frame) : lavc.avcodec_send_frame(setup_.context, frame);
+  const int sent = adapter ? adapter->SendFrame(frame) : lavc.avcodec_send_frame(enc, frame);
   EncodeThread::LeaveEncoder();
   if (sent < 0 && sent != AVERROR_EOF) throw FFMpegException(failure_);
 }
@@ -162,9 +165,10 @@ void EncodeStage::Send(const AVFrame* frame) {
 AVPacket* EncodeStage::Receive() {
   AVPacket* packet = packet_.get();
   AVCodecContext* enc = setup_.context;
+  AmrNbEncoder* adapter = adapter_.get();
   EncodeThread::EnterEncoder();
   const int received =
-      adapter_ ? adapter_->ReceivePacket(packet) : lavc.avcodec_receive_packet(enc, packet);
+      adapter ? adapter->ReceivePacket(packet) : lavc.avcodec_receive_packet(enc, packet);
   EncodeThread::LeaveEncoder();
   if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return nullptr;
   if (received < 0) throw FFMpegException(failure_);
