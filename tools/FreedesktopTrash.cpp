@@ -61,8 +61,9 @@ std::optional<fs::path> HomeTrashFolder() {
   return fs::path(home) / ".local/share/Trash";
 }
 
-// The trash on the file's file system, created where the specification lets this user
-// create it; none with `problem` set where there is none.
+// The trash on the file's file system: the home trash where it lives there, else the
+// shared ".Trash/UID" or this user's own ".Trash-UID" at the top of the mount, made where
+// missing; none with `problem` set where there is none.
 std::optional<Trash> TrashFor(const fs::path& file, dev_t device, std::string& problem) {
   if (const std::optional<fs::path> home = HomeTrashFolder(); home && DeviceOf(*home) == device)
     return Trash{*home, {}};
