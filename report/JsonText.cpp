@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/Utf8Text.h"
+
 namespace {
 
 constexpr unsigned kByteSurrogate = 0xDC00;
@@ -14,32 +16,6 @@ void AppendHex4(std::string& out, unsigned value) {
   static constexpr char kDigits[] = "0123456789abcdef";
   out += "\\u";
   for (int shift = 12; shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xF];
-}
-
-// The length of the valid UTF-8 sequence at `at`, or 0.
-size_t Utf8Length(std::string_view text, size_t at) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned first = byte(at);
-  size_t length = 0;
-  uint32_t code = 0;
-  if (first < 0x80) return 1;
-  if (first >= 0xC2 && first <= 0xDF)
-    length = 2, code = first & 0x1F;
-  else if (first >= 0xE0 && first <= 0xEF)
-    length = 3, code = first & 0x0F;
-  else if (first >= 0xF0 && first <= 0xF4)
-    length = 4, code = first & 0x07;
-  else
-    return 0;
-  if (at + length > text.size()) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(at + i) & 0x3F);
-  }
-  // Overlong forms, surrogates and code points past Unicode's end are not valid.
-  static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < kLeast[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
-  return length;
 }
 
 void AppendUtf8(std::string& out, uint32_t code) {
@@ -217,7 +193,7 @@ std::string JsonString(std::string_view text) {
   std::string out = "\"";
   for (size_t at = 0; at < text.size();) {
     const auto c = static_cast<unsigned char>(text[at]);
-    const size_t length = Utf8Length(text, at);
+    const size_t length = Utf8CharacterLength(text, at);
     if (length == 0) {
       AppendHex4(out, kByteSurrogate + c);
       ++at;
