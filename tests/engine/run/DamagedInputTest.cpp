@@ -14,6 +14,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+struct OutputCase {
+  const char* extension;
+  std::vector<std::pair<std::string, std::string>> options;
+};
+
+// Three containers of different kinds (index, interleaved chunks, tagged packets), with
+// codecs they take: where damaged stamps would show.
+std::vector<OutputCase> StampedOutputs() {
+  return {
+      {".mp4", {{"vcodec", "mpeg4"}, {"acodec", "aac"}}},
+      {".avi", {{"vcodec", "mpeg4"}, {"acodec", "libmp3lame"}}},
+      {".flv", {{"acodec", "libmp3lame"}, {"ar", "22050"}}},
+  };
+}
+
 class DamagedInput : public EngineTest {
  protected:
   struct Outcome {
@@ -145,7 +160,6 @@ TEST_F(DamagedInput, KeptStampsFillAGapForTheThresholdOnlyAndObeyTheTimeLimit) {
 // every output is done, as long as the content, its picture and sound together.
 TEST_F(DamagedInput, StampsThatStepBackOrJitterGiveAsLongAnOutputAsTheContent) {
   constexpr double kSeconds = 6;
-  using O = std::vector<std::pair<std::string, std::string>>;
   const struct {
     StampDamage damage;
     const char* name;
@@ -157,14 +171,7 @@ TEST_F(DamagedInput, StampsThatStepBackOrJitterGiveAsLongAnOutputAsTheContent) {
       // Damage takes sound with it, which a container without stamps cannot show.
       {StampDamage::TsDamagedPackets, "damaged-packets", 1.0},
   };
-  const struct {
-    const char* extension;
-    O options;
-  } outputs[] = {
-      {".mp4", O{{"vcodec", "mpeg4"}, {"acodec", "aac"}}},
-      {".avi", O{{"vcodec", "mpeg4"}, {"acodec", "libmp3lame"}}},
-      {".flv", O{{"acodec", "libmp3lame"}, {"ar", "22050"}}},
-  };
+  const std::vector<OutputCase> outputs = StampedOutputs();
   for (const auto& d : damages) {
     const fs::path input = WriteStampDamagedClip(d.damage, kSeconds, folder_);
     for (const auto& o : outputs) {
@@ -240,16 +247,8 @@ TEST_F(DamagedInput, ReadingPastWhatTheHeaderPromisedIsNoEarlyEnd) {
 TEST_F(DamagedInput, NoTrackOutlastsItsBudget) {
   constexpr double kSeconds = 1.5, kLateS = 3;
   constexpr double kBudgetS = 1.5 * kSeconds + 1;
-  using O = std::vector<std::pair<std::string, std::string>>;
-  const struct {
-    const char* extension;
-    O options;
-  } outputs[] = {
-      {".mp4", O{{"vcodec", "mpeg4"}, {"acodec", "aac"}}},
-      {".avi", O{{"vcodec", "mpeg4"}, {"acodec", "libmp3lame"}}},
-      {".flv", O{{"acodec", "libmp3lame"}, {"ar", "22050"}}},
-      {".mkv", O{{"vcodec", "mpeg4"}, {"acodec", "libmp3lame"}}},
-  };
+  std::vector<OutputCase> outputs = StampedOutputs();
+  outputs.push_back({".mkv", {{"vcodec", "mpeg4"}, {"acodec", "libmp3lame"}}});
   ClipSpec spec{.fileName = "source.mkv"};
   spec.seconds = kSeconds;
   const fs::path source = WriteClip(spec, folder_);
